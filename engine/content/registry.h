@@ -1,0 +1,299 @@
+#pragma once
+// What the game tells the engine at start-up: its component classes with their
+// data fields and message handlers, records, enumerations, reset and launch hooks.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/content/refs.h"
+#include "engine/msg/value.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/failure.h"
+#include "engine/scene/object.h"
+#include "engine/scene/types.h"
+
+namespace engine {
+
+class Registry;
+struct LaunchOptions;
+
+// Collects object references while a tree is built; they resolve once it is whole.
+struct LoadContext {
+  struct Pending {
+    std::function<void(ObjectRef)> assign;
+    std::string path;
+    std::string componentType;  // for Ref<T>; empty for ObjectRef
+  };
+  std::vector<Pending> pending;
+  bool validateOnly = false;  // content check: decode and check, resolve nothing
+  std::vector<std::string>* objectPaths = nullptr;  // known object paths, when validating
+};
+
+// One data field of a component or record.
+struct FieldInfo {
+  std::string name;
+  std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)> set;
+};
+
+using HandlerFn = std::function<std::optional<Routine>(Component& self, const Value& arg)>;
+
+struct ClassInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Component>()> make;
+  std::map<std::string, FieldInfo> fields;
+  std::map<std::string, HandlerFn> handlers;
+  const ClassInfo* base = nullptr;
+
+  const FieldInfo* findField(const std::string& n) const;
+  const HandlerFn* findHandler(const std::string& n) const;
+};
+
+struct RecordInfo {
+  std::string name;
+  std::map<std::string, FieldInfo> fields;
+};
+
+struct EnumInfo {
+  std::string name;
+  std::map<std::string, int> values;
+};
+
+namespace detail {
+Registry& currentRegistry();
+
+// Argument conversion for handlers: any other pairing is a failure at that receiver.
+template <class P>
+P convertArg(const Value& v);
+
+void decodeBool(const nlohmann::json& j, bool& out);
+void decodeInt(const nlohmann::json& j, int32_t& out);
+void decodeInt64(const nlohmann::json& j, int64_t& out);
+void decodeFloat(const nlohmann::json& j, float& out);
+void decodeDouble(const nlohmann::json& j, double& out);
+void decodeString(const nlohmann::json& j, std::string& out);
+void decodeVec2(const nlohmann::json& j, Vec2& out);
+void decodeVec3(const nlohmann::json& j, Vec3& out);
+void decodeColor(const nlohmann::json& j, Color& out);
+void decodeEnum(const nlohmann::json& j, std::type_index t, int& out);
+void decodeAnyValue(const nlohmann::json& j, Value& out);
+void decodeRecord(const nlohmann::json& j, std::type_index t, void* out, LoadContext& ctx);
+void decodeObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void(ObjectRef)> assign,
+                     std::string componentType);
+void decodeResource(const nlohmann::json& j, std::type_index kind, const void*& data, std::string& path);
+bool isArray(const nlohmann::json& j);
+std::size_t arraySize(const nlohmann::json& j);
+const nlohmann::json& arrayAt(const nlohmann::json& j, std::size_t i);
+[[noreturn]] void typeError(const char* expected, const nlohmann::json& got);
+std::string componentTypeName(std::type_index t);
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsResource : std::false_type {};
+template <class D>
+struct IsResource<ResourceRef<D>> : std::true_type {};
+
+template <class T>
+void decodeValue(const nlohmann::json& j, T& out, LoadContext& ctx) {
+  if constexpr (std::is_same_v<T, bool>) decodeBool(j, out);
+  else if constexpr (std::is_same_v<T, int32_t>) decodeInt(j, out);
+  else if constexpr (std::is_same_v<T, int64_t>) decodeInt64(j, out);
+  else if constexpr (std::is_same_v<T, float>) decodeFloat(j, out);
+  else if constexpr (std::is_same_v<T, double>) decodeDouble(j, out);
+  else if constexpr (std::is_same_v<T, std::string>) decodeString(j, out);
+  else if constexpr (std::is_same_v<T, Vec2>) decodeVec2(j, out);
+  else if constexpr (std::is_same_v<T, Vec3>) decodeVec3(j, out);
+  else if constexpr (std::is_same_v<T, Color>) decodeColor(j, out);
+  else if constexpr (std::is_same_v<T, Value>) decodeAnyValue(j, out);
+  else if constexpr (std::is_enum_v<T>) {
+    int v = 0;
+    decodeEnum(j, typeid(T), v);
+    out = static_cast<T>(v);
+  } else if constexpr (std::is_same_v<T, ObjectRef>) {
+    decodeObjectRef(j, ctx, [&out](ObjectRef r) { out = r; }, "");
+  } else if constexpr (IsRef<T>::value) {
+    using C = std::remove_cvref_t<decltype(*std::declval<T>().tryGet())>;
+    decodeObjectRef(j, ctx, [&out](ObjectRef r) {
+      out = T();
+      if (GameObject* o = r.tryGet())
+        if (auto* c = o->template getComponent<C>()) out = c->template ref<C>();
+    }, componentTypeName(typeid(C)));
+  } else if constexpr (IsResource<T>::value) {
+    const void* data = nullptr;
+    std::string path;
+    using D = std::remove_cvref_t<decltype(*std::declval<T>().tryGet())>;
+    decodeResource(j, typeid(const D*), data, path);
+    out = T(static_cast<const D*>(data), path);
+  } else if constexpr (IsVector<T>::value) {
+    if (!isArray(j)) typeError("a list", j);
+    out.clear();
+    out.resize(arraySize(j));
+    for (std::size_t i = 0; i < out.size(); ++i) decodeValue(arrayAt(j, i), out[i], ctx);
+  } else {
+    decodeRecord(j, typeid(T), &out, ctx);
+  }
+}
+
+template <> int32_t convertArg<int32_t>(const Value& v);
+template <> float convertArg<float>(const Value& v);
+template <> bool convertArg<bool>(const Value& v);
+template <> std::string convertArg<std::string>(const Value& v);
+template <> ObjectRef convertArg<ObjectRef>(const Value& v);
+template <> ValueList convertArg<ValueList>(const Value& v);
+template <> Value convertArg<Value>(const Value& v);
+
+template <class F>
+struct MemberHandler;
+
+template <class C, class R>
+struct MemberHandler<R (C::*)()> {
+  static HandlerFn make(R (C::*m)()) {
+    return [m](Component& self, const Value&) -> std::optional<Routine> {
+      if constexpr (std::is_same_v<R, Routine>) return (static_cast<C&>(self).*m)();
+      else { (static_cast<C&>(self).*m)(); return std::nullopt; }
+    };
+  }
+};
+template <class C, class R, class P>
+struct MemberHandler<R (C::*)(P)> {
+  static HandlerFn make(R (C::*m)(P)) {
+    return [m](Component& self, const Value& arg) -> std::optional<Routine> {
+      using Arg = std::remove_cvref_t<P>;
+      if constexpr (std::is_same_v<R, Routine>) return (static_cast<C&>(self).*m)(convertArg<Arg>(arg));
+      else { (static_cast<C&>(self).*m)(convertArg<Arg>(arg)); return std::nullopt; }
+    };
+  }
+};
+}  // namespace detail
+
+template <class T>
+class FieldOwnerBuilder {
+ public:
+  FieldOwnerBuilder(std::map<std::string, FieldInfo>& fields, std::string owner) : fields_(&fields), owner_(std::move(owner)) {}
+  template <class M>
+  FieldOwnerBuilder& field(const std::string& name, M T::*member) {
+    if (fields_->count(name)) throw BadArguments("duplicate field " + owner_ + "." + name);
+    (*fields_)[name] = FieldInfo{name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
+                                   detail::decodeValue(j, static_cast<T*>(self)->*member, ctx);
+                                 }};
+    return *this;
+  }
+
+ protected:
+  std::map<std::string, FieldInfo>* fields_;
+  std::string owner_;
+};
+
+template <class T>
+class ClassBuilder : public FieldOwnerBuilder<T> {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : FieldOwnerBuilder<T>(info.fields, info.name), info_(&info) {}
+  template <class M>
+  ClassBuilder& field(const std::string& name, M T::*member) {
+    FieldOwnerBuilder<T>::field(name, member);
+    return *this;
+  }
+  // A message / animation-event handler; a method returning Routine can also be started by name.
+  template <class F>
+  ClassBuilder& handler(const std::string& name, F method) {
+    if (info_->handlers.count(name)) throw BadArguments("duplicate handler " + info_->name + "." + name);
+    info_->handlers[name] = detail::MemberHandler<F>::make(method);
+    return *this;
+  }
+  template <class F>
+  ClassBuilder& routine(const std::string& name, F method) { return handler(name, method); }
+  template <class B>
+  ClassBuilder& base();
+
+ private:
+  ClassInfo* info_;
+};
+
+struct LaunchOptions {
+  std::optional<int32_t> level;
+  uint64_t seed = 0;
+  std::string scene;
+  std::string lang;
+  bool headless = false;
+};
+
+class Registry {
+ public:
+  template <class T>
+  ClassBuilder<T> component(const std::string& name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    if (classes_.count(name)) throw BadArguments("duplicate component class " + name);
+    auto info = std::make_unique<ClassInfo>();
+    info->name = name;
+    info->type = typeid(T);
+    info->make = [] { return std::unique_ptr<Component>(new T()); };
+    ClassInfo& ref = *info;
+    byType_[typeid(T)] = &ref;
+    classes_[name] = std::move(info);
+    return ClassBuilder<T>(ref);
+  }
+  template <class T>
+  FieldOwnerBuilder<T> record(const std::string& name) {
+    auto& info = records_[typeid(T)];
+    if (!info) info = std::make_unique<RecordInfo>();
+    info->name = name;
+    return FieldOwnerBuilder<T>(info->fields, name);
+  }
+  template <class E>
+  void enumeration(const std::string& name, std::initializer_list<std::pair<std::string, E>> values) {
+    auto info = std::make_unique<EnumInfo>();
+    info->name = name;
+    for (auto& [k, v] : values) info->values[k] = static_cast<int>(v);
+    enums_[typeid(E)] = std::move(info);
+  }
+  void onReset(std::function<void()> f) { resets_.push_back(std::move(f)); }
+  void onLaunch(std::function<void(const LaunchOptions&)> f) { launches_.push_back(std::move(f)); }
+
+  const ClassInfo* findClass(const std::string& name) const;
+  const ClassInfo* findClass(std::type_index t) const;
+  const RecordInfo* findRecord(std::type_index t) const;
+  const EnumInfo* findEnum(std::type_index t) const;
+  void runResets() const;
+  void runLaunch(const LaunchOptions& o) const;
+
+ private:
+  std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
+  std::map<std::type_index, ClassInfo*> byType_;
+  std::map<std::type_index, std::unique_ptr<RecordInfo>> records_;
+  std::map<std::type_index, std::unique_ptr<EnumInfo>> enums_;
+  std::vector<std::function<void()>> resets_;
+  std::vector<std::function<void(const LaunchOptions&)>> launches_;
+};
+
+template <class T>
+template <class B>
+ClassBuilder<T>& ClassBuilder<T>::base() {
+  static_assert(std::is_base_of_v<B, T>);
+  info_->base = detail::currentRegistry().findClass(typeid(B));
+  if (!info_->base) throw BadArguments(info_->name + ": base class registered after it");
+  return *this;
+}
+
+template <class T>
+T& GameObject::addComponent() {
+  const ClassInfo* info = detail::currentRegistry().findClass(typeid(T));
+  if (!info) throw MissingReference(std::string("component class not registered: ") + typeid(T).name());
+  return static_cast<T&>(attachComponent(info->make(), *info));
+}
+
+}  // namespace engine

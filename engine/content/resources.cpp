@@ -1,0 +1,280 @@
+#include "engine/content/resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/scene/failure.h"
+#include "engine/services/json.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+const char* kindName(ResourceKind k) {
+  switch (k) {
+    case ResourceKind::none: return "none";
+    case ResourceKind::templ: return "template";
+    case ResourceKind::scene: return "scene";
+    case ResourceKind::animator: return "animator";
+    case ResourceKind::clip: return "clip";
+    case ResourceKind::sprite: return "sprite";
+    case ResourceKind::sound: return "sound";
+    case ResourceKind::text: return "text asset";
+  }
+  return "?";
+}
+
+Resources::Resources(std::string contentRoot) : root_(std::move(contentRoot)) {}
+
+static nlohmann::json readJsonFile(const fs::path& file, const std::string& shown) {
+  return parseJson(readTextFile(file.string()), shown);
+}
+
+void Resources::index() {
+  entries_.clear();
+  if (root_.empty()) return;
+  fs::path res = fs::path(root_) / "Resources";
+  std::error_code ec;
+  if (fs::exists(fs::path(root_) / "build.json")) build_ = readJsonFile(fs::path(root_) / "build.json", "build.json").value("scenes", nlohmann::json::array());
+  if (fs::exists(fs::path(root_) / "settings.json")) settings_ = readJsonFile(fs::path(root_) / "settings.json", "settings.json");
+  if (fs::exists(res / "manifest.json")) manifest_ = readJsonFile(res / "manifest.json", "Resources/manifest.json");
+  if (!fs::is_directory(res, ec)) return;
+  std::vector<fs::path> files;
+  for (auto it = fs::recursive_directory_iterator(res, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file()) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    std::string rel = fs::relative(f, res).generic_string();
+    if (rel == "manifest.json") continue;
+    std::string ext = f.extension().string();
+    std::string path = rel.substr(0, rel.size() - ext.size());
+    std::string shown = "Resources/" + rel;
+    ResourceEntry e;
+    e.file = f.string();
+    if (ext == ".json") {
+      e.json = readJsonFile(f, shown);
+      std::string kind = e.json.is_object() && e.json.contains("kind") && e.json["kind"].is_string() ? e.json["kind"].get<std::string>() : "";
+      if (kind == "template") e.kind = ResourceKind::templ;
+      else if (kind == "scene") e.kind = ResourceKind::scene;
+      else if (kind == "animator") e.kind = ResourceKind::animator;
+      else if (kind == "clip") e.kind = ResourceKind::clip;
+      else e.kind = ResourceKind::text;
+    } else if (ext == ".png") {
+      e.kind = ResourceKind::sprite;
+    } else if (ext == ".wav" || ext == ".ogg") {
+      e.kind = ResourceKind::sound;
+    } else if (ext == ".txt") {
+      e.kind = ResourceKind::text;
+    } else if (ext == ".ttf") {
+      continue;
+    } else {
+      continue;
+    }
+    auto key = std::make_pair(int(e.kind), path);
+    if (entries_.count(key))
+      throw ContentError("content error: " + shown + ": a second " + kindName(e.kind) + " at path \"" + path + "\" (" +
+                         entries_[key].file + ")");
+    entries_[key] = std::move(e);
+  }
+  // Manifest entries stand for art and sounds that have no file yet.
+  if (manifest_.contains("sprites") && manifest_["sprites"].is_object())
+    for (auto& [p, v] : manifest_["sprites"].items()) {
+      auto key = std::make_pair(int(ResourceKind::sprite), p);
+      if (!entries_.count(key)) entries_[key] = ResourceEntry{ResourceKind::sprite, "", {}};
+    }
+  if (manifest_.contains("sounds") && manifest_["sounds"].is_object())
+    for (auto& [p, v] : manifest_["sounds"].items()) {
+      auto key = std::make_pair(int(ResourceKind::sound), p);
+      if (!entries_.count(key)) entries_[key] = ResourceEntry{ResourceKind::sound, "", {}};
+    }
+}
+
+const ResourceEntry* Resources::entry(const std::string& path, ResourceKind kind) const {
+  auto it = entries_.find({int(kind), path});
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Resources::paths(ResourceKind kind) const {
+  std::vector<std::string> out;
+  for (auto& [k, e] : entries_)
+    if (k.first == int(kind)) out.push_back(k.second);
+  return out;
+}
+
+const nlohmann::json* Resources::scene(const std::string& name) {
+  const ResourceEntry* e = entry("Scenes/" + name, ResourceKind::scene);
+  return e ? &e->json : nullptr;
+}
+
+TextAssetRef Resources::loadText(const std::string& path) {
+  auto it = texts_.find(path);
+  if (it == texts_.end()) {
+    const ResourceEntry* e = entry(path, ResourceKind::text);
+    if (!e) return TextAssetRef(nullptr, path);
+    auto t = std::make_unique<TextAsset>();
+    t->path = path;
+    t->text = readTextFile(e->file);
+    it = texts_.emplace(path, std::move(t)).first;
+  }
+  return TextAssetRef(it->second.get(), path);
+}
+
+nlohmann::json* findNode(nlohmann::json& root, const std::string& path) {
+  nlohmann::json* cur = &root;
+  if (path.empty()) return cur;
+  std::stringstream ss(path);
+  std::string seg;
+  while (std::getline(ss, seg, '/')) {
+    nlohmann::json* next = nullptr;
+    if (cur->contains("children"))
+      for (auto& c : (*cur)["children"])
+        if (c.value("name", "") == seg) {
+          next = &c;
+          break;
+        }
+    if (!next) return nullptr;
+    cur = next;
+  }
+  return cur;
+}
+
+void mergeFields(nlohmann::json& into, const nlohmann::json& from) {
+  for (auto& [k, v] : from.items()) {
+    if (v.is_object() && into.contains(k) && into[k].is_object()) mergeFields(into[k], v);
+    else into[k] = v;
+  }
+}
+
+void applyOverrides(nlohmann::json& root, const nlohmann::json& overrides, const std::string& source) {
+  if (!overrides.is_array()) throw ContentError("content error: " + source + ": \"overrides\" must be a list");
+  for (auto& ov : overrides) {
+    std::string path = ov.value("object", "");
+    nlohmann::json* node = findNode(root, path);
+    if (!node) throw ContentError("content error: " + source + ": override names a missing object \"" + path + "\"");
+    if (ov.contains("set")) {
+      for (auto& [k, v] : ov["set"].items()) {
+        static const char* allowed[] = {"name", "tag", "active", "position", "rotation", "scale", "rect"};
+        if (std::find_if(std::begin(allowed), std::end(allowed), [&](const char* a) { return k == a; }) == std::end(allowed))
+          throw ContentError("content error: " + source + ": object \"" + path + "\": cannot set \"" + k + "\"");
+        if (k == "rect" && v.is_object() && node->contains("rect") && (*node)["rect"].is_object()) mergeFields((*node)["rect"], v);
+        else (*node)[k] = v;
+      }
+    }
+    if (ov.contains("component")) {
+      std::string type = ov["component"].get<std::string>();
+      int nth = 1;
+      if (auto hash = type.find('#'); hash != std::string::npos) {
+        nth = std::max(1, std::atoi(type.c_str() + hash + 1));
+        type = type.substr(0, hash);
+      }
+      nlohmann::json* comp = nullptr;
+      int seen = 0;
+      if (node->contains("components"))
+        for (auto& c : (*node)["components"])
+          if (c.value("type", "") == type && ++seen == nth) {
+            comp = &c;
+            break;
+          }
+      if (!comp)
+        throw ContentError("content error: " + source + ": object \"" + path + "\": override names a missing component " +
+                           ov["component"].get<std::string>());
+      if (ov.contains("fields")) mergeFields(*comp, ov["fields"]);
+    }
+  }
+}
+
+nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::string& source, std::vector<std::string>& stack) {
+  if (!node.is_object()) throw ContentError("content error: " + source + ": an object must be a JSON object");
+  if (node.contains("instance")) {
+    std::string path = node["instance"].get<std::string>();
+    nlohmann::json out = resolveTemplate(path, stack);
+    if (node.contains("overrides")) applyOverrides(out, node["overrides"], source);
+    for (const char* k : {"name", "tag", "active", "position", "rotation", "scale", "startOrder"})
+      if (node.contains(k)) out[k] = node[k];
+    if (node.contains("rect")) {
+      if (out.contains("rect") && out["rect"].is_object() && node["rect"].is_object()) mergeFields(out["rect"], node["rect"]);
+      else out["rect"] = node["rect"];
+    }
+    return out;
+  }
+  nlohmann::json out = node;
+  if (out.contains("children")) {
+    nlohmann::json kids = nlohmann::json::array();
+    for (auto& c : node["children"]) kids.push_back(resolveNode(c, source, stack));
+    out["children"] = std::move(kids);
+  }
+  return out;
+}
+
+nlohmann::json Resources::resolveTemplate(const std::string& path, std::vector<std::string>& stack) {
+  if (std::find(stack.begin(), stack.end(), path) != stack.end())
+    throw ContentError("content error: Resources/" + path + ".json: template cycle through \"" + path + "\"");
+  const ResourceEntry* e = entry(path, ResourceKind::templ);
+  if (!e) throw ContentError("content error: " + (stack.empty() ? path : "Resources/" + stack.back() + ".json") +
+                             ": missing template \"" + path + "\"");
+  stack.push_back(path);
+  std::string source = "Resources/" + path + ".json";
+  const nlohmann::json& j = e->json;
+  nlohmann::json out;
+  if (j.contains("base")) {
+    out = resolveTemplate(j["base"].get<std::string>(), stack);
+    if (j.contains("overrides")) applyOverrides(out, j["overrides"], source);
+    if (j.contains("name")) out["name"] = j["name"];
+  } else {
+    if (!j.contains("root")) throw ContentError("content error: " + source + ": a template needs \"root\" or \"base\"");
+    out = resolveNode(j["root"], source, stack);
+  }
+  stack.pop_back();
+  return out;
+}
+
+TemplateRef Resources::loadTemplate(const std::string& path) {
+  auto it = templates_.find(path);
+  if (it == templates_.end()) {
+    if (!entry(path, ResourceKind::templ)) return TemplateRef(nullptr, path);
+    std::vector<std::string> stack;
+    auto t = std::make_unique<TemplateData>();
+    t->path = path;
+    t->root = resolveTemplate(path, stack);
+    it = templates_.emplace(path, std::move(t)).first;
+  }
+  return TemplateRef(it->second.get(), path);
+}
+
+void Resources::registerLoader(std::type_index t, ResourceKind kind, Loader loader) {
+  loaders_[t] = LoaderInfo{kind, std::move(loader)};
+}
+
+ResourceKind Resources::kindFor(std::type_index t) const {
+  if (t == typeid(const TemplateData*)) return ResourceKind::templ;
+  if (t == typeid(const TextAsset*)) return ResourceKind::text;
+  auto it = loaders_.find(t);
+  return it == loaders_.end() ? ResourceKind::none : it->second.kind;
+}
+
+void Resources::loadAllForCheck() {
+  for (auto& [type, info] : loaders_)
+    for (const std::string& p : paths(info.kind)) loadAny(type, p);
+}
+
+const void* Resources::loadAny(std::type_index t, const std::string& path) {
+  if (t == typeid(const TemplateData*)) return loadTemplate(path).tryGet();
+  if (t == typeid(const TextAsset*)) return loadText(path).tryGet();
+  auto li = loaders_.find(t);
+  if (li == loaders_.end()) return nullptr;
+  auto key = std::make_pair(t, path);
+  auto it = loaded_.find(key);
+  if (it != loaded_.end()) return it->second.get();
+  const ResourceEntry* e = entry(path, li->second.kind);
+  if (!e) return nullptr;
+  nlohmann::json man = nullptr;
+  const char* section = li->second.kind == ResourceKind::sprite ? "sprites" : li->second.kind == ResourceKind::sound ? "sounds" : nullptr;
+  if (section && manifest_.contains(section) && manifest_[section].contains(path)) man = manifest_[section][path];
+  auto data = li->second.fn(path, *e, man);
+  loaded_[key] = data;
+  return data.get();
+}
+
+}  // namespace engine

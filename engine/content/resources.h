@@ -1,0 +1,90 @@
+#pragma once
+// Resources by exact path under <content>/Resources, without the file extension.
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/refs.h"
+
+namespace engine {
+
+struct TemplateData {
+  std::string path;
+  nlohmann::json root;  // resolved: variants applied, instances expanded
+};
+
+enum class ResourceKind { none, templ, scene, animator, clip, sprite, sound, text };
+const char* kindName(ResourceKind k);
+
+struct ResourceEntry {
+  ResourceKind kind = ResourceKind::none;
+  std::string file;  // absolute file path; empty for a manifest-only entry
+  nlohmann::json json;  // parsed .json resources
+};
+
+class Resources {
+ public:
+  // Loaders are keyed by typeid(const D*), so D may be incomplete where fields name it.
+  // Loads a resource of a kind from its entry and the manifest entry (null when absent).
+  using Loader = std::function<std::shared_ptr<void>(const std::string& path, const ResourceEntry& e,
+                                                     const nlohmann::json& manifest)>;
+
+  explicit Resources(std::string contentRoot);
+  // Indexes every file; throws ContentError on a syntax error or two files of one kind at one path.
+  void index();
+  const std::string& root() const { return root_; }
+  bool empty() const { return root_.empty(); }
+
+  const ResourceEntry* entry(const std::string& path, ResourceKind kind) const;
+  std::vector<std::string> paths(ResourceKind kind) const;
+  const nlohmann::json& manifest() const { return manifest_; }
+  const nlohmann::json& settings() const { return settings_; }
+  const nlohmann::json& buildList() const { return build_; }
+
+  TemplateRef loadTemplate(const std::string& path);  // none when missing; ContentError when bad
+  TextAssetRef loadText(const std::string& path);
+  const nlohmann::json* scene(const std::string& name);
+
+  void registerLoader(std::type_index t, ResourceKind kind, Loader loader);
+  ResourceKind kindFor(std::type_index t) const;
+  const void* loadAny(std::type_index t, const std::string& path);
+  // Loads every resource of every kind that has a loader; a loader throws ContentError on bad data.
+  void loadAllForCheck();
+  template <class D>
+  ResourceRef<D> load(const std::string& path) {
+    return ResourceRef<D>(static_cast<const D*>(loadAny(typeid(const D*), path)), path);
+  }
+
+  // Resolves a template tree: "instance" nodes expanded, variant "base"+"overrides" applied.
+  nlohmann::json resolveTemplate(const std::string& path, std::vector<std::string>& stack);
+  nlohmann::json resolveNode(const nlohmann::json& node, const std::string& source, std::vector<std::string>& stack);
+
+ private:
+  std::string root_;
+  std::map<std::pair<int, std::string>, ResourceEntry> entries_;
+  nlohmann::json manifest_ = nlohmann::json::object();
+  nlohmann::json settings_ = nlohmann::json::object();
+  nlohmann::json build_ = nlohmann::json::array();
+  std::map<std::string, std::unique_ptr<TemplateData>> templates_;
+  std::map<std::string, std::unique_ptr<TextAsset>> texts_;
+  struct LoaderInfo {
+    ResourceKind kind;
+    Loader fn;
+  };
+  std::map<std::type_index, LoaderInfo> loaders_;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> loaded_;
+};
+
+// Applies one override list to a resolved tree. Records merge member by member.
+void applyOverrides(nlohmann::json& root, const nlohmann::json& overrides, const std::string& source);
+nlohmann::json* findNode(nlohmann::json& root, const std::string& path);
+void mergeFields(nlohmann::json& into, const nlohmann::json& from);
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include "engine/platform/runner.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "engine/content/registry.h"
+#include "engine/platform/input_script.h"
+#include "engine/platform/trace.h"
+#include "engine/scene/engine.h"
+#include "engine/services/json.h"
+#include "engine/services/language.h"
+#include "engine/services/numbers.h"
+#include "engine/store/store.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+std::string usage() {
+  return "usage: fortylanes [options]\n"
+         "  --headless            no window, audio or drawing; fixed 1/60 s frames as fast as possible\n"
+         "  --scene NAME          first scene (default MainMenu); must be in the build list\n"
+         "  --level N             the level to play, handed to the game before the first scene\n"
+         "  --seed N              random seed (default: from the clock, logged)\n"
+         "  --save FILE           save file (default $XDG_DATA_HOME/fortylanes/save.db or ~/.local/share/fortylanes/save.db)\n"
+         "  --input FILE          input script: '<t> tap <name>', '<t> tap <x> <y>', '<t> drag <x1> <y1> <x2> <y2> <dur>'\n"
+         "  --run-for SECONDS     quit cleanly after the first frame at or past SECONDS of real game time\n"
+         "  --trace FILE          JSON Lines trace of the run; '-' is stdout\n"
+         "  --screenshot FILE     PNG of the last frame at exit\n"
+         "  --size WxH            screen or window size (default 1280x720)\n"
+         "  --lang CODE           the system language the game sees (ru, en, ru_RU, ...)\n"
+         "  --content DIR         use another content root (tests, tools)\n"
+         "  --help                this text\n";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw BadArguments(a + ": missing value");
+      return args[++i];
+    };
+    if (a == "--headless") cl.headless = true;
+    else if (a == "--help" || a == "-h") cl.help = true;
+    else if (a == "--scene") cl.scene = value();
+    else if (a == "--level") {
+      auto v = parseInt(value());
+      if (!v) throw BadArguments("--level: expected a whole number, got \"" + args[i] + "\"");
+      cl.level = *v;
+    } else if (a == "--seed") {
+      const std::string& s = value();
+      static const std::regex digits("[0-9]{1,20}");
+      if (!std::regex_match(s, digits)) throw BadArguments("--seed: expected a whole number >= 0, got \"" + s + "\"");
+      errno = 0;
+      unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
+      if (errno == ERANGE) throw BadArguments("--seed: too large: \"" + s + "\"");
+      cl.seed = v;
+    } else if (a == "--save") cl.save = value();
+    else if (a == "--input") cl.input = value();
+    else if (a == "--run-for") {
+      const std::string& s = value();
+      char* end = nullptr;
+      double v = std::strtod(s.c_str(), &end);
+      if (s.empty() || *end || !(v >= 0) || v > 1e7) throw BadArguments("--run-for: expected seconds >= 0, got \"" + s + "\"");
+      cl.runFor = v;
+    } else if (a == "--trace") cl.trace = value();
+    else if (a == "--screenshot") cl.screenshot = value();
+    else if (a == "--size") {
+      const std::string& s = value();
+      static const std::regex size("([0-9]{1,5})x([0-9]{1,5})");
+      std::smatch m;
+      if (!std::regex_match(s, m, size)) throw BadArguments("--size: expected WxH, got \"" + s + "\"");
+      int w = std::stoi(m[1]), h = std::stoi(m[2]);
+      if (w < 1 || h < 1 || w > 16384 || h > 16384) throw BadArguments("--size: each side must be 1..16384, got \"" + s + "\"");
+      cl.width = w;
+      cl.height = h;
+    } else if (a == "--lang") {
+      const std::string& s = value();
+      if (!validLangCode(s)) throw BadArguments("--lang: expected a code like ru, en or ru_RU, got \"" + s + "\"");
+      cl.lang = s;
+    } else if (a == "--content") cl.content = value();
+    else throw BadArguments("unknown option " + a);
+  }
+  return cl;
+}
+
+static bool hasContent(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p / "build.json", ec) || fs::is_directory(p / "Resources", ec);
+}
+
+std::string findContentRoot(const std::string& flag, const std::string& exePath) {
+  if (!flag.empty()) {
+    if (!hasContent(flag)) throw BadArguments("--content: no content in \"" + flag + "\" (no build.json or Resources/)");
+    return fs::absolute(flag).string();
+  }
+  std::vector<fs::path> tries;
+  if (const char* env = std::getenv("FORTYLANES_CONTENT"); env && *env) tries.push_back(env);
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(exePath);
+  tries.push_back(exe.parent_path() / "content");
+  tries.push_back(exe.parent_path() / ".." / "share" / "fortylanes" / "content");
+#ifdef FORTYLANES_SOURCE_CONTENT
+  tries.push_back(FORTYLANES_SOURCE_CONTENT);
+#endif
+  for (auto& t : tries)
+    if (hasContent(t)) return fs::absolute(t).lexically_normal().string();
+  throw BadArguments("no content found (set --content or FORTYLANES_CONTENT)");
+}
+
+std::string defaultSavePath() {
+  fs::path dir;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && xdg[0] == '/') dir = fs::path(xdg) / "fortylanes";
+  else if (home && *home) dir = fs::path(home) / ".local" / "share" / "fortylanes";
+  else throw BadArguments("cannot place the save file: neither HOME nor XDG_DATA_HOME is set (use --save FILE)");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw BadArguments("cannot create save folder " + dir.string() + ": " + ec.message());
+  ::chmod(dir.c_str(), 0700);
+  return (dir / "save.db").string();
+}
+
+static int64_t headlessFrameEnd(uint64_t n) { return int64_t((n * 1000000ull) / 60ull); }
+
+int runMain(int argc, char** argv, RegisterFn registerGame) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine cl;
+  std::unique_ptr<Trace> trace;
+  std::unique_ptr<Engine> engine;
+  Registry registry;
+  ScriptPlayer script;
+  try {
+    cl = parseCommandLine(args);
+    if (cl.help) {
+      std::fputs(usage().c_str(), stdout);
+      return 0;
+    }
+    registerGame(registry);
+    EngineConfig cfg;
+    cfg.contentRoot = findContentRoot(cl.content, argv[0]);
+    cfg.storePath = cl.save.empty() ? defaultSavePath() : cl.save;
+    cfg.screenWidth = cl.width;
+    cfg.screenHeight = cl.height;
+    cfg.lang = systemLanguage(cl.lang);
+    cfg.headless = cl.headless;
+    bool seeded = cl.seed.has_value();
+    cfg.seed = seeded ? *cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (!cl.input.empty()) {
+      std::string text;
+      try {
+        text = readTextFile(cl.input);
+      } catch (const std::exception& e) {
+        throw BadArguments("--input: " + std::string(e.what()));
+      }
+      script = ScriptPlayer(parseInputScript(text, cl.input));
+    }
+    if (!cl.trace.empty()) {
+      trace = std::make_unique<Trace>(cl.trace);
+      if (!trace->ok()) throw BadArguments("--trace: cannot write \"" + cl.trace + "\"");
+      cfg.trace = trace.get();
+    }
+    engine = std::make_unique<Engine>(registry, cfg);
+    if (!seeded) engine->log(LogLevel::info, "seed " + std::to_string(cfg.seed));
+    std::string first = cl.scene.empty() ? (engine->buildList().empty() ? "" : engine->buildList()[0]) : cl.scene;
+    const auto& bl = engine->buildList();
+    if (std::find(bl.begin(), bl.end(), first) == bl.end())
+      throw BadArguments("--scene: \"" + first + "\" is not in the build list");
+    LaunchOptions lo;
+    lo.level = cl.level;
+    lo.seed = cfg.seed;
+    lo.scene = first;
+    lo.lang = cfg.lang;
+    lo.headless = cl.headless;
+    engine->start(lo);
+  } catch (const BadArguments& e) {
+    std::fprintf(stderr, "fortylanes: %s\n", e.what());
+    return 2;
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "fortylanes: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "fortylanes: %s\n", e.what());
+    return 2;
+  }
+
+  int rc = 0;
+  if (cl.headless) {
+    int64_t limit = cl.runFor ? std::llround(*cl.runFor * 1e6) : -1;
+    while (!engine->finished()) {
+      uint64_t n = engine->frameNumber() + 1;
+      int64_t R = headlessFrameEnd(n);
+      script.feed(*engine, R);
+      engine->frame(R - engine->realMicros());
+      if (limit >= 0 && engine->realMicros() >= limit) break;
+    }
+  } else {
+    rc = runWindowed(*engine, cl, script);
+  }
+  if (!cl.screenshot.empty()) {
+    std::string err;
+    if (!writeScreenshot(*engine, cl.screenshot, cl.width, cl.height, &err)) {
+      std::fprintf(stderr, "fortylanes: screenshot %s: %s\n", cl.screenshot.c_str(), err.c_str());
+      rc = 1;
+    }
+  }
+  std::string err;
+  if (!engine->store().commit(&err)) {
+    std::fprintf(stderr, "fortylanes: final save failed: %s\n", err.c_str());
+    rc = 1;
+  }
+  return rc;
+}
+
+}  // namespace engine

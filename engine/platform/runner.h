@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Registry;
+class Engine;
+class ScriptPlayer;
+
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  std::string scene;
+  std::optional<int32_t> level;
+  std::optional<uint64_t> seed;
+  std::string save;
+  std::string input;
+  std::optional<double> runFor;
+  std::string trace;
+  std::string screenshot;
+  int width = 1280, height = 720;
+  std::string lang;
+  std::string content;
+};
+
+// Throws BadArguments with one line naming the problem.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+std::string usage();
+// The content root: --content, $FORTYLANES_CONTENT, <exe>/content, <exe>/../share/fortylanes/content, the source tree.
+std::string findContentRoot(const std::string& flag, const std::string& exePath);
+std::string defaultSavePath();  // creates the folder; throws BadArguments without HOME and XDG_DATA_HOME
+
+using RegisterFn = void (*)(Registry&);
+int runMain(int argc, char** argv, RegisterFn registerGame);
+
+// Provided by the platform layer: windowed loop and the final screenshot.
+int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script);
+bool writeScreenshot(Engine& e, const std::string& path, int width, int height, std::string* error);
+
+}  // namespace engine

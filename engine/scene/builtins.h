@@ -1,0 +1,11 @@
+#pragma once
+// The engine's own component classes and modules, registered before the game's.
+namespace engine {
+class Engine;
+class Registry;
+void registerEngineComponents(Registry& r);
+void addEngineModules(Engine& e);
+// Physics, animation, rendering, audio and adverts (engine/platform/media.cpp).
+void registerMedia(Registry& r);
+void addMediaModules(Engine& e);
+}  // namespace engine

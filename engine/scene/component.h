@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/msg/value.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/handle.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+struct ClassInfo;
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  // Game hooks.
+  virtual void onAttach() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onTriggerEnter(ObjectRef /*other*/) {}
+  virtual void onTriggerExit(ObjectRef /*other*/) {}
+  virtual void onCollisionEnter(ObjectRef /*other*/) {}
+  virtual void onCollisionExit(ObjectRef /*other*/) {}
+
+  GameObject& gameObject() const { return *owner_; }
+  ObjectRef object() const;
+  Transform& transform() const;
+  const std::string& name() const;  // the object's name
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool started() const { return started_; }
+
+  uint64_t serial() const { return serial_; }
+  const ClassInfo& classInfo() const { return *class_; }
+  const std::string& className() const;
+
+  template <class T = Component>
+  Ref<T> ref() const {
+    return Ref<T>(object(), serial_);
+  }
+
+  // Routines hosted on this component.
+  RoutineRef startRoutine(const std::string& name, Value arg = {});
+  RoutineRef startRoutine(Routine r);
+  void stopRoutine(const std::string& name);
+  void stopRoutine(RoutineRef r);
+  void stopAllRoutines();
+
+  // Engine components react to life-cycle changes; game components rarely need these.
+  virtual void engineAttach() {}                // after the tree is built, before onAttach
+  virtual void onActivation(bool /*active*/) {} // activeInHierarchy changed
+  virtual void onEnabledChanged() {}
+  virtual void onSweep() {}                     // the object is being destroyed (or its scene unloaded)
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+  const ClassInfo* class_ = nullptr;
+  uint64_t serial_ = 0;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool startQueued_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,680 @@
+#include "engine/scene/engine.h"
+
+#include <spawn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "engine/content/resources.h"
+#include "engine/content/validate.h"
+#include "engine/platform/trace.h"
+#include "engine/routine/scheduler.h"
+#include "engine/scene/builtins.h"
+#include "engine/services/numbers.h"
+#include "engine/services/random.h"
+#include "engine/store/store.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace detail {
+void setCurrentRegistry(Registry* r);
+}
+
+namespace {
+Engine* g_engine = nullptr;
+
+class TracingAnalytics : public Analytics {
+ public:
+  void event(const std::string& name) override {
+    if (Engine* e = Engine::currentOrNull()) e->emit("analytics", {{"name", name}});
+  }
+};
+}  // namespace
+
+Engine& Engine::current() {
+  if (!g_engine) throw MissingReference("no engine is running");
+  return *g_engine;
+}
+Engine* Engine::currentOrNull() { return g_engine; }
+
+Engine::Engine(Registry& registry, EngineConfig config, Services services)
+    : registry_(registry), config_(std::move(config)), services_(std::move(services)),
+      screenW_(config_.screenWidth), screenH_(config_.screenHeight) {
+  if (g_engine) {
+    std::fprintf(stderr, "fortylanes: a second engine was constructed\n");
+    std::abort();
+  }
+  g_engine = this;
+  trace_ = config_.trace;
+  detail::setCurrentRegistry(&registry_);
+  if (!services_.analytics) services_.analytics = std::make_unique<TracingAnalytics>();
+  random_ = std::make_unique<Random>(config_.seed);
+  routines_ = std::make_unique<RoutineScheduler>(*this);
+  resources_ = std::make_unique<Resources>(config_.contentRoot);
+  try {
+    if (!registry_.findClass("Camera")) registerEngineComponents(registry_);
+    addEngineModules(*this);
+    resources_->index();
+    for (auto& s : resources_->buildList()) buildList_.push_back(s.get<std::string>());
+    if (config_.validateContent && !resources_->empty()) validateAll(*this);
+    std::string moved;
+    store_ = Store::open(config_.storePath, &moved);
+    if (!moved.empty()) log(LogLevel::error, moved);
+    store_->onSet = [this](const std::string& k, int32_t v) { emit("save", {{"key", k}, {"value", v}}); };
+    store_->onWarning = [this](const std::string& w) { log(LogLevel::warning, w); };
+  } catch (...) {
+    g_engine = nullptr;
+    detail::setCurrentRegistry(nullptr);
+    throw;
+  }
+}
+
+Engine::~Engine() {
+  // Tear down without running game code.
+  for (auto* roots : {&sceneRoots_, &keptRoots_}) {
+    std::vector<GameObject*> all;
+    for (GameObject* r : *roots) collectSubtree(*r, all);
+    for (GameObject* o : all) o->sweeping_ = true;
+  }
+  unloadingAll_ = true;
+  routines_->endAll(false);
+  routines_->collect();
+  for (auto* roots : {&sceneRoots_, &keptRoots_}) {
+    std::vector<GameObject*> all;
+    for (GameObject* r : *roots) collectSubtree(*r, all);
+    for (GameObject* o : all)
+      for (auto& c : o->components_) c->onSweep();
+  }
+  routines_.reset();
+  slots_.clear();
+  modules_.clear();
+  g_engine = nullptr;
+  detail::setCurrentRegistry(nullptr);
+}
+
+void Engine::addModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
+
+const nlohmann::json& Engine::settings() const { return resources_->settings(); }
+
+void Engine::start(const LaunchOptions& options) {
+  registry_.runResets();
+  registry_.runLaunch(options);
+  std::string first = options.scene;
+  if (first.empty()) first = buildList_.empty() ? std::string() : buildList_[0];
+  if (!first.empty()) loadSceneNow(first);
+}
+
+// ---- objects -------------------------------------------------------------------------------
+
+GameObject* Engine::resolve(uint32_t slot, uint32_t gen) const noexcept {
+  if (slot == 0 || slot > slots_.size()) return nullptr;
+  const Slot& s = slots_[slot - 1];
+  return s.gen == gen ? s.obj.get() : nullptr;
+}
+
+bool Engine::isKept(const GameObject& o) const {
+  const GameObject* r = &o;
+  while (r->parent_) r = r->parent_;
+  return std::find(keptRoots_.begin(), keptRoots_.end(), r) != keptRoots_.end();
+}
+
+std::vector<GameObject*>& Engine::siblingsOf(GameObject& o) {
+  if (o.parent_) return o.parent_->children_;
+  if (std::find(keptRoots_.begin(), keptRoots_.end(), &o) != keptRoots_.end()) return keptRoots_;
+  return sceneRoots_;
+}
+
+GameObject& Engine::newObject(const std::string& name, GameObject* parent) {
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slots_.push_back({});
+    slot = uint32_t(slots_.size());
+  }
+  Slot& s = slots_[slot - 1];
+  s.obj.reset(new GameObject());
+  GameObject& o = *s.obj;
+  o.slot_ = slot;
+  o.gen_ = s.gen;
+  o.id_ = nextId_++;
+  o.name_ = name;
+  o.parent_ = parent;
+  if (parent) parent->children_.push_back(&o);
+  else sceneRoots_.push_back(&o);
+  names_[name].push_back(&o);
+  return o;
+}
+
+void Engine::nameChanged(GameObject& o, const std::string& oldName) {
+  auto& v = names_[oldName];
+  v.erase(std::remove(v.begin(), v.end(), &o), v.end());
+  if (v.empty()) names_.erase(oldName);
+  names_[o.name_].push_back(&o);
+  if (o.built_) emit("rename", {{"id", o.id_}, {"name", o.name_}});
+}
+
+Component& Engine::attach(GameObject& o, std::unique_ptr<Component> c, const ClassInfo& info) {
+  c->owner_ = &o;
+  c->class_ = &info;
+  c->serial_ = nextSerial_++;
+  Component& ref = *c;
+  o.components_.push_back(std::move(c));
+  if (o.built_) {
+    Ref<Component> r = ref.ref<Component>();
+    ref.engineAttach();
+    guarded("attach", &ref, "onAttach", [&] { ref.onAttach(); });
+    if (r) queueStart(ref);
+  }
+  return ref;
+}
+
+ObjectRef Engine::createObject(const std::string& name, ObjectRef parent) {
+  GameObject* p = nullptr;
+  if (parent.slot() != 0) p = &parent.get();
+  GameObject& o = newObject(name, p);
+  if (p && p->transform_.isRect()) o.transform_.makeRect();
+  o.built_ = true;
+  emit("create", {{"id", o.id_}, {"name", o.name_}, {"tag", o.tag_}});
+  return o.ref();
+}
+
+ObjectRef Engine::create(const TemplateRef& t) { return instantiate(t.get(), nullptr, true, nullptr, nullptr); }
+ObjectRef Engine::create(const TemplateRef& t, Vec3 pos, float rot) { return instantiate(t.get(), nullptr, true, &pos, &rot); }
+ObjectRef Engine::create(const TemplateRef& t, ObjectRef parent) {
+  const TemplateData& d = t.get();
+  GameObject& p = parent.get();
+  return instantiate(d, &p, true, nullptr, nullptr);
+}
+
+ObjectRef Engine::createFromJson(const nlohmann::json& tree, ObjectRef parent) {
+  TemplateData d;
+  d.path = "(code)";
+  std::vector<std::string> stack;
+  d.root = resources_->resolveNode(tree, "(code)", stack);
+  GameObject* p = parent.slot() ? &parent.get() : nullptr;
+  return instantiate(d, p, false, nullptr, nullptr);
+}
+
+void Engine::collectSubtree(GameObject& o, std::vector<GameObject*>& out) const {
+  out.push_back(&o);
+  for (GameObject* c : o.children_) collectSubtree(*c, out);
+}
+
+void Engine::queueStart(Component& c) {
+  if (c.startQueued_) return;
+  c.startQueued_ = true;
+  startQueue_.push_back(c.ref<Component>());
+}
+
+void Engine::destroy(ObjectRef o) {
+  GameObject* g = o.tryGet();
+  if (!g || g->pendingDestroy_) return;
+  g->pendingDestroy_ = true;
+  pendingDestroy_.push_back(o);
+}
+
+void Engine::keepAcrossLoads(ObjectRef ref) {
+  GameObject& o = ref.get();
+  GameObject* r = &o.root();
+  if (r != &o) log(LogLevel::warning, "keepAcrossLoads on a child keeps its root \"" + r->name_ + "\"", ref);
+  if (std::find(keptRoots_.begin(), keptRoots_.end(), r) != keptRoots_.end()) return;
+  sceneRoots_.erase(std::remove(sceneRoots_.begin(), sceneRoots_.end(), r), sceneRoots_.end());
+  keptRoots_.push_back(r);
+}
+
+void Engine::reparented(GameObject& o) {
+  // A root that moves under another becomes part of that tree; one that becomes a root joins the scene's.
+  (void)o;
+}
+
+// ---- hierarchy and finding -------------------------------------------------------------------
+
+void Engine::forEachInHierarchy(const std::function<void(GameObject&)>& fn, bool activeOnly) const {
+  for (GameObject* o : hierarchy(activeOnly)) fn(*o);
+}
+
+static void preorder(GameObject* o, std::vector<GameObject*>& out, bool activeOnly) {
+  if (activeOnly && !o->activeSelf()) return;
+  out.push_back(o);
+  for (GameObject* c : o->children()) preorder(c, out, activeOnly);
+}
+
+std::vector<GameObject*> Engine::hierarchy(bool activeOnly) const {
+  std::vector<GameObject*> out;
+  out.reserve(slots_.size());
+  for (GameObject* r : keptRoots_) preorder(r, out, activeOnly);
+  for (GameObject* r : sceneRoots_) preorder(r, out, activeOnly);
+  return out;
+}
+
+namespace {
+// Position in hierarchy order, comparable lexicographically.
+std::vector<int> orderKey(const GameObject* o, const std::vector<GameObject*>& kept, const std::vector<GameObject*>& scene) {
+  std::vector<int> key;
+  const GameObject* cur = o;
+  while (cur->parent()) {
+    auto& sib = cur->parent()->children();
+    key.push_back(int(std::find(sib.begin(), sib.end(), cur) - sib.begin()));
+    cur = cur->parent();
+  }
+  auto k = std::find(kept.begin(), kept.end(), cur);
+  if (k != kept.end()) key.push_back(int(k - kept.begin()));
+  else key.push_back(int(kept.size() + (std::find(scene.begin(), scene.end(), cur) - scene.begin())));
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+}  // namespace
+
+ObjectRef Engine::find(const std::string& nameOrPath) const {
+  std::vector<std::string> segs;
+  bool anchored = !nameOrPath.empty() && nameOrPath[0] == '/';
+  {
+    std::stringstream ss(anchored ? nameOrPath.substr(1) : nameOrPath);
+    std::string s;
+    while (std::getline(ss, s, '/')) segs.push_back(s);
+  }
+  if (nameOrPath.find('/') == std::string::npos) segs = {nameOrPath};
+  if (segs.empty()) return {};
+  auto it = names_.find(segs.back());
+  if (it == names_.end()) return {};
+  const GameObject* best = nullptr;
+  std::vector<int> bestKey;
+  for (const GameObject* o : it->second) {
+    if (!o->activeInHierarchy() || o->sweeping_) continue;
+    const GameObject* cur = o;
+    bool ok = true;
+    for (int i = int(segs.size()) - 2; i >= 0; --i) {
+      cur = cur->parent();
+      if (!cur || cur->name() != segs[i]) {
+        ok = false;
+        break;
+      }
+    }
+    if (ok && anchored && cur->parent()) ok = false;
+    if (!ok) continue;
+    auto key = orderKey(o, keptRoots_, sceneRoots_);
+    if (!best || key < bestKey) {
+      best = o;
+      bestKey = std::move(key);
+    }
+  }
+  return best ? best->ref() : ObjectRef();
+}
+
+ObjectRef Engine::findWithTag(const std::string& tag) const {
+  for (GameObject* o : hierarchy(true))
+    if (o->tag_ == tag && !o->sweeping_) return o->ref();
+  return {};
+}
+
+std::vector<ObjectRef> Engine::findAllWithTag(const std::string& tag) const {
+  std::vector<ObjectRef> out;
+  for (GameObject* o : hierarchy(true))
+    if (o->tag_ == tag && !o->sweeping_) out.push_back(o->ref());
+  return out;
+}
+
+// ---- activation and enabling -----------------------------------------------------------------
+
+void Engine::activeChanged(GameObject& o, bool wasActive) {
+  bool now = o.activeInHierarchy();
+  if (now == wasActive) return;
+  std::vector<GameObject*> affected;
+  std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    affected.push_back(&g);
+    for (GameObject* c : g.children_)
+      if (c->active_) walk(*c);
+  };
+  walk(o);
+  for (GameObject* g : affected) {
+    if (!now) routines_->endHostedOn(*g);
+    for (auto& c : g->components_) c->onActivation(now);
+  }
+  if (now) requeueParked();
+}
+
+void Engine::enabledChanged(Component& c) {
+  if (c.enabled_) requeueParked();
+}
+
+void Engine::requeueParked() {
+  std::vector<Ref<Component>> still;
+  for (auto& r : parked_) {
+    Component* c = r.tryGet();
+    if (!c) continue;
+    if (c->enabled_ && c->owner_->activeInHierarchy() && !c->owner_->pendingDestroy_) startQueue_.push_back(r);
+    else still.push_back(r);
+  }
+  parked_.swap(still);
+}
+
+// ---- frame -----------------------------------------------------------------------------------
+
+void Engine::setTimeScale(float v) {
+  if (!(v >= 0)) v = 0;  // NaN too
+  if (v > 100) v = 100;
+  if (v == scale_) return;
+  scale_ = v;
+  emit("timescale", {{"value", v}});
+}
+
+void Engine::runStartQueue() {
+  while (!startQueue_.empty()) {
+    Ref<Component> r = startQueue_.front();
+    startQueue_.pop_front();
+    Component* c = r.tryGet();
+    if (!c || c->started_) continue;
+    if (c->owner_->pendingDestroy_) continue;
+    if (!c->enabled_ || !c->owner_->activeInHierarchy()) {
+      parked_.push_back(r);
+      continue;
+    }
+    c->started_ = true;
+    guarded("Start", c, "start", [c] { c->start(); });
+  }
+}
+
+void Engine::runUpdates() {
+  std::vector<Ref<Component>> snap;
+  for (GameObject* o : hierarchy(true))
+    for (auto& c : o->components_)
+      if (c->started_ && c->enabled_) snap.push_back(c->ref<Component>());
+  for (auto& r : snap) {
+    Component* c = r.tryGet();
+    if (c && c->enabled_ && c->owner_->activeInHierarchy()) guarded("update", c, "update", [c] { c->update(); });
+  }
+  for (auto& r : snap) {
+    Component* c = r.tryGet();
+    if (c && c->enabled_ && c->owner_->activeInHierarchy()) guarded("late update", c, "lateUpdate", [c] { c->lateUpdate(); });
+  }
+}
+
+void Engine::freeObject(GameObject& o) {
+  auto& sib = siblingsOf(o);
+  sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+  auto it = names_.find(o.name_);
+  if (it != names_.end()) {
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), &o), v.end());
+    if (v.empty()) names_.erase(it);
+  }
+  Slot& s = slots_[o.slot_ - 1];
+  uint32_t slot = o.slot_;
+  std::unique_ptr<GameObject> dying = std::move(s.obj);
+  ++s.gen;
+  freeSlots_.push_back(slot);
+  dying.reset();
+}
+
+void Engine::sweep() {
+  for (int round = 0; round < 8 && !pendingDestroy_.empty(); ++round) {
+    std::vector<ObjectRef> requested;
+    requested.swap(pendingDestroy_);
+    std::vector<GameObject*> all;
+    std::vector<GameObject*> heads;
+    for (auto& r : requested)
+      if (GameObject* g = r.tryGet(); g && !g->sweeping_) {
+        heads.push_back(g);
+        collectSubtree(*g, all);
+      }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (GameObject* g : all) g->sweeping_ = true;
+    for (GameObject* g : all) routines_->endForObject(*g);
+    for (GameObject* g : all)
+      for (auto& c : g->components_) c->onSweep();
+    for (GameObject* g : heads) emit("destroy", {{"id", g->id_}, {"name", g->name_}});
+    // Free children before parents so sibling lists stay valid.
+    std::vector<GameObject*> order;
+    for (GameObject* h : heads) collectSubtree(*h, order);
+    std::vector<GameObject*> uniq;
+    for (GameObject* g : order)
+      if (std::find(uniq.begin(), uniq.end(), g) == uniq.end()) uniq.push_back(g);
+    for (auto it = uniq.rbegin(); it != uniq.rend(); ++it) freeObject(**it);
+  }
+  if (!pendingDestroy_.empty()) log(LogLevel::warning, "destroys left for the next frame after 8 rounds");
+  routines_->collect();
+}
+
+void Engine::frame(int64_t dR) {
+  if (finished_) return;
+  if (dR < 0) dR = 0;
+  ++frame_;
+  realUs_ += dR;
+  int64_t dS = std::llround(double(dR) * double(scale_));
+  scaledUs_ += dS;
+  dt_ = float(double(dS) / 1e6);
+  udt_ = float(double(dR) / 1e6);
+  // 1. events, pointer, clicks
+  input_.beginFrame();
+  for (auto& m : modules_) m->pointerPhase();
+  // 2. advert reports
+  for (auto& m : modules_) m->reportPhase();
+  // 3. start queue
+  runStartQueue();
+  // 4. physics
+  for (auto& m : modules_) m->physicsPhase(dS);
+  // 5. updates
+  runUpdates();
+  // 6. routines
+  routines_->resumeDue();
+  routines_->collect();
+  // 7. animation
+  for (auto& m : modules_) m->animationPhase(dt_);
+  // 8. end of frame
+  sweep();
+  std::string err;
+  if (store_->hasPending() && !store_->commit(&err)) log(LogLevel::error, "save failed: " + err);
+  if (quitRequested_) {
+    finished_ = true;
+    return;
+  }
+  if (hasRequest_) {
+    hasRequest_ = false;
+    loadSceneNow(requestedScene_);
+  }
+}
+
+// ---- scenes ----------------------------------------------------------------------------------
+
+void Engine::loadScene(const std::string& name) {
+  if (std::find(buildList_.begin(), buildList_.end(), name) == buildList_.end() || !resources_->scene(name)) {
+    log(LogLevel::error, "loadScene: unknown scene \"" + name + "\"");
+    return;
+  }
+  if (hasRequest_) {
+    log(LogLevel::info, "loadScene \"" + name + "\" ignored: \"" + requestedScene_ + "\" was asked first this frame");
+    return;
+  }
+  hasRequest_ = true;
+  requestedScene_ = name;
+}
+
+void Engine::unloadScene() {
+  std::vector<GameObject*> all;
+  for (GameObject* r : sceneRoots_) collectSubtree(*r, all);
+  unloadingScene_ = true;
+  for (GameObject* g : all) g->sweeping_ = true;
+  routines_->endAll(true);
+  for (GameObject* g : all)
+    for (auto& c : g->components_) c->onSweep();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) freeObject(**it);
+  unloadingScene_ = false;
+  routines_->collect();
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](auto& r) { return !r; }), startQueue_.end());
+  parked_.erase(std::remove_if(parked_.begin(), parked_.end(), [](auto& r) { return !r; }), parked_.end());
+  pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(), [](auto& r) { return !r; }),
+                        pendingDestroy_.end());
+  for (auto& m : modules_) m->sceneUnloaded();
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+  const nlohmann::json* s = resources_->scene(name);
+  if (!s) {
+    log(LogLevel::error, "loadScene: unknown scene \"" + name + "\"");
+    return;
+  }
+  unloadScene();
+  sceneName_ = name;
+  auto it = std::find(buildList_.begin(), buildList_.end(), name);
+  sceneIndex_ = it == buildList_.end() ? -1 : int(it - buildList_.begin());
+  sceneJson_ = s;
+  buildScene(*s, "Resources/Scenes/" + name + ".json");
+  emit("scene", {{"name", name}});
+}
+
+// ---- messages --------------------------------------------------------------------------------
+
+bool Engine::callHandler(Component& c, const std::string& method, const Value& arg, const char* boundary) {
+  const HandlerFn* h = c.class_->findHandler(method);
+  if (!h) return false;
+  Ref<Component> self = c.ref<Component>();
+  guarded(boundary, &c, method, [&] {
+    std::optional<Routine> r = (*h)(c, arg);
+    if (r && self) routines_->start(c, std::move(*r), method);
+  });
+  return true;
+}
+
+void Engine::send(ObjectRef target, const std::string& method, const Value& arg) {
+  GameObject& o = target.get();
+  if (!o.activeInHierarchy()) return;
+  std::vector<Ref<Component>> comps;
+  for (auto& c : o.components_) comps.push_back(c->ref<Component>());
+  for (auto& r : comps)
+    if (Component* c = r.tryGet(); c && c->owner_->activeInHierarchy()) callHandler(*c, method, arg, "message");
+}
+
+void Engine::broadcast(ObjectRef target, const std::string& method, const Value& arg) {
+  GameObject& o = target.get();
+  if (!o.activeInHierarchy()) return;
+  std::vector<GameObject*> objs;
+  preorder(&o, objs, true);
+  std::vector<ObjectRef> refs;
+  for (GameObject* g : objs) refs.push_back(g->ref());
+  for (auto& r : refs) {
+    GameObject* g = r.tryGet();
+    if (!g || !g->activeInHierarchy()) continue;
+    send(r, method, arg);
+  }
+}
+
+// ---- log and failures -------------------------------------------------------------------------
+
+const char* levelName(LogLevel l) {
+  switch (l) {
+    case LogLevel::info: return "info";
+    case LogLevel::warning: return "warning";
+    case LogLevel::error: return "error";
+  }
+  return "?";
+}
+
+void Engine::emit(const char* ev, std::initializer_list<TraceField> fields) {
+  if (trace_) trace_->write(realUs_, frame_, ev, std::vector<TraceField>(fields));
+}
+
+static void stderrLine(int64_t realUs, uint64_t frame, const char* level, const std::string& text) {
+  std::fprintf(stderr, "[t=%lld.%03lld f=%llu] %s: %s\n", (long long)(realUs / 1000000), (long long)(realUs / 1000 % 1000),
+               (unsigned long long)frame, level, text.c_str());
+}
+
+void Engine::log(LogLevel level, const std::string& text, ObjectRef context) {
+  std::string line = text;
+  if (GameObject* c = context.tryGet()) line += " (context: \"" + c->name() + "\")";
+  if (config_.logToStderr) stderrLine(realUs_, frame_, levelName(level), line);
+  logLines_.push_back({level, line, false});
+  emit("log", {{"level", levelName(level)}, {"text", line}});
+}
+
+void Engine::failure(const std::string& text) {
+  if (config_.logToStderr) stderrLine(realUs_, frame_, "error", text);
+  logLines_.push_back({LogLevel::error, text, true});
+  emit("failure", {{"text", text}});
+}
+
+bool Engine::guarded(const char* boundary, const Component* c, const std::string& method, const std::function<void()>& f) {
+  auto report = [&](const char* kind, const char* what) {
+    std::string cls = c ? c->className() : std::string("?");
+    std::string obj = c && c->owner_ ? c->owner_->name() : std::string("?");
+    failure(std::string("failure in ") + boundary + " " + cls + "." + method + " on \"" + obj + "\": " + kind + ": " + what);
+  };
+  try {
+    f();
+    return true;
+  } catch (const Failure& e) {
+    report(e.kind(), e.what());
+  } catch (const std::exception& e) {
+    report("exception", e.what());
+  }
+  return false;
+}
+
+// ---- application -----------------------------------------------------------------------------
+
+bool Engine::openLink(const std::string& url) {
+  bool listed = false;
+  const nlohmann::json& s = settings();
+  if (s.contains("links") && s["links"].is_object())
+    for (auto& [k, v] : s["links"].items())
+      if (v.is_string() && v.get<std::string>() == url) listed = true;
+  bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  if (!listed || !web) {
+    log(LogLevel::warning, "openLink refused for \"" + url + "\": not a listed web address");
+    return false;
+  }
+  if (config_.headless) {
+    log(LogLevel::info, "openLink " + url);
+    return true;
+  }
+  // A fixed argument vector: the address never reaches a shell.
+  pid_t pid;
+  std::string prog = "xdg-open";
+  std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};
+  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    log(LogLevel::error, "openLink: cannot start xdg-open: " + std::string(std::strerror(rc)));
+    return false;
+  }
+  return true;
+}
+
+// ---- free functions --------------------------------------------------------------------------
+
+ObjectRef find(const std::string& name) { return Engine::current().find(name); }
+ObjectRef findWithTag(const std::string& tag) { return Engine::current().findWithTag(tag); }
+std::vector<ObjectRef> findAllWithTag(const std::string& tag) { return Engine::current().findAllWithTag(tag); }
+ObjectRef create(const TemplateRef& t) { return Engine::current().create(t); }
+ObjectRef create(const TemplateRef& t, Vec3 p, float r) { return Engine::current().create(t, p, r); }
+ObjectRef create(const TemplateRef& t, ObjectRef parent) { return Engine::current().create(t, parent); }
+ObjectRef createObject(const std::string& name, ObjectRef parent) { return Engine::current().createObject(name, parent); }
+void destroy(ObjectRef o) { Engine::current().destroy(o); }
+void send(ObjectRef o, const std::string& m, const Value& a) { Engine::current().send(o, m, a); }
+void broadcast(ObjectRef o, const std::string& m, const Value& a) { Engine::current().broadcast(o, m, a); }
+void loadScene(const std::string& name) { Engine::current().loadScene(name); }
+void keepAcrossLoads(ObjectRef o) { Engine::current().keepAcrossLoads(o); }
+
+namespace Time {
+float scale() { return Engine::current().timeScale(); }
+void setScale(float v) { Engine::current().setTimeScale(v); }
+float deltaTime() { return Engine::current().deltaTime(); }
+float unscaledDeltaTime() { return Engine::current().unscaledDeltaTime(); }
+double time() { return double(Engine::current().scaledMicros()) / 1e6; }
+double realTime() { return double(Engine::current().realMicros()) / 1e6; }
+uint64_t frame() { return Engine::current().frameNumber(); }
+}  // namespace Time
+
+namespace log {
+void info(const std::string& t, ObjectRef c) { Engine::current().log(LogLevel::info, t, c); }
+void warning(const std::string& t, ObjectRef c) { Engine::current().log(LogLevel::warning, t, c); }
+void error(const std::string& t, ObjectRef c) { Engine::current().log(LogLevel::error, t, c); }
+}  // namespace log
+
+}  // namespace engine

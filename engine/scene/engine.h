@@ -1,0 +1,253 @@
+#pragma once
+// The engine: objects, scenes, the start queue, messages, routines, time and the frame loop.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/refs.h"
+#include "engine/content/registry.h"
+#include "engine/msg/value.h"
+#include "engine/platform/input.h"
+#include "engine/platform/trace.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/module.h"
+#include "engine/scene/object.h"
+#include "engine/services/services.h"
+
+namespace engine {
+
+class Resources;
+class Store;
+class Random;
+
+
+class RoutineScheduler;
+
+struct EngineConfig {
+  std::string contentRoot;           // empty: no content (tests build trees by hand)
+  std::string storePath = ":memory:";
+  int screenWidth = 1280;
+  int screenHeight = 720;
+  std::string lang;                  // the system language code the game sees
+  uint64_t seed = 0;
+  bool headless = true;
+  bool logToStderr = true;
+  bool validateContent = true;
+  Trace* trace = nullptr;
+};
+
+struct Services {
+  std::unique_ptr<Analytics> analytics;  // default: traces "analytics"
+};
+
+class Engine {
+ public:
+  Engine(Registry& registry, EngineConfig config, Services services = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  static Engine& current();
+  static Engine* currentOrNull();
+
+  // Content and first scene.
+  void start(const LaunchOptions& options);  // resets, launch hook, first scene
+  const EngineConfig& config() const { return config_; }
+  Registry& registry() { return registry_; }
+  Resources& resources() { return *resources_; }
+  const nlohmann::json& settings() const;
+
+  // Objects.
+  ObjectRef createObject(const std::string& name, ObjectRef parent = {});
+  ObjectRef create(const TemplateRef& t);
+  ObjectRef create(const TemplateRef& t, Vec3 position, float rotationDeg);
+  ObjectRef create(const TemplateRef& t, ObjectRef parent);
+  ObjectRef createFromJson(const nlohmann::json& objectTree, ObjectRef parent = {});
+  void destroy(ObjectRef o);
+  ObjectRef find(const std::string& nameOrPath) const;
+  ObjectRef findWithTag(const std::string& tag) const;
+  std::vector<ObjectRef> findAllWithTag(const std::string& tag) const;
+  void keepAcrossLoads(ObjectRef o);
+  // Kept roots, then scene roots, each depth-first pre-order (active or not).
+  void forEachInHierarchy(const std::function<void(GameObject&)>& fn, bool activeOnly = false) const;
+  std::vector<GameObject*> hierarchy(bool activeOnly) const;
+  const std::vector<GameObject*>& keptRoots() const { return keptRoots_; }
+  const std::vector<GameObject*>& sceneRoots() const { return sceneRoots_; }
+
+  // Scenes.
+  void loadScene(const std::string& name);
+  int activeSceneIndex() const { return sceneIndex_; }
+  const std::string& activeSceneName() const { return sceneName_; }
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  void loadSceneNow(const std::string& name);  // start-up and tests
+
+  // Messages.
+  void send(ObjectRef target, const std::string& method, const Value& arg = {});
+  void broadcast(ObjectRef target, const std::string& method, const Value& arg = {});
+  // Calls one component's handler (animation events, data-bound clicks). Returns false if it has none.
+  bool callHandler(Component& c, const std::string& method, const Value& arg, const char* boundary);
+
+  // Frame loop.
+  void frame(int64_t realMicros);  // one frame; realMicros is this frame's real duration
+  uint64_t frameNumber() const { return frame_; }
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  bool finished() const { return finished_; }
+
+  // Time.
+  int64_t realMicros() const { return realUs_; }
+  int64_t scaledMicros() const { return scaledUs_; }
+  float timeScale() const { return scale_; }
+  void setTimeScale(float v);
+  float deltaTime() const { return dt_; }
+  float unscaledDeltaTime() const { return udt_; }
+
+  // Services.
+  Store& store() { return *store_; }
+  Random& random() { return *random_; }
+  Analytics& analytics() { return *services_.analytics; }
+  Input& input() { return input_; }
+  void setTrace(Trace* t) { trace_ = t; }
+  Trace* trace() const { return trace_; }
+  void emit(const char* ev, std::initializer_list<TraceField> fields);
+  void log(LogLevel level, const std::string& text, ObjectRef context = {});
+  void failure(const std::string& text);
+  const std::vector<LogLine>& logLines() const { return logLines_; }
+  void clearLog() { logLines_.clear(); }
+  // Runs f; a Failure or std::exception becomes one failure line:
+  //   failure in <boundary> <Class>.<method> on "<object>": <kind>: <what>
+  bool guarded(const char* boundary, const Component* c, const std::string& method, const std::function<void()>& f);
+
+  // Screen and application.
+  int screenWidth() const { return screenW_; }
+  int screenHeight() const { return screenH_; }
+  void setScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
+  int screenRatioWhole() const { return screenH_ <= 0 ? 0 : screenW_ / screenH_; }
+  const std::string& systemLanguage() const { return config_.lang; }
+  bool openLink(const std::string& url);
+
+  // Modules, in phase order of registration.
+  void addModule(std::unique_ptr<EngineModule> m);
+  template <class M>
+  M* module() const {
+    for (auto& m : modules_)
+      if (auto* p = dynamic_cast<M*>(m.get())) return p;
+    return nullptr;
+  }
+
+  RoutineScheduler& routines() { return *routines_; }
+  // True while objects are removed without running game code (scene unload, shutdown):
+  // modules drop contact ends instead of reporting them.
+  bool unloading() const { return unloadingScene_ || unloadingAll_; }
+  const nlohmann::json* sceneJson() const { return sceneJson_; }
+
+  // Used by the scene model.
+  GameObject* resolve(uint32_t slot, uint32_t gen) const noexcept;
+  void nameChanged(GameObject& o, const std::string& oldName);
+  void activeChanged(GameObject& o, bool wasActiveInHierarchy);
+  void enabledChanged(Component& c);
+  void reparented(GameObject& o);
+  Component& attach(GameObject& o, std::unique_ptr<Component> c, const ClassInfo& info);
+  bool isKept(const GameObject& o) const;
+  std::vector<GameObject*>& siblingsOf(GameObject& o);
+  std::string objectPath(const GameObject& o) const;
+
+ private:
+  struct Slot {
+    std::unique_ptr<GameObject> obj;
+    uint32_t gen = 1;
+  };
+  GameObject& newObject(const std::string& name, GameObject* parent);
+  void registerBuiltins();
+  ObjectRef instantiate(const TemplateData& t, GameObject* parent, bool clone, const Vec3* pos, const float* rot);
+  GameObject& buildTree(const nlohmann::json& node, GameObject* parent, LoadContext& ctx,
+                        std::vector<GameObject*>& made, const std::string& source);
+  void finishBuild(GameObject& root, LoadContext& ctx, std::vector<GameObject*>& made, bool sceneLoad);
+  void queueStart(Component& c);
+  void runStartQueue();
+  void runUpdates();
+  void sweep();
+  void freeObject(GameObject& o);
+  void unloadScene();
+  void collectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
+  void endRoutinesOf(GameObject& o);
+  void requeueParked();
+  void buildScene(const nlohmann::json& scene, const std::string& source);
+
+  Registry& registry_;
+  EngineConfig config_;
+  Services services_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::vector<std::unique_ptr<EngineModule>> modules_;
+  Input input_;
+  Trace* trace_ = nullptr;
+  std::vector<LogLine> logLines_;
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  uint64_t nextId_ = 1;
+  uint64_t nextSerial_ = 1;
+  std::vector<GameObject*> keptRoots_, sceneRoots_;
+  std::unordered_map<std::string, std::vector<GameObject*>> names_;
+  std::deque<Ref<Component>> startQueue_;
+  std::vector<Ref<Component>> parked_;
+  std::vector<ObjectRef> pendingDestroy_;
+
+  std::vector<std::string> buildList_;
+  std::string sceneName_;
+  int sceneIndex_ = -1;
+  std::string requestedScene_;
+  bool hasRequest_ = false;
+
+  uint64_t frame_ = 0;
+  int64_t realUs_ = 0, scaledUs_ = 0;
+  float scale_ = 1.0f;
+  float dt_ = 0, udt_ = 0;
+  bool quitRequested_ = false;
+  bool finished_ = false;
+  int screenW_, screenH_;
+  bool unloadingScene_ = false, unloadingAll_ = false;
+  const nlohmann::json* sceneJson_ = nullptr;
+};
+
+// Free functions for game code; they forward to the current engine.
+ObjectRef find(const std::string& name);
+ObjectRef findWithTag(const std::string& tag);
+std::vector<ObjectRef> findAllWithTag(const std::string& tag);
+ObjectRef create(const TemplateRef& t);
+ObjectRef create(const TemplateRef& t, Vec3 position, float rotationDeg = 0);
+ObjectRef create(const TemplateRef& t, ObjectRef parent);
+ObjectRef createObject(const std::string& name, ObjectRef parent = {});
+void destroy(ObjectRef o);
+void send(ObjectRef o, const std::string& method, const Value& arg = {});
+void broadcast(ObjectRef o, const std::string& method, const Value& arg = {});
+void loadScene(const std::string& name);
+void keepAcrossLoads(ObjectRef o);
+
+namespace Time {
+float scale();
+void setScale(float v);
+float deltaTime();
+float unscaledDeltaTime();
+double time();
+double realTime();
+uint64_t frame();
+}  // namespace Time
+
+namespace log {
+void info(const std::string& text, ObjectRef context = {});
+void warning(const std::string& text, ObjectRef context = {});
+void error(const std::string& text, ObjectRef context = {});
+}  // namespace log
+
+}  // namespace engine

@@ -1,0 +1,271 @@
+#include "engine/scene/object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/routine/scheduler.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+namespace detail {
+GameObject* resolveObject(uint32_t slot, uint32_t gen) noexcept {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->resolve(slot, gen) : nullptr;
+}
+Component* resolveComponent(GameObject* o, uint64_t serial) noexcept { return o->componentBySerial(serial); }
+void throwMissing(const char* what) { throw MissingReference(what); }
+}  // namespace detail
+
+// ---- Transform -------------------------------------------------------------------------------
+
+namespace {
+Vec2 rotate(Vec2 v, float deg) {
+  if (deg == 0) return v;
+  double r = double(deg) * 3.14159265358979323846 / 180.0;
+  double c = std::cos(r), s = std::sin(r);
+  return {float(c * v.x - s * v.y), float(s * v.x + c * v.y)};
+}
+float safeDiv(float a, float b) { return b == 0 ? 0.0f : a / b; }
+}  // namespace
+
+void Transform::setLocalPosition(Vec3 p) {
+  localPos_ = p;
+  touch();
+}
+void Transform::setLocalRotation(float deg) {
+  localRot_ = deg;
+  touch();
+}
+void Transform::setLocalScale(Vec3 s) {
+  localScale_ = s;
+  touch();
+}
+
+Vec3 Transform::localToWorld(Vec3 l) const {
+  const GameObject* p = owner_->parent_;
+  if (!p) return l;
+  const Transform& pt = p->transform_;
+  Vec3 ps = pt.lossyScale();
+  Vec3 pp = pt.position();
+  Vec2 xy = rotate({ps.x * l.x, ps.y * l.y}, pt.rotation());
+  return {pp.x + xy.x, pp.y + xy.y, pp.z + l.z};
+}
+
+Vec3 Transform::position() const { return localToWorld(localPos_); }
+
+Vec3 Transform::worldToLocal(Vec3 w) const {
+  // Inverse of the parent's placement; a zero parent scale gives 0 on that axis.
+  const GameObject* p = owner_->parent_;
+  if (!p) return w;
+  const Transform& pt = p->transform_;
+  Vec3 ps = pt.lossyScale();
+  Vec3 pp = pt.position();
+  Vec2 d = rotate({w.x - pp.x, w.y - pp.y}, -pt.rotation());
+  return {safeDiv(d.x, ps.x), safeDiv(d.y, ps.y), w.z - pp.z};
+}
+
+void Transform::setPosition(Vec3 p) { setLocalPosition(worldToLocal(p)); }
+
+float Transform::rotation() const {
+  float r = localRot_;
+  for (const GameObject* p = owner_->parent_; p; p = p->parent_) r += p->transform_.localRot_;
+  return r;
+}
+
+void Transform::setRotation(float deg) {
+  float parentRot = owner_->parent_ ? owner_->parent_->transform_.rotation() : 0.0f;
+  setLocalRotation(deg - parentRot);
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const GameObject* p = owner_->parent_; p; p = p->parent_) {
+    s.x *= p->transform_.localScale_.x;
+    s.y *= p->transform_.localScale_.y;
+    s.z *= p->transform_.localScale_.z;
+  }
+  return s;
+}
+
+Vec2 Transform::right() const {
+  double r = double(rotation()) * 3.14159265358979323846 / 180.0;
+  return {float(std::cos(r)), float(std::sin(r))};
+}
+Vec2 Transform::up() const {
+  double r = double(rotation()) * 3.14159265358979323846 / 180.0;
+  return {float(-std::sin(r)), float(std::cos(r))};
+}
+
+GameObject* Transform::parent() const { return owner_->parent_; }
+
+RectData& Transform::rect() {
+  if (!rect_) throw MissingReference("object \"" + owner_->name() + "\" has no rect transform");
+  touch();
+  return *rect_;
+}
+const RectData& Transform::rect() const {
+  if (!rect_) throw MissingReference("object \"" + owner_->name() + "\" has no rect transform");
+  return *rect_;
+}
+
+void Transform::setParent(ObjectRef parentRef, bool keepWorld) {
+  GameObject* np = parentRef.tryGet();
+  for (GameObject* a = np; a; a = a->parent_)
+    if (a == owner_) throw Failure("cannot parent \"" + owner_->name() + "\" under its own descendant");
+  Engine& e = Engine::current();
+  bool wasActive = owner_->activeInHierarchy();
+  Vec3 wp = position();
+  float wr = rotation();
+  Vec3 ws = lossyScale();
+  // Rect objects keep their on-screen rect through the UI module's hook.
+  auto& oldList = e.siblingsOf(*owner_);
+  oldList.erase(std::find(oldList.begin(), oldList.end(), owner_));
+  owner_->parent_ = np;
+  e.siblingsOf(*owner_).push_back(owner_);
+  if (keepWorld && !isRect()) {
+    setPosition(wp);
+    setRotation(wr);
+    Vec3 ps = np ? np->transform_.lossyScale() : Vec3{1, 1, 1};
+    localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+  }
+  touch();
+  e.reparented(*owner_);
+  if (wasActive != owner_->activeInHierarchy()) e.activeChanged(*owner_, wasActive);
+}
+
+int Transform::siblingIndex() const {
+  auto& list = Engine::current().siblingsOf(*owner_);
+  return int(std::find(list.begin(), list.end(), owner_) - list.begin());
+}
+
+void Transform::setSiblingIndex(int i) {
+  auto& list = Engine::current().siblingsOf(*owner_);
+  int n = int(list.size());
+  i = std::clamp(i, 0, n - 1);
+  list.erase(std::find(list.begin(), list.end(), owner_));
+  list.insert(list.begin() + i, owner_);
+  touch();
+}
+
+int Transform::childCount() const { return int(owner_->children_.size()); }
+
+GameObject& Transform::child(int i) const {
+  if (i < 0 || i >= childCount())
+    throw IndexOutOfRange("child " + std::to_string(i) + " of \"" + owner_->name() + "\" (has " + std::to_string(childCount()) + ")");
+  return *owner_->children_[i];
+}
+
+ObjectRef Transform::find(const std::string& path) const {
+  const GameObject* cur = owner_;
+  std::stringstream ss(path);
+  std::string seg;
+  while (std::getline(ss, seg, '/')) {
+    if (seg.empty()) continue;
+    const GameObject* next = nullptr;
+    for (GameObject* c : cur->children_)
+      if (c->name() == seg) {
+        next = c;
+        break;
+      }
+    if (!next) return {};
+    cur = next;
+  }
+  return cur->ref();
+}
+
+// ---- GameObject ------------------------------------------------------------------------------
+
+GameObject::~GameObject() = default;
+
+void GameObject::setName(std::string n) {
+  std::string old = std::move(name_);
+  name_ = std::move(n);
+  if (built_) Engine::current().nameChanged(*this, old);
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+bool GameObject::pendingDestroyInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (o->pendingDestroy_) return true;
+  return false;
+}
+
+bool GameObject::kept() const { return Engine::current().isKept(*this); }
+
+GameObject& GameObject::root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return *o;
+}
+
+void GameObject::setActive(bool on) {
+  if (active_ == on) return;
+  bool was = activeInHierarchy();
+  active_ = on;
+  if (built_ && was != activeInHierarchy()) Engine::current().activeChanged(*this, was);
+}
+
+Component* GameObject::componentBySerial(uint64_t serial) const noexcept {
+  for (auto& c : components_)
+    if (c->serial_ == serial) return c.get();
+  return nullptr;
+}
+
+void GameObject::throwMissingComponent(const char* type) const {
+  throw MissingReference("object \"" + name_ + "\" has no component " + type);
+}
+
+Component& GameObject::attachComponent(std::unique_ptr<Component> c, const ClassInfo& info) {
+  return Engine::current().attach(*this, std::move(c), info);
+}
+
+Component& GameObject::addComponent(const std::string& className) {
+  const ClassInfo* info = detail::currentRegistry().findClass(className);
+  if (!info) throw MissingReference("unknown component class " + className);
+  return attachComponent(info->make(), *info);
+}
+
+// ---- Component -------------------------------------------------------------------------------
+
+ObjectRef Component::object() const { return owner_->ref(); }
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::className() const { return class_->name; }
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  onEnabledChanged();
+  Engine::current().enabledChanged(*this);
+}
+
+RoutineRef Component::startRoutine(const std::string& name, Value arg) {
+  Engine& e = Engine::current();
+  const HandlerFn* h = class_->findHandler(name);
+  if (!h) {
+    e.log(LogLevel::error, "no routine \"" + name + "\" on " + className(), object());
+    return {};
+  }
+  if (!owner_->activeInHierarchy()) {
+    e.log(LogLevel::error, "cannot start routine \"" + name + "\": object \"" + owner_->name() + "\" is inactive");
+    return {};
+  }
+  std::optional<Routine> r;
+  if (!e.guarded("routine start", this, name, [&] { r = (*h)(*this, arg); })) return {};
+  if (!r) return {};
+  return e.routines().start(*this, std::move(*r), name);
+}
+
+RoutineRef Component::startRoutine(Routine r) { return Engine::current().routines().start(*this, std::move(r), ""); }
+void Component::stopRoutine(const std::string& name) { Engine::current().routines().stopByName(*this, name); }
+void Component::stopRoutine(RoutineRef r) { Engine::current().routines().stop(r); }
+void Component::stopAllRoutines() { Engine::current().routines().stopAllOn(*this); }
+
+}  // namespace engine

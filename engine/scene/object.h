@@ -1,0 +1,169 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/failure.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/types.h"
+
+namespace engine {
+
+struct RectData {
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 sizeDelta{100, 100};
+};
+
+// 2D transform (no skew). Rotation is degrees about z, counter-clockwise.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+  Vec3 localPosition() const { return localPos_; }
+  void setLocalPosition(Vec3 p);
+  float localRotation() const { return localRot_; }
+  void setLocalRotation(float deg);
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(Vec3 s);
+
+  Vec3 position() const;
+  void setPosition(Vec3 p);
+  float rotation() const;
+  void setRotation(float deg);
+  Vec3 lossyScale() const;
+  Vec2 right() const;
+  Vec2 up() const;
+  Vec3 worldToLocal(Vec3 world) const;  // a point in world space into this transform's space
+  Vec3 localToWorld(Vec3 local) const;
+
+  GameObject* parent() const;
+  void setParent(ObjectRef parent, bool keepWorld = true);
+  int siblingIndex() const;
+  void setSiblingIndex(int i);
+  int childCount() const;
+  GameObject& child(int i) const;  // IndexOutOfRange
+  // Relative path "a/b": first child by sibling index at each segment; finds inactive children.
+  ObjectRef find(const std::string& path) const;
+
+  GameObject& gameObject() const { return *owner_; }
+
+  // Rect transforms (objects under a canvas).
+  bool isRect() const { return rect_.has_value(); }
+  RectData& rect();
+  const RectData& rect() const;
+  void makeRect() { if (!rect_) rect_.emplace(); }
+  Vec2 anchoredPosition() const { return localPos_.xy(); }
+  void setAnchoredPosition(Vec2 p) { setLocalPosition({p.x, p.y, localPos_.z}); }
+  Vec2 sizeDelta() const { return rect().sizeDelta; }
+  void setSizeDelta(Vec2 s) { rect().sizeDelta = s; touch(); }
+
+  uint64_t version() const { return version_; }  // bumps on every local change
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  void touch() { ++version_; }
+  GameObject* owner_;
+  Vec3 localPos_{};
+  float localRot_ = 0;
+  Vec3 localScale_{1, 1, 1};
+  std::optional<RectData> rect_;
+  uint64_t version_ = 0;
+};
+
+class GameObject {
+ public:
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  uint64_t id() const { return id_; }
+  ObjectRef ref() const { return ObjectRef(slot_, gen_); }
+  const std::string& name() const { return name_; }
+  void setName(std::string name);
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool compareTag(const std::string& t) const { return tag_ == t; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void setActive(bool on);
+  bool pendingDestroy() const { return pendingDestroy_; }
+  bool sweeping() const { return sweeping_; }
+  bool pendingDestroyInHierarchy() const;  // this or an ancestor
+  bool kept() const;
+  int startOrder() const { return startOrder_; }
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  GameObject& root();
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  Component* componentBySerial(uint64_t serial) const noexcept;
+
+  template <class T>
+  T* getComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T& require() const {
+    if (T* t = getComponent<T>()) return *t;
+    throwMissingComponent(typeid(T).name());
+  }
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // This object and its active descendants, in hierarchy order.
+  template <class T>
+  std::vector<T*> getComponentsInChildren() {
+    std::vector<T*> out;
+    collectInChildren<T>(*this, out, true);
+    return out;
+  }
+  template <class T>
+  T& addComponent();
+  Component& addComponent(const std::string& className);
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  GameObject() : transform_(*this) {}
+  [[noreturn]] void throwMissingComponent(const char* type) const;
+  template <class T>
+  static void collectInChildren(GameObject& o, std::vector<T*>& out, bool first) {
+    if (!first && !o.active_) return;
+    for (auto& c : o.components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (GameObject* ch : o.children_) collectInChildren<T>(*ch, out, false);
+  }
+  Component& attachComponent(std::unique_ptr<Component> c, const ClassInfo& info);
+
+  uint64_t id_ = 0;
+  uint32_t slot_ = 0, gen_ = 0;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool active_ = true;
+  bool pendingDestroy_ = false;
+  bool sweeping_ = false;
+  bool built_ = false;  // false while a tree is under construction
+  int startOrder_ = 0;
+  Transform transform_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// The save file: integer values by string key, kept in memory and written to
+// SQLite once per frame, so a crash mid-frame never leaves half a frame on disk.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class Store {
+ public:
+  using WarningFn = std::function<void(const std::string&)>;
+
+  // Opens (or creates) the store file; ":memory:" works. A file that cannot be
+  // opened or read is moved aside to FILE.broken-YYYYMMDDTHHMMSS (UTC, "-2", "-3"...
+  // if taken) together with its -wal, -shm and -journal siblings, a one-line note
+  // goes to *movedAsideMessage, and a fresh store is opened at FILE.
+  // Throws std::runtime_error when the bad file cannot be moved, and when the file
+  // is locked by another process (moving a save that is in use would lose it).
+  // onWarning also receives the warnings raised while opening (clamped values),
+  // which a handler assigned after open() would miss.
+  static std::unique_ptr<Store> open(const std::string& path, std::string* movedAsideMessage = nullptr,
+                                     WarningFn onWarning = {});
+  // Writes what is still pending; a failure goes to onWarning.
+  ~Store();
+
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  int32_t get(const std::string& key) const;  // 0 when absent; reads see pending writes
+  bool has(const std::string& key) const;     // true after set(k, 0)
+  void set(const std::string& key, int32_t value);  // pending until commit()
+  void deleteAll();  // pending until commit(); later sets in the same frame stay
+
+  // Writes all pending changes (a pending deleteAll first) in one transaction. On
+  // failure returns false, sets *error and keeps the changes for the next commit.
+  bool commit(std::string* error = nullptr);
+  bool hasPending() const;
+  // Drops uncommitted changes, as a crash before the end of the frame would.
+  void discardPending();
+  const std::string& path() const;
+
+  // Called at each set() with key and value.
+  std::function<void(const std::string&, int32_t)> onSet;
+  // Called with a warning line, e.g. a stored value outside int32 clamped at open.
+  WarningFn onWarning;
+
+ private:
+  struct Impl;
+  explicit Store(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

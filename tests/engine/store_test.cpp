@@ -1,0 +1,572 @@
+#include "engine/store/store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using engine::Store;
+
+namespace {
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Compares file contents without dumping kilobytes of bytes on failure.
+::testing::AssertionResult hasBytes(const std::string& path, const std::string& expected) {
+  const std::string actual = readBytes(path);
+  if (actual == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path << " holds " << actual.size() << " bytes, not the expected "
+                                       << expected.size();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::string randomBytes(size_t n) {
+  std::mt19937 rng(1234);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng() & 0xff);
+  return s;
+}
+
+// A second connection, as another process (or a tool) would have.
+class RawDb {
+ public:
+  explicit RawDb(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+  }
+  ~RawDb() { sqlite3_close(db_); }
+  void exec(const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string msg = err ? err : "?";
+      sqlite3_free(err);
+      throw std::runtime_error(sql + ": " + msg);
+    }
+  }
+  std::map<std::string, int64_t> rows() {
+    std::map<std::string, int64_t> out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM kv", -1, &s, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db_));
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      out[std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                      static_cast<size_t>(sqlite3_column_bytes(s, 0)))] = sqlite3_column_int64(s, 1);
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+std::string utcStamp(std::time_t t) {
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%S", &tm);
+  return buf;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "store_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    file_ = dir_ + "/save.db";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Opens a file that must be healthy: nothing may be moved aside.
+  std::unique_ptr<Store> openClean(const std::string& path) {
+    std::string moved;
+    auto store = Store::open(path, &moved);
+    EXPECT_EQ(moved, "") << path;
+    return store;
+  }
+
+  // Moved-aside copies of `path`, without their -wal/-shm siblings.
+  std::vector<std::string> brokenCopies(const std::string& path) {
+    const std::regex pattern(R"(\.broken-\d{8}T\d{6}(-\d+)?$)");
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+      const std::string p = entry.path().string();
+      if (p.rfind(path + ".broken-", 0) == 0 && std::regex_search(p, pattern)) out.push_back(p);
+    }
+    return out;
+  }
+
+  std::string dir_;
+  std::string file_;
+};
+
+// ---- reading and writing ----
+
+TEST_F(StoreTest, AbsentKeyReadsZeroAndIsAbsent) {
+  auto store = openClean(file_);
+  EXPECT_EQ(store->get("never-set"), 0);
+  EXPECT_FALSE(store->has("never-set"));
+  EXPECT_FALSE(store->hasPending());
+}
+
+TEST_F(StoreTest, ZeroIsAValueNotAnAbsence) {
+  {
+    auto store = openClean(file_);
+    store->set("zero", 0);
+    EXPECT_TRUE(store->has("zero"));
+    ASSERT_TRUE(store->commit());
+  }
+  auto store = openClean(file_);
+  EXPECT_TRUE(store->has("zero"));
+  EXPECT_FALSE(store->has("other"));
+}
+
+TEST_F(StoreTest, PendingWritesAreVisibleButNotOnDiskUntilCommit) {
+  auto store = openClean(file_);
+  std::vector<std::pair<std::string, int32_t>> traced;
+  store->onSet = [&](const std::string& k, int32_t v) { traced.emplace_back(k, v); };
+
+  store->set("gold", 5);
+  store->set("gold", 6);
+  EXPECT_EQ(store->get("gold"), 6);
+  EXPECT_TRUE(store->hasPending());
+  EXPECT_EQ(RawDb(file_).rows().count("gold"), 0u);
+
+  std::string error;
+  ASSERT_TRUE(store->commit(&error)) << error;
+  EXPECT_FALSE(store->hasPending());
+  EXPECT_EQ(store->get("gold"), 6);
+  EXPECT_EQ(RawDb(file_).rows().at("gold"), 6);
+  const std::vector<std::pair<std::string, int32_t>> expected{{"gold", 5}, {"gold", 6}};
+  EXPECT_EQ(traced, expected);
+}
+
+TEST_F(StoreTest, ValuesSurviveReopen) {
+  const std::map<std::string, int32_t> values{
+      {"min", std::numeric_limits<int32_t>::min()}, {"max", std::numeric_limits<int32_t>::max()},
+      {"neg", -1}, {"overwritten", 2}};
+  {
+    auto store = openClean(file_);
+    store->set("overwritten", 1);
+    ASSERT_TRUE(store->commit());
+    for (const auto& [k, v] : values) store->set(k, v);
+    ASSERT_TRUE(store->commit());
+  }
+  auto store = openClean(file_);
+  for (const auto& [k, v] : values) EXPECT_EQ(store->get(k), v) << k;
+}
+
+TEST_F(StoreTest, KeysAreExactBytes) {
+  // Each key must come back as its own entry: no case folding, trimming,
+  // truncation at NUL, or SQL splicing.
+  const std::vector<std::string> keys{
+      "gold", "Gold", "GOLD", "gold ", " gold", "", "a b", "level.3/best", "ключ", "\xff\xfe\x01",
+      std::string("a\0b", 3), std::string("a\0c", 3), "'); DROP TABLE kv; --", "%s%n?1"};
+  {
+    auto store = openClean(file_);
+    for (size_t i = 0; i < keys.size(); ++i) store->set(keys[i], static_cast<int32_t>(i + 1));
+    std::string error;
+    ASSERT_TRUE(store->commit(&error)) << error;
+  }
+  auto store = openClean(file_);
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store->get(keys[i]), static_cast<int32_t>(i + 1)) << i;
+  EXPECT_EQ(RawDb(file_).rows().size(), keys.size());
+}
+
+TEST_F(StoreTest, DiscardedFrameLeavesCommittedStateWhole) {
+  {
+    auto store = openClean(file_);
+    store->set("a", 1);
+    store->set("b", 2);
+    ASSERT_TRUE(store->commit());
+
+    store->set("a", 10);  // overwrite
+    store->set("c", 3);   // new key
+    store->discardPending();
+    EXPECT_FALSE(store->hasPending());
+    EXPECT_EQ(store->get("a"), 1);
+    EXPECT_FALSE(store->has("c"));
+
+    store->deleteAll();
+    store->discardPending();
+    EXPECT_EQ(store->get("b"), 2);
+  }
+  const std::map<std::string, int64_t> expected{{"a", 1}, {"b", 2}};
+  EXPECT_EQ(RawDb(file_).rows(), expected);
+  auto store = openClean(file_);
+  EXPECT_EQ(store->get("a"), 1);
+  EXPECT_FALSE(store->has("c"));
+}
+
+TEST_F(StoreTest, DeleteAllKeepsLaterSetsOfTheSameFrame) {
+  auto store = openClean(file_);
+  store->set("a", 1);
+  store->set("b", 2);
+  ASSERT_TRUE(store->commit());
+
+  store->set("c", 9);  // before deleteAll: goes with it
+  store->deleteAll();
+  EXPECT_TRUE(store->hasPending());
+  EXPECT_FALSE(store->has("a"));
+  EXPECT_EQ(store->get("c"), 0);
+  store->set("b", 5);
+  EXPECT_EQ(store->get("b"), 5);
+  ASSERT_TRUE(store->commit());
+
+  const std::map<std::string, int64_t> expected{{"b", 5}};
+  EXPECT_EQ(RawDb(file_).rows(), expected);
+  EXPECT_FALSE(store->has("a"));
+
+  store->deleteAll();
+  ASSERT_TRUE(store->commit());
+  EXPECT_TRUE(RawDb(file_).rows().empty());
+}
+
+TEST_F(StoreTest, ClosingWritesWhatIsPending) {
+  {
+    auto store = openClean(file_);
+    store->set("late", 4);
+  }
+  EXPECT_EQ(openClean(file_)->get("late"), 4);
+}
+
+TEST_F(StoreTest, MemoryStoreWorks) {
+  auto store = openClean(":memory:");
+  EXPECT_EQ(store->path(), ":memory:");
+  store->set("k", 3);
+  ASSERT_TRUE(store->commit());
+  EXPECT_EQ(store->get("k"), 3);
+}
+
+// ---- failed commits ----
+
+// A fault that makes commits fail until heal() is called.
+struct Fault {
+  std::function<void()> heal;
+};
+
+TEST_F(StoreTest, FailedCommitWritesNothingAndKeepsTheFrame) {
+  const auto trigger = [](const std::string& path, const std::string& sql) {
+    RawDb(path).exec(sql);
+    return Fault{[path] { RawDb(path).exec("DROP TRIGGER fault"); }};
+  };
+  const struct {
+    const char* name;
+    std::function<Fault(const std::string&)> inject;
+  } cases[] = {
+      // Fails on "b", after "a" and the delete went through: all must roll back.
+      {"write of the second key fails",
+       [&](const std::string& p) {
+         return trigger(p, "CREATE TRIGGER fault BEFORE INSERT ON kv WHEN NEW.key = 'b' "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+       }},
+      {"delete fails",
+       [&](const std::string& p) {
+         return trigger(p, "CREATE TRIGGER fault BEFORE DELETE ON kv BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+       }},
+      // Another process holds the write lock past our busy timeout.
+      {"file is locked",
+       [](const std::string& p) {
+         auto other = std::make_shared<RawDb>(p);
+         other->exec("BEGIN IMMEDIATE");
+         return Fault{[other] { other->exec("ROLLBACK"); }};
+       }},
+  };
+  const std::map<std::string, int64_t> before{{"a", 1}, {"c", 3}};
+  const std::map<std::string, int64_t> after{{"a", 7}, {"b", 8}};
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_ + "/" + c.name + ".db";
+    auto store = openClean(path);
+    store->set("a", 1);
+    store->set("c", 3);
+    ASSERT_TRUE(store->commit());
+
+    store->deleteAll();
+    store->set("a", 7);
+    store->set("b", 8);
+    Fault fault = c.inject(path);
+    std::string error;
+    EXPECT_FALSE(store->commit(&error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_TRUE(store->hasPending());
+    EXPECT_EQ(store->get("a"), 7);
+    EXPECT_FALSE(store->has("c"));
+    EXPECT_EQ(RawDb(path).rows(), before);
+
+    fault.heal();
+    ASSERT_TRUE(store->commit(&error)) << error;
+    EXPECT_FALSE(store->hasPending());
+    EXPECT_EQ(RawDb(path).rows(), after);
+  }
+}
+
+// ---- what is read at open ----
+
+TEST_F(StoreTest, StoredValuesOutsideInt32AreClampedWithAWarning) {
+  const int32_t kMax = std::numeric_limits<int32_t>::max();
+  const int32_t kMin = std::numeric_limits<int32_t>::min();
+  const struct {
+    const char* key;
+    const char* sqlValue;
+    bool present;
+    int32_t expected;
+    bool warns;
+  } cases[] = {
+      {"above", "3000000000", true, kMax, true},
+      {"below", "-3000000000", true, kMin, true},
+      {"int64max", "9223372036854775807", true, kMax, true},
+      {"edge", "2147483647", true, kMax, false},
+      {"edgeLow", "-2147483648", true, kMin, false},
+      {"real", "2.75", true, 2, true},
+      {"hugeReal", "1e300", true, kMax, true},
+      {"text", "'abc'", false, 0, true},
+  };
+  {
+    RawDb raw(file_);
+    raw.exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID");
+    for (const auto& c : cases)
+      raw.exec(std::string("INSERT INTO kv VALUES('") + c.key + "', " + c.sqlValue + ")");
+  }
+  std::vector<std::string> warnings;
+  std::string moved;
+  auto store = Store::open(file_, &moved, [&](const std::string& w) { warnings.push_back(w); });
+  EXPECT_EQ(moved, "");
+
+  size_t warned = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(store->has(c.key), c.present);
+    EXPECT_EQ(store->get(c.key), c.expected);
+    const std::string quoted = std::string("'") + c.key + "'";
+    size_t mentions = 0;
+    for (const auto& w : warnings) mentions += w.find(quoted) != std::string::npos;
+    EXPECT_EQ(mentions, c.warns ? 1u : 0u);
+    warned += c.warns;
+  }
+  EXPECT_EQ(warnings.size(), warned);
+}
+
+TEST_F(StoreTest, ExistingFilesOfTheRightShapeAreKept) {
+  const struct {
+    const char* name;
+    const char* sql;  // nullptr: an empty file
+    bool hasRow;
+  } cases[] = {
+      {"empty file", nullptr, false},
+      {"other tables only", "CREATE TABLE other(x)", false},
+      {"rowid table, lower-case types",
+       "CREATE TABLE kv(key text primary key, value integer not null); INSERT INTO kv VALUES('a', 5)", true},
+      {"as created here",
+       "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID; INSERT INTO kv VALUES('a', 5)",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_ + "/" + c.name + ".db";
+    if (c.sql)
+      RawDb(path).exec(c.sql);
+    else
+      writeBytes(path, "");
+    {
+      auto store = openClean(path);
+      EXPECT_EQ(store->get("a"), c.hasRow ? 5 : 0);
+      store->set("b", 6);
+      std::string error;
+      ASSERT_TRUE(store->commit(&error)) << error;
+    }
+    EXPECT_EQ(openClean(path)->get("b"), 6);
+    EXPECT_TRUE(brokenCopies(path).empty());
+  }
+}
+
+// ---- bad files ----
+
+TEST_F(StoreTest, UnreadableFileIsMovedAsideAndAFreshStoreOpened) {
+  const auto sqlite = [](const std::string& sql) {
+    return [sql](const std::string& p) { RawDb(p).exec(sql); };
+  };
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"random bytes", [](const std::string& p) { writeBytes(p, randomBytes(4096)); }},
+      {"text", [](const std::string& p) { writeBytes(p, "hello"); }},
+      {"value column is text", sqlite("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)")},
+      {"value may be null", sqlite("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER)")},
+      {"no primary key", sqlite("CREATE TABLE kv(key TEXT, value INTEGER NOT NULL)")},
+      {"extra column", sqlite("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL, extra INTEGER)")},
+      {"kv is a view", sqlite("CREATE TABLE t(x); CREATE VIEW kv AS SELECT x AS key, x AS value FROM t")},
+      {"damaged table page",
+       [](const std::string& p) {
+         {
+           RawDb raw(p);
+           raw.exec("PRAGMA page_size=4096; CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) "
+                    "WITHOUT ROWID; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+                    "INSERT INTO kv SELECT 'key' || i, i FROM n");
+         }
+         // Page 2 is the table's root; page 1 (the schema) stays intact.
+         std::string bytes = readBytes(p);
+         ASSERT_GT(bytes.size(), 3u * 4096);
+         for (size_t i = 4096; i < 2 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+         writeBytes(p, bytes);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_ + "/" + c.name + ".db";
+    c.make(path);
+    const std::string original = readBytes(path);
+
+    std::string moved;
+    {
+      auto store = Store::open(path, &moved);
+      EXPECT_FALSE(store->has("key1"));
+      store->set("fresh", 1);
+      ASSERT_TRUE(store->commit());
+    }
+    const auto copies = brokenCopies(path);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(hasBytes(copies[0], original));
+    EXPECT_NE(moved.find(path + " "), std::string::npos) << moved;
+    EXPECT_NE(moved.find(copies[0]), std::string::npos) << moved;
+    EXPECT_EQ(moved.find('\n'), std::string::npos) << moved;
+
+    auto again = openClean(path);
+    EXPECT_EQ(again->get("fresh"), 1);
+  }
+}
+
+TEST_F(StoreTest, SiblingFilesMoveWithTheBadFile) {
+  const std::string wal = randomBytes(1000);
+  const std::string shm = "shm bytes";
+  writeBytes(file_, "hello");
+  writeBytes(file_ + "-wal", wal);
+  writeBytes(file_ + "-shm", shm);
+
+  std::string moved;
+  auto store = Store::open(file_, &moved);
+  const auto copies = brokenCopies(file_);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(hasBytes(copies[0], "hello"));
+  EXPECT_TRUE(hasBytes(copies[0] + "-wal", wal));
+  EXPECT_TRUE(hasBytes(copies[0] + "-shm", shm));
+  // The fresh store must not have picked up the old log.
+  EXPECT_FALSE(readBytes(file_ + "-wal") == wal);
+  store->set("k", 1);
+  EXPECT_TRUE(store->commit());
+}
+
+TEST_F(StoreTest, TakenBrokenNameGetsANumber) {
+  // A copy already there (main file or a sibling) must never be overwritten.
+  for (const std::string suffix : {"", "-wal"}) {
+    SCOPED_TRACE("taken: broken name" + suffix);
+    const std::string path = dir_ + "/taken" + suffix + ".db";
+    writeBytes(path, "hello");
+    // Cover the next few seconds so a clock tick during the test cannot dodge the clash.
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::string> stamps;
+    for (int i = 0; i < 5; ++i) {
+      stamps.push_back(utcStamp(now + i));
+      writeBytes(path + ".broken-" + stamps.back() + suffix, "earlier copy");
+    }
+    std::string moved;
+    Store::open(path, &moved);
+
+    bool found = false;
+    for (const auto& stamp : stamps) {
+      EXPECT_TRUE(hasBytes(path + ".broken-" + stamp + suffix, "earlier copy"));
+      const std::string numbered = path + ".broken-" + stamp + "-2";
+      if (fs::exists(numbered)) {
+        found = true;
+        EXPECT_TRUE(hasBytes(numbered, "hello"));
+        EXPECT_NE(moved.find(numbered), std::string::npos) << moved;
+      }
+    }
+    EXPECT_TRUE(found) << moved;
+  }
+}
+
+TEST_F(StoreTest, BadFileThatCannotBeMovedThrows) {
+  // Running as root, permissions will not stop a rename; a name too long to
+  // take the ".broken-..." suffix will.
+  const struct {
+    const char* name;
+    std::string path;
+    bool withWal;
+    const char* reason;
+  } cases[] = {
+      {"file name too long for the suffix", dir_ + "/" + std::string(240, 's'), false, "file is not a database"},
+      // The file itself moves but its -wal cannot: the move must be undone.
+      {"sibling cannot follow", dir_ + "/" + std::string(230, 'w'), true, "file is not a database"},
+      {"directory does not exist", dir_ + "/missing/save.db", false, "unable to open database file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool fileExists = fs::exists(fs::path(c.path).parent_path());
+    if (fileExists) writeBytes(c.path, "hello");
+    if (c.withWal) writeBytes(c.path + "-wal", "wal bytes");
+
+    try {
+      Store::open(c.path);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("cannot open save file " + c.path + ": ", 0), 0u) << what;
+      EXPECT_NE(what.find(std::string(c.reason) + "; could not move it aside"), std::string::npos) << what;
+    }
+    if (fileExists) {
+      EXPECT_TRUE(hasBytes(c.path, "hello"));
+      EXPECT_TRUE(brokenCopies(c.path).empty());
+    }
+    if (c.withWal) {
+      EXPECT_TRUE(hasBytes(c.path + "-wal", "wal bytes"));
+    }
+  }
+}
+
+TEST_F(StoreTest, SaveInUseByAnotherProcessIsNotMovedAside) {
+  // A second copy of the game must not take the first one's save for a broken file.
+  RawDb other(file_);
+  other.exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+             "BEGIN EXCLUSIVE; INSERT INTO kv VALUES('a', 1)");
+  std::string moved;
+  try {
+    Store::open(file_, &moved);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("cannot open save file " + file_ + ": ", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(moved, "");
+  EXPECT_TRUE(brokenCopies(file_).empty());
+  other.exec("COMMIT");
+  EXPECT_EQ(openClean(file_)->get("a"), 1);
+}
+
+}  // namespace
