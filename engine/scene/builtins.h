@@ -5,7 +5,4 @@ class Engine;
 class Registry;
 void registerEngineComponents(Registry& r);
 void addEngineModules(Engine& e);
-// Physics, animation, rendering, audio and adverts (engine/platform/media.cpp).
-void registerMedia(Registry& r);
-void addMediaModules(Engine& e);
 }  // namespace engine

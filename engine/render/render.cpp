@@ -1,20 +1,19 @@
+#include "engine/render/render.h"
+
 #include "engine/content/registry.h"
-#include "engine/scene/builtins.h"
 #include "engine/scene/engine.h"
 
 namespace engine {
 
-// Camera stands in until rendering lands; the scene needs one to be drawable.
+// Camera stands in until rendering lands.
 class Camera : public Component {
  public:
   float orthographicSize = 5;
   Color background{0, 0, 0, 1};
 };
 
-void registerMedia(Registry& r) {
+void registerRender(Registry& r) {
   r.component<Camera>("Camera").field("orthographicSize", &Camera::orthographicSize).field("background", &Camera::background);
 }
-
-void addMediaModules(Engine&) {}
-
+void addRenderModule(Engine&) {}
 }  // namespace engine

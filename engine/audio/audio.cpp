@@ -1,0 +1,5 @@
+#include "engine/audio/audio.h"
+namespace engine {
+void registerAudio(Registry&) {}
+void addAudioModule(Engine&) {}
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "engine/physics/physics.h"
+namespace engine {
+void registerPhysics(Registry&) {}
+void addPhysicsModule(Engine&) {}
+}  // namespace engine

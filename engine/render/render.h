@@ -1,0 +1,7 @@
+#pragma once
+namespace engine {
+class Engine;
+class Registry;
+void registerRender(Registry& r);
+void addRenderModule(Engine& e);
+}  // namespace engine
