@@ -1,0 +1,32 @@
+#pragma once
+// Level progress shared by the battle, the level script and the menu. These are the statics of
+// `LevelCreate` (the level script exposes them as LevelCreate::StageNum and so on); they live here
+// so that the menu and the battle can use them without the level script's component.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LevelState {
+  static constexpr int32_t kLevelCount = 80;
+
+  // The level to play or being played, 1..80; 0 after launch, which makes the battle scene play
+  // its own configured level. Never saved.
+  static inline int32_t StageNum = 0;
+  // Act name of the level set up last; empty until a level is set up.
+  static inline std::string StageName;
+  // Highest opened level, saved as "StageOpen".
+  static inline int32_t StageOpen = 0;
+  // Highest bestiary number met since launch (0..44); never read back from the store.
+  static inline int32_t EnemyOpen = 0;
+  // Bestiary page mode: 0 closed, 1 opened from the menu list, 2 opened over a battle.
+  static inline int32_t ShowStats = 0;
+  // Best battle purse per level at index level-1; empty at launch, 80 entries after a menu start.
+  static inline std::vector<int32_t> recordList;
+
+  // A battle can be started without the menu having filled the list, so readers and the writer
+  // go through these: outside 1..80 or past the end reads 0, and a write outside 1..80 is dropped.
+  static int32_t recordOf(int32_t level);
+  static void setRecord(int32_t level, int32_t purse);
+
+  static void resetStatics();
+};
