@@ -1,5 +1,457 @@
 #include "engine/anim/anim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/load.h"
+#include "engine/content/registry.h"
+#include "engine/content/resources.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/object.h"
+#include "engine/ui/ui.h"
+
 namespace engine {
-void registerAnimation(Registry&) {}
-void addAnimationModule(Engine&) {}
+
+// "clips": {name: path}. Declared before registration instantiates the field decoder.
+namespace detail {
+template <>
+void decodeValue<ClipTable>(const nlohmann::json& j, ClipTable& out, LoadContext&) {
+  if (!j.is_object()) typeError("{name: clip path}", j);
+  out.clips.clear();
+  for (auto& [name, v] : j.items()) {
+    const void* data = nullptr;
+    std::string path;
+    try {
+      decodeResource(v, typeid(const AnimationClip*), data, path);
+    } catch (const ContentError& e) {
+      throw ContentError("clip \"" + name + "\": " + e.what());
+    }
+    out.clips[name] = AnimClipRef(static_cast<const AnimationClip*>(data), path);
+  }
+}
+}  // namespace detail
+
+namespace {
+
+constexpr int kMaxWraps = 100;
+
+// Animated components alive anywhere; the phase skips its hierarchy walk when there are none.
+int g_animated = 0;
+
+std::map<std::string, ColorAccess>& colorTargets() {
+  static std::map<std::string, ColorAccess> m;
+  return m;
+}
+
+const ColorAccess* colorAccessFor(const ClassInfo& info) {
+  auto& m = colorTargets();
+  for (const ClassInfo* c = &info; c; c = c->base) {
+    auto it = m.find(c->name);
+    if (it != m.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+void warnOnce(const std::string& key, const std::string& text, ObjectRef context) {
+  Engine* e = Engine::currentOrNull();
+  AnimationSystem* sys = e ? e->module<AnimationSystem>() : nullptr;
+  if (sys && sys->firstTime(key)) e->log(LogLevel::warning, text, context);
+}
+
+void writeColor(GameObject& o, const AnimTrack& track, const float v[4]) {
+  for (auto& c : o.components()) {
+    const ColorAccess* a = colorAccessFor(c->classInfo());
+    if (!a) continue;
+    Color cur = a->get(*c);
+    Color next = cur;
+    if (track.property == AnimProperty::alpha) {
+      next.a = v[0];
+    } else {
+      next.r = v[0], next.g = v[1], next.b = v[2];
+      if (track.dims >= 4) next.a = v[3];
+    }
+    if (!(next == cur)) a->set(*c, next);
+    return;
+  }
+  // A class nobody described: its "color" field can still take a whole colour.
+  for (auto& c : o.components()) {
+    const FieldInfo* f = c->classInfo().findField("color");
+    if (!f) continue;
+    if (track.property == AnimProperty::alpha || track.dims < 4) {
+      warnOnce("partial:" + c->className(), "animation: " + c->className() + " takes only whole [r, g, b, a] colours from clips",
+               o.ref());
+      return;
+    }
+    try {
+      LoadContext ctx;
+      f->set(c.get(), nlohmann::json::array({v[0], v[1], v[2], v[3]}), ctx);
+    } catch (const std::exception& e) {
+      warnOnce("field:" + c->className(), "animation: cannot set " + c->className() + ".color: " + e.what(), o.ref());
+    }
+    return;
+  }
+}
+
+void apply(GameObject& o, const AnimTrack& track, const float v[4]) {
+  Transform& tr = o.transform();
+  switch (track.property) {
+    case AnimProperty::position: {
+      Vec3 cur = tr.localPosition();
+      Vec3 next{v[0], v[1], track.dims >= 3 ? v[2] : cur.z};
+      if (!(next == cur)) tr.setLocalPosition(next);
+      break;
+    }
+    case AnimProperty::scale: {
+      Vec3 cur = tr.localScale();
+      Vec3 next{v[0], v[1], track.dims >= 3 ? v[2] : cur.z};
+      if (!(next == cur)) tr.setLocalScale(next);
+      break;
+    }
+    case AnimProperty::color:
+    case AnimProperty::alpha:
+      writeColor(o, track, v);
+      break;
+    case AnimProperty::active:
+      o.setActive(v[0] != 0);
+      break;
+    case AnimProperty::fill:
+      if (Image* img = o.getComponent<Image>(); img && img->fillAmount() != v[0]) img->setFillAmount(v[0]);
+      break;
+  }
+}
+
+// Each crossed event goes to every component of the animated object, in time order. The batch
+// ends early if the object turns inactive or a handler restarts or stops the cursor's owner.
+void fireEvents(Component& owner, detail::ClipCursor& cursor, const std::vector<const AnimEvent*>& events) {
+  if (events.empty()) return;
+  Engine& e = Engine::current();
+  Ref<Component> self = owner.ref<Component>();
+  ObjectRef obj = owner.object();
+  const uint32_t generation = cursor.generation;
+  std::vector<Ref<Component>> receivers;
+  for (const AnimEvent* ev : events) {
+    GameObject* o = obj.tryGet();
+    if (!o || !self.tryGet() || !o->activeInHierarchy() || cursor.generation != generation) return;
+    receivers.clear();
+    for (auto& c : o->components()) receivers.push_back(c->ref<Component>());
+    for (auto& r : receivers) {
+      Component* c = r.tryGet();
+      if (!c || !c->gameObject().activeInHierarchy()) continue;
+      e.callHandler(*c, ev->function, ev->arg, "animation event");
+    }
+  }
+}
+
+}  // namespace
+
+void registerColorTarget(const std::string& className, ColorAccess access) { colorTargets()[className] = std::move(access); }
+
+// ---- tracks and the cursor --------------------------------------------------------------------------
+
+void AnimTrack::sample(float t, float out[4]) const {
+  std::fill(out, out + 4, 0.0f);
+  if (keys.empty()) return;
+  auto copy = [&](const AnimKey& k) { std::copy(k.v, k.v + 4, out); };
+  if (std::isnan(t) || t <= keys.front().t) return copy(keys.front());
+  if (t >= keys.back().t) return copy(keys.back());
+  // keys.front().t < t < keys.back().t, so `it` has a predecessor and is not the end.
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.t; });
+  const AnimKey& a = *(it - 1);
+  const AnimKey& b = *it;
+  if (property == AnimProperty::active) return copy(a);
+  const float f = (t - a.t) / (b.t - a.t);  // b.t > t >= a.t
+  for (int i = 0; i < 4; ++i) out[i] = a.v[i] + (b.v[i] - a.v[i]) * f;
+}
+
+namespace detail {
+
+void ClipCursor::restart(const AnimationClip* c) {
+  clip = c;
+  time = 0;
+  fresh = true;
+  finished = false;
+  ++generation;
+  targets.clear();
+}
+
+void ClipCursor::advance(float delta, std::vector<const AnimEvent*>& crossed) {
+  if (!clip || finished || !(delta > 0) || !std::isfinite(delta)) return;
+  const float len = clip->length;
+  auto collect = [&](float from, float to, bool inclusive) {
+    for (const AnimEvent& e : clip->events)
+      if ((inclusive ? e.time >= from : e.time > from) && e.time <= to) crossed.push_back(&e);
+  };
+  float t0 = time;
+  float rest = delta;
+  bool inclusive = fresh;
+  fresh = false;
+  for (int wraps = 0;; ++wraps) {
+    const float t1 = t0 + rest;
+    if (t1 < len || (clip->loop && t1 == len)) {
+      collect(t0, t1, inclusive);
+      time = t1;
+      return;
+    }
+    collect(t0, len, inclusive);
+    if (!clip->loop) {
+      time = len;
+      finished = true;
+      return;
+    }
+    if (wraps == kMaxWraps) {
+      // The rest of this advance is dropped; the next one wraps from the end as usual.
+      time = len;
+      return;
+    }
+    rest = t1 - len;
+    t0 = 0;
+    inclusive = true;
+  }
+}
+
+void ClipCursor::writeTracks(GameObject& self) {
+  if (!clip) return;
+  if (targets.size() != clip->tracks.size()) targets.assign(clip->tracks.size(), ObjectRef());
+  float v[4];
+  for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
+    const AnimTrack& tr = clip->tracks[i];
+    GameObject* target = targets[i].tryGet();
+    if (!target) {
+      // Paths may name children made later; keep looking until one is there.
+      targets[i] = self.transform().find(tr.object);
+      target = targets[i].tryGet();
+      if (!target) continue;
+    }
+    tr.sample(time, v);
+    apply(*target, tr, v);
+  }
+}
+
+}  // namespace detail
+
+// ---- controllers ---------------------------------------------------------------------------------
+
+int AnimatorController::findParameter(const std::string& name) const {
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].name == name) return int(i);
+  return -1;
+}
+
+int AnimatorController::findState(const std::string& name) const {
+  for (std::size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == name) return int(i);
+  return -1;
+}
+
+// ---- Animator ------------------------------------------------------------------------------------
+
+Animator::Animator() { ++g_animated; }
+Animator::~Animator() { --g_animated; }
+
+void Animator::engineAttach() {
+  setSpeed(speed_);
+  boundTo_ = nullptr;
+  syncController();
+}
+
+void Animator::onActivation(bool active) {
+  if (active && boundTo_) enterState(boundTo_->entry);
+}
+
+void Animator::setController(AnimatorRef c) {
+  controller_ = std::move(c);
+  boundTo_ = nullptr;
+  syncController();
+}
+
+void Animator::syncController() {
+  if (controller_.tryGet() == boundTo_) return;
+  boundTo_ = controller_.tryGet();
+  resetParameters();
+  enterState(boundTo_ ? boundTo_->entry : -1);
+}
+
+void Animator::resetParameters() {
+  values_.clear();
+  if (boundTo_)
+    for (const AnimatorParameter& p : boundTo_->parameters) values_.push_back(p.defaultValue);
+}
+
+void Animator::enterState(int s) {
+  const AnimatorController* c = boundTo_;
+  state_ = c && s >= 0 && std::size_t(s) < c->states.size() ? s : -1;
+  cursor_.restart(state_ >= 0 ? c->states[std::size_t(state_)].clip.tryGet() : nullptr);
+}
+
+namespace {
+// Index of a parameter of the wanted type, or -1.
+int paramIndex(const AnimatorController* c, const std::vector<float>& values, const std::string& name, bool wantFloat) {
+  if (!c) return -1;
+  int i = c->findParameter(name);
+  if (i < 0 || std::size_t(i) >= values.size() || c->parameters[std::size_t(i)].isFloat != wantFloat) return -1;
+  return i;
+}
+}  // namespace
+
+bool Animator::getBool(const std::string& name) const {
+  int i = paramIndex(boundTo_, values_, name, false);
+  return i >= 0 && values_[std::size_t(i)] != 0;
+}
+
+void Animator::setBool(const std::string& name, bool v) {
+  int i = paramIndex(boundTo_, values_, name, false);
+  if (i >= 0) values_[std::size_t(i)] = v ? 1.0f : 0.0f;
+}
+
+float Animator::getFloat(const std::string& name) const {
+  int i = paramIndex(boundTo_, values_, name, true);
+  return i >= 0 ? values_[std::size_t(i)] : 0.0f;
+}
+
+void Animator::setFloat(const std::string& name, float v) {
+  int i = paramIndex(boundTo_, values_, name, true);
+  if (i >= 0) values_[std::size_t(i)] = v;
+}
+
+void Animator::setSpeed(float v) { speed_ = v >= 0 ? v : 0.0f; }
+
+const std::string& Animator::stateName() const {
+  static const std::string none;
+  if (!boundTo_ || state_ < 0 || std::size_t(state_) >= boundTo_->states.size()) return none;
+  return boundTo_->states[std::size_t(state_)].name;
+}
+
+bool Animator::conditionsHold(const AnimatorTransition& t) const {
+  for (const AnimatorCondition& c : t.when) {
+    if (c.param < 0 || std::size_t(c.param) >= values_.size()) return false;
+    if ((values_[std::size_t(c.param)] != 0) != c.value) return false;
+  }
+  return true;
+}
+
+void Animator::advance(float scaledDt) {
+  syncController();
+  const AnimatorController* c = boundTo_;
+  if (!c || state_ < 0) return;
+  // "*" first, then the current state's own; the first that holds wins, one per update.
+  int next = -1;
+  for (const AnimatorTransition& t : c->transitions)
+    if (t.from < 0 && t.to != state_ && conditionsHold(t)) {
+      next = t.to;
+      break;
+    }
+  if (next < 0)
+    for (const AnimatorTransition& t : c->transitions)
+      if (t.from == state_ && conditionsHold(t)) {
+        next = t.to;
+        break;
+      }
+  if (next >= 0) enterState(next);
+
+  const AnimatorState& st = c->states[std::size_t(state_)];
+  float multiplier = 1;
+  if (st.speedParam >= 0 && std::size_t(st.speedParam) < values_.size()) multiplier = values_[std::size_t(st.speedParam)];
+  const float delta = scaledDt * (speed_ >= 0 ? speed_ : 0.0f) * multiplier;
+  std::vector<const AnimEvent*> crossed;
+  cursor_.advance(delta, crossed);
+  cursor_.writeTracks(gameObject());
+  fireEvents(*this, cursor_, crossed);
+}
+
+// ---- ClipPlayer ----------------------------------------------------------------------------------
+
+ClipPlayer::ClipPlayer() { ++g_animated; }
+ClipPlayer::~ClipPlayer() { --g_animated; }
+
+void ClipPlayer::engineAttach() {
+  if (playAutomatically_ && !defaultClip_.empty() && gameObject().activeInHierarchy()) play();
+}
+
+void ClipPlayer::onActivation(bool active) {
+  if (active && playAutomatically_ && !defaultClip_.empty()) play();
+}
+
+void ClipPlayer::play(const std::string& name) {
+  auto it = table_.clips.find(name);
+  if (it == table_.clips.end() || !it->second) {
+    Engine::current().log(LogLevel::warning, "ClipPlayer: no clip \"" + name + "\"", object());
+    return;
+  }
+  current_ = name;
+  playing_ = true;
+  cursor_.restart(it->second.tryGet());
+}
+
+void ClipPlayer::play() {
+  if (defaultClip_.empty()) {
+    Engine::current().log(LogLevel::warning, "ClipPlayer: no default clip", object());
+    return;
+  }
+  play(defaultClip_);
+}
+
+void ClipPlayer::stop() {
+  playing_ = false;
+  ++cursor_.generation;
+}
+
+void ClipPlayer::setClip(const std::string& name, AnimClipRef clip) { table_.clips[name] = std::move(clip); }
+
+void ClipPlayer::advance(float scaledDt) {
+  if (!playing_) return;
+  std::vector<const AnimEvent*> crossed;
+  cursor_.advance(scaledDt, crossed);
+  cursor_.writeTracks(gameObject());
+  if (cursor_.finished) playing_ = false;
+  fireEvents(*this, cursor_, crossed);
+}
+
+// ---- module and registration ---------------------------------------------------------------------
+
+AnimationSystem::AnimationSystem(Engine& e) : engine_(e) {}
+
+void AnimationSystem::animationPhase(float scaledDt) {
+  if (g_animated <= 0) return;
+  std::vector<Ref<Component>> order;
+  for (GameObject* o : engine_.hierarchy(true))
+    for (auto& c : o->components())
+      if (dynamic_cast<Animator*>(c.get()) || dynamic_cast<ClipPlayer*>(c.get())) order.push_back(c->ref<Component>());
+  // Work created by events this phase waits for the next frame.
+  for (auto& r : order) {
+    Component* c = r.tryGet();
+    if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+    if (auto* a = dynamic_cast<Animator*>(c)) engine_.guarded("animation", c, "advance", [&] { a->advance(scaledDt); });
+    else if (auto* p = dynamic_cast<ClipPlayer*>(c)) engine_.guarded("animation", c, "advance", [&] { p->advance(scaledDt); });
+  }
+}
+
+void registerAnimation(Registry& r) {
+  r.component<Animator>("Animator").field("controller", &Animator::controller_).field("speed", &Animator::speed_);
+  r.component<ClipPlayer>("ClipPlayer")
+      .field("clips", &ClipPlayer::table_)
+      .field("defaultClip", &ClipPlayer::defaultClip_)
+      .field("playAutomatically", &ClipPlayer::playAutomatically_);
+  registerColorTarget("Image", {[](const Component& c) { return static_cast<const Image&>(c).color; },
+                                [](Component& c, Color v) { static_cast<Image&>(c).color = v; }});
+  registerColorTarget("Text", {[](const Component& c) { return static_cast<const Text&>(c).color; },
+                               [](Component& c, Color v) { static_cast<Text&>(c).color = v; }});
+}
+
+void addAnimationModule(Engine& e) {
+  Resources& res = e.resources();
+  res.registerLoader(typeid(const AnimationClip*), ResourceKind::clip,
+                     [](const std::string& path, const ResourceEntry& entry, const nlohmann::json&) -> std::shared_ptr<void> {
+                       return anim::loadClip(path, entry.json);
+                     });
+  res.registerLoader(typeid(const AnimatorController*), ResourceKind::animator,
+                     [&res](const std::string& path, const ResourceEntry& entry, const nlohmann::json&) -> std::shared_ptr<void> {
+                       return anim::loadController(path, entry.json, res);
+                     });
+  e.addModule(std::make_unique<AnimationSystem>(e));
+}
+
 }  // namespace engine

@@ -1,7 +1,219 @@
 #pragma once
+// Keyframed clips, animator controllers (parameters, states, transitions), clip players,
+// and the module that advances them on scaled time and fires their events.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/content/refs.h"
+#include "engine/msg/value.h"
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/module.h"
+#include "engine/scene/types.h"
+
 namespace engine {
+
 class Engine;
 class Registry;
+
+// ---- clips (kind "clip") ------------------------------------------------------------------------
+
+enum class AnimProperty { position, scale, color, alpha, active, fill };
+
+struct AnimKey {
+  float t = 0;
+  float v[4] = {0, 0, 0, 0};
+};
+
+struct AnimTrack {
+  std::string object;  // relative to the animated object; "" is the object itself
+  AnimProperty property = AnimProperty::position;
+  int dims = 1;  // values per key: 2 keeps z (position, scale), 3 keeps alpha (color)
+  std::vector<AnimKey> keys;  // ascending time
+
+  // Linear between keys, held beyond them; "active" is stepped.
+  void sample(float t, float out[4]) const;
+};
+
+struct AnimEvent {
+  float time = 0;
+  std::string function;
+  Value arg;
+};
+
+struct AnimationClip {
+  std::string path;
+  float length = 1;
+  bool loop = false;
+  std::vector<AnimTrack> tracks;
+  std::vector<AnimEvent> events;  // ascending time, data order among equal times
+};
+using AnimClipRef = ResourceRef<AnimationClip>;
+
+// ---- animator controllers (kind "animator") -------------------------------------------------------
+
+struct AnimatorParameter {
+  std::string name;
+  bool isFloat = false;
+  float defaultValue = 0;  // bools as 0 / 1
+};
+
+struct AnimatorState {
+  std::string name;
+  AnimClipRef clip;     // none: a state that animates nothing
+  int speedParam = -1;  // index of a float parameter, or -1
+};
+
+struct AnimatorCondition {
+  int param = 0;
+  bool value = true;
+};
+
+struct AnimatorTransition {
+  int from = -1;  // -1: any state ("*")
+  int to = 0;
+  std::vector<AnimatorCondition> when;
+};
+
+struct AnimatorController {
+  std::string path;
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;  // data order
+  int entry = -1;                               // -1 only when there are no states
+
+  int findParameter(const std::string& name) const;
+  int findState(const std::string& name) const;
+};
+using AnimatorRef = ResourceRef<AnimatorController>;
+
+// ---- colour targets --------------------------------------------------------------------------------
+
+// How "color" and "alpha" tracks reach a component class. Image and Text are known here;
+// other modules add theirs (world sprites) at registration. A class without an entry but with
+// a registered "color" field still takes full RGBA writes through that field.
+struct ColorAccess {
+  std::function<Color(const Component&)> get;
+  std::function<void(Component&, Color)> set;
+};
+void registerColorTarget(const std::string& className, ColorAccess access);
+
+// ---- playback state shared by animators and clip players ------------------------------------------
+
+namespace detail {
+struct ClipCursor {
+  const AnimationClip* clip = nullptr;
+  float time = 0;
+  bool fresh = true;  // no advance yet since the (re)start: events at 0 still fire
+  bool finished = false;
+  uint32_t generation = 0;  // bumps on every (re)start, so a handler's restart ends the old batch
+  std::vector<ObjectRef> targets;  // one per track, resolved lazily
+
+  void restart(const AnimationClip* c);
+  // Moves time by delta; appends the crossed events in time order.
+  void advance(float delta, std::vector<const AnimEvent*>& crossed);
+  void writeTracks(GameObject& self);
+};
+}  // namespace detail
+
+// ---- components -----------------------------------------------------------------------------------
+
+class Animator : public Component {
+ public:
+  Animator();
+  ~Animator() override;
+
+  // Unknown names (and the other type's names) read false / 0; setting them does nothing.
+  bool getBool(const std::string& name) const;
+  void setBool(const std::string& name, bool v);
+  float getFloat(const std::string& name) const;
+  void setFloat(const std::string& name, float v);
+
+  float speed() const { return speed_; }
+  void setSpeed(float v);  // negative or NaN acts as 0
+
+  const std::string& stateName() const;  // "" without a controller or states
+  float stateTime() const { return cursor_.time; }
+
+  const AnimatorRef& controller() const { return controller_; }
+  void setController(AnimatorRef c);  // parameters take their defaults, entry state at 0
+
+  // Phase 7: transitions, then time, then tracks, then events.
+  void advance(float scaledDt);
+
+  void engineAttach() override;
+  void onActivation(bool active) override;
+
+ private:
+  friend void registerAnimation(Registry&);
+  void resetParameters();
+  void enterState(int state);
+  void syncController();
+  bool conditionsHold(const AnimatorTransition& t) const;
+
+  AnimatorRef controller_;
+  float speed_ = 1;
+  const AnimatorController* boundTo_ = nullptr;  // the controller the parameters belong to
+  std::vector<float> values_;
+  int state_ = -1;
+  detail::ClipCursor cursor_;
+};
+
+// Named clips for a ClipPlayer ("clips": {name: path}).
+struct ClipTable {
+  std::map<std::string, AnimClipRef> clips;
+};
+
+class ClipPlayer : public Component {
+ public:
+  ClipPlayer();
+  ~ClipPlayer() override;
+
+  void play(const std::string& name);  // from 0, replacing what plays; unknown name: a warning
+  void play();                         // the default clip
+  void stop();
+  bool isPlaying() const { return playing_; }
+  const std::string& clipName() const { return current_; }  // the last clip started
+  float time() const { return cursor_.time; }
+
+  bool hasClip(const std::string& name) const { return table_.clips.count(name) != 0; }
+  void setClip(const std::string& name, AnimClipRef clip);
+  const std::string& defaultClip() const { return defaultClip_; }
+  bool playAutomatically() const { return playAutomatically_; }
+
+  void advance(float scaledDt);
+
+  void engineAttach() override;
+  void onActivation(bool active) override;
+
+ private:
+  friend void registerAnimation(Registry&);
+  ClipTable table_;
+  std::string defaultClip_;
+  bool playAutomatically_ = true;
+  bool playing_ = false;
+  std::string current_;
+  detail::ClipCursor cursor_;
+};
+
+// ---- the module -----------------------------------------------------------------------------------
+
+class AnimationSystem : public EngineModule {
+ public:
+  explicit AnimationSystem(Engine& e);
+  void animationPhase(float scaledDt) override;
+  bool firstTime(const std::string& warningKey) { return warned_.insert(warningKey).second; }
+
+ private:
+  Engine& engine_;
+  std::set<std::string> warned_;  // content warnings are given once per run
+};
+
 void registerAnimation(Registry& r);
-void addAnimationModule(Engine& e);
+void addAnimationModule(Engine& e);  // also registers the "clip" and "animator" loaders
+
 }  // namespace engine

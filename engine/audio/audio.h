@@ -1,7 +1,93 @@
 #pragma once
+// Sound: AudioSource components, the run-wide master volume and the module that owns the mixer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/mixer.h"
+#include "engine/audio/sound.h"
+#include "engine/content/refs.h"
+#include "engine/scene/component.h"
+#include "engine/scene/module.h"
+
 namespace engine {
+
 class Engine;
 class Registry;
+class AudioDevice;
+
+class AudioSource : public Component {
+ public:
+  bool playOnStart = false;
+
+  ~AudioSource() override;
+
+  // Restarts the clip from 0 and traces "sound"; without a clip, or on an inactive object
+  // or a disabled source, it does nothing.
+  void play();
+  void stop();
+  // From play() until the clip's length has passed on the real clock (never while looping);
+  // stop, deactivation, destroy and scene unload end it. Time scale and volumes play no part.
+  bool isPlaying() const;
+
+  const ClipRef& clip() const { return clip_; }
+  void setClip(ClipRef c);  // stops what was playing
+  float volume() const { return volume_; }
+  void setVolume(float v);  // clamped to 0..1
+  bool loop() const { return loop_; }
+  void setLoop(bool on);    // turned off while playing, the current pass still ends on time
+
+  void engineAttach() override;
+  void start() override;
+  void onActivation(bool active) override;
+  void onEnabledChanged() override;
+  void onSweep() override;
+
+ private:
+  friend void registerAudio(Registry&);
+  friend class Audio;
+  ClipRef clip_;
+  float volume_ = 1;
+  bool loop_ = false;
+  bool playing_ = false;
+  int64_t startedUs_ = 0;
+  Mixer::VoiceId voice_ = 0;
+  bool tracked_ = false;
+};
+
+class Audio : public EngineModule {
+ public:
+  explicit Audio(Engine& e);
+  ~Audio() override;
+
+  // Run-wide, 0..1 (NaN gives 0), applied at mix time; scene loads keep it.
+  static void setMasterVolume(float v);
+  static float masterVolume();
+  static Audio* current() { return current_; }
+
+  Mixer& mixer() { return mixer_; }
+  bool deviceOpen() const;
+
+  // The clip's samples at the mixer's rate, decoded on first use. Empty for silent clips
+  // and for what cannot be decoded here (OGG without a device), which then play as silence.
+  Mixer::Pcm samples(const SoundData& clip);
+
+  // Voices whose clip time is over on the real clock are let go, so the mixer agrees with isPlaying.
+  void animationPhase(float scaledDt) override;
+  void sceneUnloaded() override;
+
+ private:
+  friend class AudioSource;
+  void track(AudioSource& s);
+  Engine& engine_;
+  Mixer mixer_;
+  std::unique_ptr<AudioDevice> device_;
+  std::vector<Ref<AudioSource>> playing_;
+  static Audio* current_;
+};
+
 void registerAudio(Registry& r);
 void addAudioModule(Engine& e);
+
 }  // namespace engine

@@ -79,19 +79,38 @@ void decodeBool(const nlohmann::json& j, bool& out) {
   if (!j.is_boolean()) typeError("a bool", j);
   out = j.get<bool>();
 }
+// Large positive literals are stored unsigned; reading them as int64 would wrap them negative.
+static bool integerIn(const nlohmann::json& j, int64_t lo, int64_t hi, int64_t& v) {
+  if (j.is_number_unsigned()) {
+    uint64_t u = j.get<uint64_t>();
+    if (u > uint64_t(hi)) return false;
+    v = int64_t(u);
+    return true;
+  }
+  v = j.get<int64_t>();
+  return v >= lo && v <= hi;
+}
+// A float field takes any number that fits a float; a larger one is a data error, not an overflow.
+static bool floatOf(const nlohmann::json& j, float& out) {
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+  out = float(d);
+  return true;
+}
 void decodeInt(const nlohmann::json& j, int32_t& out) {
   if (!j.is_number_integer()) typeError("an int", j);
-  int64_t v = j.get<int64_t>();
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) typeError("an int32", j);
+  int64_t v = 0;
+  if (!integerIn(j, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v)) typeError("an int32", j);
   out = int32_t(v);
 }
 void decodeInt64(const nlohmann::json& j, int64_t& out) {
   if (!j.is_number_integer()) typeError("an int", j);
-  out = j.get<int64_t>();
+  int64_t v = 0;
+  if (!integerIn(j, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v)) typeError("an int64", j);
+  out = v;
 }
 void decodeFloat(const nlohmann::json& j, float& out) {
-  if (!j.is_number()) typeError("a number", j);
-  out = j.get<float>();
+  if (!j.is_number() || !floatOf(j, out)) typeError("a number", j);
 }
 void decodeDouble(const nlohmann::json& j, double& out) {
   if (!j.is_number()) typeError("a number", j);
@@ -103,10 +122,8 @@ void decodeString(const nlohmann::json& j, std::string& out) {
 }
 static void numbers(const nlohmann::json& j, float* out, std::size_t n, std::size_t minN, const char* what) {
   if (!j.is_array() || j.size() < minN || j.size() > n) typeError(what, j);
-  for (std::size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) typeError(what, j);
-    out[i] = j[i].get<float>();
-  }
+  for (std::size_t i = 0; i < j.size(); ++i)
+    if (!j[i].is_number() || !floatOf(j[i], out[i])) typeError(what, j);
 }
 void decodeVec2(const nlohmann::json& j, Vec2& out) {
   float v[2];
@@ -129,7 +146,11 @@ void decodeAnyValue(const nlohmann::json& j, Value& out) {
     int32_t i = 0;
     decodeInt(j, i);
     out = i;
-  } else if (j.is_number()) out = j.get<float>();
+  } else if (j.is_number()) {
+    float f = 0;
+    decodeFloat(j, f);
+    out = f;
+  }
   else if (j.is_string()) out = j.get<std::string>();
   else typeError("an int, float or string", j);
 }
@@ -168,11 +189,13 @@ void decodeObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<vo
     if (j.contains("component") && j["component"].is_string()) componentType = j["component"].get<std::string>();
   } else typeError("an object path", j);
   if (ctx.validateOnly) {
-    if (ctx.objectPaths && std::find(ctx.objectPaths->begin(), ctx.objectPaths->end(), path) == ctx.objectPaths->end())
+    std::string full = path;
+    if (ctx.hasRefBase) full = path.empty() ? ctx.refBasePath : ctx.refBasePath.empty() ? path : ctx.refBasePath + "/" + path;
+    if (ctx.objectPaths && std::find(ctx.objectPaths->begin(), ctx.objectPaths->end(), full) == ctx.objectPaths->end())
       throw ContentError("no object at path \"" + path + "\"");
     return;
   }
-  ctx.pending.push_back({std::move(assign), path, componentType});
+  ctx.pending.push_back({std::move(assign), path, componentType, ctx.refBase});
 }
 void decodeResource(const nlohmann::json& j, std::type_index kind, const void*& data, std::string& path) {
   data = nullptr;

@@ -31,13 +31,18 @@ struct LoadContext {
     std::function<void(ObjectRef)> assign;
     std::string path;
     std::string componentType;  // for Ref<T>; empty for ObjectRef
+    GameObject* base = nullptr;  // the instance root the path is relative to; null: the tree's own rule
   };
   std::vector<Pending> pending;
   bool validateOnly = false;  // content check: decode and check, resolve nothing
   std::vector<std::string>* objectPaths = nullptr;  // known object paths, when validating
+  // Paths inside a nested instance are relative to that instance's root.
+  GameObject* refBase = nullptr;  // while building
+  std::string refBasePath;        // while validating: the instance root's full path
+  bool hasRefBase = false;
 };
 
-// One data field of a component or record.
+// One data field of a component or record. `set` takes a Component* for components, the record itself for records.
 struct FieldInfo {
   std::string name;
   std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)> set;
@@ -189,7 +194,12 @@ class FieldOwnerBuilder {
   FieldOwnerBuilder& field(const std::string& name, M T::*member) {
     if (fields_->count(name)) throw BadArguments("duplicate field " + owner_ + "." + name);
     (*fields_)[name] = FieldInfo{name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
-                                   detail::decodeValue(j, static_cast<T*>(self)->*member, ctx);
+                                   // Components arrive as Component*: cast through it, since Component
+                                   // need not be T's first base. Records arrive as T*.
+                                   T* obj;
+                                   if constexpr (std::is_base_of_v<Component, T>) obj = static_cast<T*>(static_cast<Component*>(self));
+                                   else obj = static_cast<T*>(self);
+                                   detail::decodeValue(j, obj->*member, ctx);
                                  }};
     return *this;
   }
@@ -203,6 +213,7 @@ template <class T>
 class ClassBuilder : public FieldOwnerBuilder<T> {
  public:
   explicit ClassBuilder(ClassInfo& info) : FieldOwnerBuilder<T>(info.fields, info.name), info_(&info) {}
+  ClassBuilder(ClassInfo& info, const Registry& owner) : ClassBuilder(info) { registry_ = &owner; }
   template <class M>
   ClassBuilder& field(const std::string& name, M T::*member) {
     FieldOwnerBuilder<T>::field(name, member);
@@ -222,6 +233,7 @@ class ClassBuilder : public FieldOwnerBuilder<T> {
 
  private:
   ClassInfo* info_;
+  const Registry* registry_ = nullptr;  // the registry being filled; registerGame runs before any engine exists
 };
 
 struct LaunchOptions {
@@ -245,7 +257,7 @@ class Registry {
     ClassInfo& ref = *info;
     byType_[typeid(T)] = &ref;
     classes_[name] = std::move(info);
-    return ClassBuilder<T>(ref);
+    return ClassBuilder<T>(ref, *this);
   }
   template <class T>
   FieldOwnerBuilder<T> record(const std::string& name) {
@@ -284,7 +296,7 @@ template <class T>
 template <class B>
 ClassBuilder<T>& ClassBuilder<T>::base() {
   static_assert(std::is_base_of_v<B, T>);
-  info_->base = detail::currentRegistry().findClass(typeid(B));
+  info_->base = (registry_ ? *registry_ : detail::currentRegistry()).findClass(typeid(B));
   if (!info_->base) throw BadArguments(info_->name + ": base class registered after it");
   return *this;
 }

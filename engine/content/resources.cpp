@@ -7,6 +7,7 @@
 
 #include "engine/scene/failure.h"
 #include "engine/services/json.h"
+#include "engine/services/numbers.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,13 @@ const char* kindName(ResourceKind k) {
 
 Resources::Resources(std::string contentRoot) : root_(std::move(contentRoot)) {}
 
+// A file that does not parse is unloadable content, reported as such at start-up.
 static nlohmann::json readJsonFile(const fs::path& file, const std::string& shown) {
-  return parseJson(readTextFile(file.string()), shown);
+  try {
+    return parseJson(readTextFile(file.string()), shown);
+  } catch (const Failure& e) {
+    throw ContentError(std::string("content error: ") + e.what());
+  }
 }
 
 void Resources::index() {
@@ -37,8 +43,17 @@ void Resources::index() {
   if (root_.empty()) return;
   fs::path res = fs::path(root_) / "Resources";
   std::error_code ec;
-  if (fs::exists(fs::path(root_) / "build.json")) build_ = readJsonFile(fs::path(root_) / "build.json", "build.json").value("scenes", nlohmann::json::array());
-  if (fs::exists(fs::path(root_) / "settings.json")) settings_ = readJsonFile(fs::path(root_) / "settings.json", "settings.json");
+  if (fs::exists(fs::path(root_) / "build.json")) {
+    nlohmann::json b = readJsonFile(fs::path(root_) / "build.json", "build.json");
+    build_ = b.is_object() ? b.value("scenes", nlohmann::json::array()) : nlohmann::json();
+    bool ok = build_.is_array();
+    for (auto& n : build_) ok = ok && n.is_string();
+    if (!ok) throw ContentError("content error: build.json: expected {\"scenes\": [names]}");
+  }
+  if (fs::exists(fs::path(root_) / "settings.json")) {
+    settings_ = readJsonFile(fs::path(root_) / "settings.json", "settings.json");
+    if (!settings_.is_object()) throw ContentError("content error: settings.json: expected an object");
+  }
   if (fs::exists(res / "manifest.json")) manifest_ = readJsonFile(res / "manifest.json", "Resources/manifest.json");
   if (!fs::is_directory(res, ec)) return;
   std::vector<fs::path> files;
@@ -128,9 +143,9 @@ nlohmann::json* findNode(nlohmann::json& root, const std::string& path) {
   std::string seg;
   while (std::getline(ss, seg, '/')) {
     nlohmann::json* next = nullptr;
-    if (cur->contains("children"))
+    if (cur->is_object() && cur->contains("children") && (*cur)["children"].is_array())
       for (auto& c : (*cur)["children"])
-        if (c.value("name", "") == seg) {
+        if (c.is_object() && c.contains("name") && c["name"].is_string() && c["name"].get<std::string>() == seg) {
           next = &c;
           break;
         }
@@ -150,6 +165,12 @@ void mergeFields(nlohmann::json& into, const nlohmann::json& from) {
 void applyOverrides(nlohmann::json& root, const nlohmann::json& overrides, const std::string& source) {
   if (!overrides.is_array()) throw ContentError("content error: " + source + ": \"overrides\" must be a list");
   for (auto& ov : overrides) {
+    auto bad = [&](const std::string& what) { throw ContentError("content error: " + source + ": override: " + what); };
+    if (!ov.is_object()) bad("each override must be an object");
+    if (ov.contains("object") && !ov["object"].is_string()) bad("\"object\" must be a path string");
+    if (ov.contains("set") && !ov["set"].is_object()) bad("\"set\" must be an object");
+    if (ov.contains("component") && !ov["component"].is_string()) bad("\"component\" must be a type name");
+    if (ov.contains("fields") && !ov["fields"].is_object()) bad("\"fields\" must be an object");
     std::string path = ov.value("object", "");
     nlohmann::json* node = findNode(root, path);
     if (!node) throw ContentError("content error: " + source + ": override names a missing object \"" + path + "\"");
@@ -166,14 +187,16 @@ void applyOverrides(nlohmann::json& root, const nlohmann::json& overrides, const
       std::string type = ov["component"].get<std::string>();
       int nth = 1;
       if (auto hash = type.find('#'); hash != std::string::npos) {
-        nth = std::max(1, std::atoi(type.c_str() + hash + 1));
+        auto n = parseInt(type.substr(hash + 1));
+        if (!n || *n < 1) bad("bad component index in \"" + type + "\"");
+        nth = *n;
         type = type.substr(0, hash);
       }
       nlohmann::json* comp = nullptr;
       int seen = 0;
-      if (node->contains("components"))
+      if (node->contains("components") && (*node)["components"].is_array())
         for (auto& c : (*node)["components"])
-          if (c.value("type", "") == type && ++seen == nth) {
+          if (c.is_object() && c.contains("type") && c["type"] == type && ++seen == nth) {
             comp = &c;
             break;
           }
@@ -188,8 +211,11 @@ void applyOverrides(nlohmann::json& root, const nlohmann::json& overrides, const
 nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::string& source, std::vector<std::string>& stack) {
   if (!node.is_object()) throw ContentError("content error: " + source + ": an object must be a JSON object");
   if (node.contains("instance")) {
+    if (!node["instance"].is_string()) throw ContentError("content error: " + source + ": \"instance\" must be a template path");
     std::string path = node["instance"].get<std::string>();
+    if (!entry(path, ResourceKind::templ)) throw ContentError("content error: " + source + ": missing template \"" + path + "\"");
     nlohmann::json out = resolveTemplate(path, stack);
+    out[kInstanceKey] = path;
     if (node.contains("overrides")) applyOverrides(out, node["overrides"], source);
     for (const char* k : {"name", "tag", "active", "position", "rotation", "scale", "startOrder"})
       if (node.contains(k)) out[k] = node[k];
@@ -200,7 +226,7 @@ nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::str
     return out;
   }
   nlohmann::json out = node;
-  if (out.contains("children")) {
+  if (out.contains("children") && node["children"].is_array()) {
     nlohmann::json kids = nlohmann::json::array();
     for (auto& c : node["children"]) kids.push_back(resolveNode(c, source, stack));
     out["children"] = std::move(kids);
@@ -218,7 +244,9 @@ nlohmann::json Resources::resolveTemplate(const std::string& path, std::vector<s
   std::string source = "Resources/" + path + ".json";
   const nlohmann::json& j = e->json;
   nlohmann::json out;
+  if (!j.is_object()) throw ContentError("content error: " + source + ": a template must be a JSON object");
   if (j.contains("base")) {
+    if (!j["base"].is_string()) throw ContentError("content error: " + source + ": \"base\" must be a template path");
     out = resolveTemplate(j["base"].get<std::string>(), stack);
     if (j.contains("overrides")) applyOverrides(out, j["overrides"], source);
     if (j.contains("name")) out["name"] = j["name"];

@@ -15,6 +15,10 @@
 
 namespace engine {
 
+// Marks the root of an expanded "instance" in a resolved tree: object references inside it
+// are relative to it.
+inline constexpr const char* kInstanceKey = "__instance";
+
 struct TemplateData {
   std::string path;
   nlohmann::json root;  // resolved: variants applied, instances expanded

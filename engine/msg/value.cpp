@@ -1,5 +1,7 @@
 #include "engine/msg/value.h"
 
+#include <iterator>
+
 #include "engine/scene/failure.h"
 #include "engine/scene/object.h"
 #include "engine/services/numbers.h"
@@ -35,7 +37,7 @@ std::string toText(const Value& v) {
 
 const char* typeName(const Value& v) {
   static const char* names[] = {"none", "int", "float", "string", "object", "list"};
-  return names[v.index()];
+  return v.index() < std::size(names) ? names[v.index()] : "none";  // valueless after a failed assignment
 }
 
 }  // namespace engine

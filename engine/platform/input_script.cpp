@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/scene/engine.h"
@@ -21,6 +22,12 @@ bool parseNumber(const std::string& s, double& out) {
   }
   return used == s.size() && std::isfinite(out);
 }
+// Seconds to microseconds, saturating: a far-off time never overflows the conversion.
+int64_t toMicros(double seconds) {
+  const double us = seconds * 1e6;
+  constexpr int64_t kFar = std::numeric_limits<int64_t>::max() / 4;
+  return us >= double(kFar) ? kFar : std::llround(us);
+}
 std::string trim(const std::string& s) {
   auto b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return "";
@@ -35,6 +42,7 @@ std::vector<ScriptAction> parseInputScript(const std::string& text, const std::s
   std::string raw;
   int lineNo = 0;
   double last = 0;
+  std::string lastText = "0";
   while (std::getline(in, raw)) {
     ++lineNo;
     std::string line = trim(raw);
@@ -48,8 +56,9 @@ std::vector<ScriptAction> parseInputScript(const std::string& text, const std::s
     ScriptAction a;
     a.line = lineNo;
     if (!parseNumber(ts, a.t) || a.t < 0) fail("expected a time >= 0, got \"" + ts + "\"");
-    if (a.t < last) fail("time goes back from " + std::to_string(last) + " to " + ts);
+    if (a.t < last) fail("time goes back from " + lastText + " to " + ts);
     last = a.t;
+    lastText = ts;
     std::string rest;
     std::getline(ls, rest);
     rest = trim(rest);
@@ -97,7 +106,7 @@ void ScriptPlayer::feed(Engine& e, int64_t R) {
   }
   if (stage_ == 2) {
     const ScriptAction& a = actions_[next_];
-    int64_t end = std::llround((a.t + a.duration) * 1e6);
+    int64_t end = toMicros(a.t + a.duration);
     if (R >= end && frame > pressFrame_) {
       e.input().push({PointerEvent::release, a.b});
       stage_ = 0;
@@ -111,7 +120,7 @@ void ScriptPlayer::feed(Engine& e, int64_t R) {
   }
   while (next_ < actions_.size()) {
     const ScriptAction& a = actions_[next_];
-    if (R < std::llround(a.t * 1e6)) return;
+    if (R < toMicros(a.t)) return;
     if (a.kind == ScriptAction::tapName) {
       ObjectRef o = e.find(a.name);
       std::optional<ScreenRect> r;

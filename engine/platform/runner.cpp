@@ -135,8 +135,9 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cl;
   std::unique_ptr<Trace> trace;
-  std::unique_ptr<Engine> engine;
+  // Declared before the engine, so it outlives it: components point at their class entries.
   Registry registry;
+  std::unique_ptr<Engine> engine;
   ScriptPlayer script;
   try {
     cl = parseCommandLine(args);
@@ -169,11 +170,12 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
       cfg.trace = trace.get();
     }
     engine = std::make_unique<Engine>(registry, cfg);
-    if (!seeded) engine->log(LogLevel::info, "seed " + std::to_string(cfg.seed));
     std::string first = cl.scene.empty() ? (engine->buildList().empty() ? "" : engine->buildList()[0]) : cl.scene;
     const auto& bl = engine->buildList();
     if (std::find(bl.begin(), bl.end(), first) == bl.end())
       throw BadArguments("--scene: \"" + first + "\" is not in the build list");
+    // Logged once the arguments are known good, so a rejected run prints its one error line only.
+    if (!seeded) engine->log(LogLevel::info, "seed " + std::to_string(cfg.seed));
     LaunchOptions lo;
     lo.level = cl.level;
     lo.seed = cfg.seed;
@@ -193,17 +195,23 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
   }
 
   int rc = 0;
-  if (cl.headless) {
-    int64_t limit = cl.runFor ? std::llround(*cl.runFor * 1e6) : -1;
-    while (!engine->finished()) {
-      uint64_t n = engine->frameNumber() + 1;
-      int64_t R = headlessFrameEnd(n);
-      script.feed(*engine, R);
-      engine->frame(R - engine->realMicros());
-      if (limit >= 0 && engine->realMicros() >= limit) break;
+  try {
+    if (cl.headless) {
+      int64_t limit = cl.runFor ? std::llround(*cl.runFor * 1e6) : -1;
+      while (!engine->finished()) {
+        uint64_t n = engine->frameNumber() + 1;
+        int64_t R = headlessFrameEnd(n);
+        script.feed(*engine, R);
+        engine->frame(R - engine->realMicros());
+        if (limit >= 0 && engine->realMicros() >= limit) break;
+      }
+    } else {
+      rc = runWindowed(*engine, cl, script);
     }
-  } else {
-    rc = runWindowed(*engine, cl, script);
+  } catch (const std::exception& e) {
+    // Game failures are caught at their boundaries; what reaches here is fatal.
+    std::fprintf(stderr, "fortylanes: fatal: %s\n", e.what());
+    rc = 1;
   }
   if (!cl.screenshot.empty()) {
     std::string err;

@@ -1,5 +1,7 @@
 #include "engine/platform/trace.h"
 
+#include <cfloat>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -28,6 +30,16 @@ static std::string jsonString(const std::string& s) {
   return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// Values that came from floats print as the float's shortest text ("0.1", not 0.10000000149...);
+// any other double prints in full. JSON has no NaN or infinity.
+static std::string doubleText(double d) {
+  if (!std::isfinite(d)) return "null";
+  if (std::fabs(d) <= double(FLT_MAX) && double(float(d)) == d) return toText(float(d));
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
+}
+
 std::string Trace::formatLine(int64_t realMicros, uint64_t frame, const char* ev, const std::vector<TraceField>& fields) {
   // "t" in seconds with exactly three decimals, truncated to the millisecond.
   int64_t ms = realMicros / 1000;
@@ -43,7 +55,7 @@ std::string Trace::formatLine(int64_t realMicros, uint64_t frame, const char* ev
     if (auto* i = std::get_if<int64_t>(&f.value)) {
       line += std::to_string(*i);
     } else if (auto* d = std::get_if<double>(&f.value)) {
-      line += std::isfinite(*d) ? toText(float(*d)) : std::string("null");
+      line += doubleText(*d);
     } else {
       line += jsonString(std::get<std::string>(f.value));
     }

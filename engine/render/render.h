@@ -1,7 +1,82 @@
 #pragma once
+// World drawing: cameras, sprite renderers and sorting layers. The SDL side lives in
+// engine/render/draw.h and engine/platform/sdl/; nothing here needs SDL.
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/content/refs.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/component.h"
+#include "engine/scene/module.h"
+#include "engine/scene/types.h"
+
 namespace engine {
+
 class Engine;
 class Registry;
+
+// Sorting layers, bottom to top: "Background", "Default", "1" .. "40", "Foreground".
+inline constexpr int kSortingLayerCount = 43;
+inline constexpr int kDefaultSortingLayer = 1;
+std::optional<int> sortingLayerIndex(const std::string& name);
+std::string sortingLayerName(int index);  // "" when out of range
+
+class Camera : public Component {
+ public:
+  float orthographicSize = 5;  // half the view height in world units
+  Color background{0, 0, 0, 1};
+
+  // Pixels have their origin at the top left with y down; world y is up. z comes out 0.
+  Vec3 screenToWorld(Vec2 px) const;
+  Vec2 worldToScreen(Vec3 world) const;
+  float unitsPerPixel() const;  // 0 when the size or the screen height is unusable
+
+  // The first active, enabled camera in hierarchy order, or null.
+  static Camera* main();
+};
+
+// The fields SpriteRenderer and SkinSprite share.
+class SpriteBase : public Component {
+ public:
+  SpriteRef sprite;
+  Color color;
+  int order = 0;
+  bool flipX = false, flipY = false;
+
+  const std::string& sortingLayer() const { return layerName_; }
+  int sortingLayerIndex() const { return layer_; }
+  // An unknown name draws on "Default" and warns once per name.
+  void setSortingLayer(std::string name);
+  void setSprite(SpriteRef s) { sprite = std::move(s); }
+
+ private:
+  std::string layerName_ = "Default";
+  int layer_ = kDefaultSortingLayer;
+};
+
+class SpriteRenderer final : public SpriteBase {};
+// A unit's body segment: its own type so that the body can be listed without bars and icons.
+class SkinSprite final : public SpriteBase {};
+
+class RenderSystem : public EngineModule {
+ public:
+  explicit RenderSystem(Engine& e) : engine_(e) {}
+  // Enabled renderers on active objects, by (layer, order, hierarchy order).
+  std::vector<SpriteBase*> worldDrawOrder() const;
+  void warnUnknownLayer(const std::string& name);
+
+ private:
+  Engine& engine_;
+  std::set<std::string> warnedLayers_;
+};
+
+// The font for every text: <content>/Resources/Fonts/DejaVuSans.ttf, else the system DejaVu Sans.
+// Empty, with the reason naming both paths, when neither exists.
+std::string findFont(const std::string& contentRoot, std::string* error = nullptr);
+
 void registerRender(Registry& r);
 void addRenderModule(Engine& e);
+
 }  // namespace engine

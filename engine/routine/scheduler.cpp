@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/scene/engine.h"
 
@@ -9,8 +10,11 @@ namespace engine {
 
 namespace {
 WaitAwaiter makeWait(WaitKind k, float s) {
-  if (!(s > 0) || !std::isfinite(s)) return WaitAwaiter{{WaitKind::nextFrame, 0}};
-  return WaitAwaiter{{k, std::llround(double(s) * 1e6)}};
+  if (!(s > 0)) return WaitAwaiter{{WaitKind::nextFrame, 0}};  // also NaN
+  // An endless (or absurdly long) wait never ends, instead of overflowing the conversion.
+  const double us = double(s) * 1e6;
+  constexpr int64_t kNever = std::numeric_limits<int64_t>::max() / 4;
+  return WaitAwaiter{{k, us >= double(kNever) ? kNever : std::llround(us)}};
 }
 }  // namespace
 
@@ -147,6 +151,15 @@ void RoutineScheduler::endForObject(const GameObject& o) {
     Component* h = s->host.tryGet();
     Component* d = s->hasDefiner ? s->definer.tryGet() : nullptr;
     if ((h && &h->gameObject() == &o) || (d && &d->gameObject() == &o)) s->stopped = true;
+  }
+}
+
+void RoutineScheduler::endSweeping() {
+  for (auto& s : states_) {
+    if (s->stopped || s->done) continue;
+    Component* h = s->host.tryGet();
+    Component* d = s->hasDefiner ? s->definer.tryGet() : nullptr;
+    if ((h && h->gameObject().sweeping()) || (d && d->gameObject().sweeping())) s->stopped = true;
   }
 }
 

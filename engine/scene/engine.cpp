@@ -202,6 +202,12 @@ ObjectRef Engine::createFromJson(const nlohmann::json& tree, ObjectRef parent) {
   return instantiate(d, p, false, nullptr, nullptr);
 }
 
+std::string Engine::objectPath(const GameObject& o) const {
+  std::string path = o.name_;
+  for (const GameObject* p = o.parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+  return path;
+}
+
 void Engine::collectSubtree(GameObject& o, std::vector<GameObject*>& out) const {
   out.push_back(&o);
   for (GameObject* c : o.children_) collectSubtree(*c, out);
@@ -232,6 +238,12 @@ void Engine::keepAcrossLoads(ObjectRef ref) {
 void Engine::reparented(GameObject& o) {
   // A root that moves under another becomes part of that tree; one that becomes a root joins the scene's.
   (void)o;
+}
+
+void Engine::reparented(GameObject& o, GameObject* oldParent, bool keepWorld) {
+  reparented(o);
+  // Rect objects keep their on-screen rect through the interface module.
+  for (auto& m : modules_) m->objectReparented(o, oldParent, keepWorld);
 }
 
 // ---- hierarchy and finding -------------------------------------------------------------------
@@ -349,7 +361,7 @@ void Engine::requeueParked() {
   for (auto& r : parked_) {
     Component* c = r.tryGet();
     if (!c) continue;
-    if (c->enabled_ && c->owner_->activeInHierarchy() && !c->owner_->pendingDestroy_) startQueue_.push_back(r);
+    if (c->enabled_ && c->owner_->activeInHierarchy() && !c->owner_->pendingDestroyInHierarchy()) startQueue_.push_back(r);
     else still.push_back(r);
   }
   parked_.swap(still);
@@ -371,7 +383,8 @@ void Engine::runStartQueue() {
     startQueue_.pop_front();
     Component* c = r.tryGet();
     if (!c || c->started_) continue;
-    if (c->owner_->pendingDestroy_) continue;
+    // Dropped when the object goes at the next sweep, also as part of a dying tree.
+    if (c->owner_->pendingDestroyInHierarchy()) continue;
     if (!c->enabled_ || !c->owner_->activeInHierarchy()) {
       parked_.push_back(r);
       continue;
@@ -417,27 +430,39 @@ void Engine::sweep() {
   for (int round = 0; round < 8 && !pendingDestroy_.empty(); ++round) {
     std::vector<ObjectRef> requested;
     requested.swap(pendingDestroy_);
-    std::vector<GameObject*> all;
     std::vector<GameObject*> heads;
     for (auto& r : requested)
-      if (GameObject* g = r.tryGet(); g && !g->sweeping_) {
-        heads.push_back(g);
-        collectSubtree(*g, all);
-      }
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    for (GameObject* g : all) g->sweeping_ = true;
-    for (GameObject* g : all) routines_->endForObject(*g);
+      if (GameObject* g = r.tryGet(); g && !g->sweeping_) heads.push_back(g);
+    // Each head goes with its descendants as they are now, each object once, in request order
+    // (never pointer order: the hooks below reach game code and the trace).
+    std::vector<GameObject*> all;
+    std::function<void(GameObject&)> take = [&](GameObject& g) {
+      if (g.sweeping_) return;
+      g.sweeping_ = true;
+      all.push_back(&g);
+      for (GameObject* c : g.children_) take(*c);
+    };
+    for (GameObject* h : heads) take(*h);
+    routines_->endSweeping();
     for (GameObject* g : all)
       for (auto& c : g->components_) c->onSweep();
-    for (GameObject* g : heads) emit("destroy", {{"id", g->id_}, {"name", g->name_}});
-    // Free children before parents so sibling lists stay valid.
-    std::vector<GameObject*> order;
-    for (GameObject* h : heads) collectSubtree(*h, order);
-    std::vector<GameObject*> uniq;
-    for (GameObject* g : order)
-      if (std::find(uniq.begin(), uniq.end(), g) == uniq.end()) uniq.push_back(g);
-    for (auto it = uniq.rbegin(); it != uniq.rend(); ++it) freeObject(**it);
+    std::vector<ObjectRef> headRefs;
+    for (GameObject* g : heads) {
+      emit("destroy", {{"id", g->id_}, {"name", g->name_}});
+      headRefs.push_back(g->ref());
+    }
+    // Children before parents, so no freed parent is reached through a child. A head inside
+    // another head's tree is already gone when its own turn comes.
+    std::function<void(GameObject&)> freeTree = [&](GameObject& g) {
+      while (!g.children_.empty()) freeTree(*g.children_.back());
+      if (!g.sweeping_) {  // made under a dying parent during the hooks above
+        g.sweeping_ = true;
+        for (auto& c : g.components_) c->onSweep();
+      }
+      freeObject(g);
+    };
+    for (auto& r : headRefs)
+      if (GameObject* g = r.tryGet()) freeTree(*g);
   }
   if (!pendingDestroy_.empty()) log(LogLevel::warning, "destroys left for the next frame after 8 rounds");
   routines_->collect();
@@ -527,6 +552,7 @@ void Engine::loadSceneNow(const std::string& name) {
   sceneIndex_ = it == buildList_.end() ? -1 : int(it - buildList_.begin());
   sceneJson_ = s;
   buildScene(*s, "Resources/Scenes/" + name + ".json");
+  for (auto& m : modules_) m->sceneLoaded();
   emit("scene", {{"name", name}});
 }
 

@@ -154,6 +154,7 @@ class Engine {
   void activeChanged(GameObject& o, bool wasActiveInHierarchy);
   void enabledChanged(Component& c);
   void reparented(GameObject& o);
+  void reparented(GameObject& o, GameObject* oldParent, bool keepWorld);
   Component& attach(GameObject& o, std::unique_ptr<Component> c, const ClassInfo& info);
   bool isKept(const GameObject& o) const;
   std::vector<GameObject*>& siblingsOf(GameObject& o);
@@ -168,7 +169,7 @@ class Engine {
   void registerBuiltins();
   ObjectRef instantiate(const TemplateData& t, GameObject* parent, bool clone, const Vec3* pos, const float* rot);
   GameObject& buildTree(const nlohmann::json& node, GameObject* parent, LoadContext& ctx,
-                        std::vector<GameObject*>& made, const std::string& source);
+                        std::vector<GameObject*>& made, const std::string& source, const std::string& objPath);
   void finishBuild(GameObject& root, LoadContext& ctx, std::vector<GameObject*>& made, bool sceneLoad);
   void queueStart(Component& c);
   void runStartQueue();

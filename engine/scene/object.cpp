@@ -119,9 +119,9 @@ void Transform::setParent(ObjectRef parentRef, bool keepWorld) {
   Vec3 wp = position();
   float wr = rotation();
   Vec3 ws = lossyScale();
-  // Rect objects keep their on-screen rect through the UI module's hook.
+  GameObject* oldParent = owner_->parent_;
   auto& oldList = e.siblingsOf(*owner_);
-  oldList.erase(std::find(oldList.begin(), oldList.end(), owner_));
+  if (auto it = std::find(oldList.begin(), oldList.end(), owner_); it != oldList.end()) oldList.erase(it);
   owner_->parent_ = np;
   e.siblingsOf(*owner_).push_back(owner_);
   if (keepWorld && !isRect()) {
@@ -131,7 +131,8 @@ void Transform::setParent(ObjectRef parentRef, bool keepWorld) {
     localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
   }
   touch();
-  e.reparented(*owner_);
+  // Rect objects keep their on-screen rect through the interface module's hook.
+  e.reparented(*owner_, oldParent, keepWorld);
   if (wasActive != owner_->activeInHierarchy()) e.activeChanged(*owner_, wasActive);
 }
 
@@ -182,7 +183,10 @@ GameObject::~GameObject() = default;
 void GameObject::setName(std::string n) {
   std::string old = std::move(name_);
   name_ = std::move(n);
-  if (built_) Engine::current().nameChanged(*this, old);
+  // The name index covers objects still being built too: a copy is renamed "(Clone)" before
+  // its hooks run, and must be found under that name. Only built objects trace the rename.
+  if (slot_ != 0)
+    if (Engine* e = Engine::currentOrNull()) e->nameChanged(*this, old);
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -220,6 +224,11 @@ Component* GameObject::componentBySerial(uint64_t serial) const noexcept {
 
 void GameObject::throwMissingComponent(const char* type) const {
   throw MissingReference("object \"" + name_ + "\" has no component " + type);
+}
+
+void GameObject::throwMissingComponent(const std::type_info& type) const {
+  // The class name content uses, not the compiler's mangled one.
+  throwMissingComponent(detail::componentTypeName(std::type_index(type)).c_str());
 }
 
 Component& GameObject::attachComponent(std::unique_ptr<Component> c, const ClassInfo& info) {

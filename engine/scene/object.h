@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -117,7 +118,7 @@ class GameObject {
   template <class T>
   T& require() const {
     if (T* t = getComponent<T>()) return *t;
-    throwMissingComponent(typeid(T).name());
+    throwMissingComponent(typeid(T));
   }
   template <class T>
   std::vector<T*> getComponents() const {
@@ -142,6 +143,7 @@ class GameObject {
   friend class Transform;
   GameObject() : transform_(*this) {}
   [[noreturn]] void throwMissingComponent(const char* type) const;
+  [[noreturn]] void throwMissingComponent(const std::type_info& type) const;  // names the registered class
   template <class T>
   static void collectInChildren(GameObject& o, std::vector<T*>& out, bool first) {
     if (!first && !o.active_) return;

@@ -30,28 +30,38 @@ World::World(Options o) {
     root_ = writeContent(o.files);
     ownRoot_ = true;
   }
-  if (o.registerGame) o.registerGame(registry_);
-  EngineConfig cfg;
-  cfg.contentRoot = root_;
-  cfg.storePath = o.storePath;
-  cfg.screenWidth = o.width;
-  cfg.screenHeight = o.height;
-  cfg.lang = o.lang;
-  cfg.seed = o.seed;
-  cfg.headless = true;
-  cfg.logToStderr = o.logToStderr;
-  cfg.trace = &trace_;
-  engine_ = std::make_unique<Engine>(registry_, cfg);
-  if (o.start) {
-    LaunchOptions lo;
-    lo.level = o.level;
-    lo.seed = o.seed;
-    lo.scene = o.scene;
-    lo.lang = o.lang;
-    lo.headless = true;
-    registry_.runResets();
-    registry_.runLaunch(lo);
-    if (!o.scene.empty()) engine_->loadSceneNow(o.scene);
+  try {
+    if (o.registerGame) o.registerGame(registry_);
+    EngineConfig cfg;
+    cfg.contentRoot = root_;
+    cfg.storePath = o.storePath;
+    cfg.screenWidth = o.width;
+    cfg.screenHeight = o.height;
+    cfg.lang = o.lang;
+    cfg.seed = o.seed;
+    cfg.headless = true;
+    cfg.logToStderr = o.logToStderr;
+    cfg.trace = &trace_;
+    engine_ = std::make_unique<Engine>(registry_, cfg);
+    if (o.start) {
+      LaunchOptions lo;
+      lo.level = o.level;
+      lo.seed = o.seed;
+      lo.scene = o.scene;
+      lo.lang = o.lang;
+      lo.headless = true;
+      registry_.runResets();
+      registry_.runLaunch(lo);
+      if (!o.scene.empty()) engine_->loadSceneNow(o.scene);
+    }
+  } catch (...) {
+    // The destructor will not run: tear down here, temp content included.
+    engine_.reset();
+    if (ownRoot_) {
+      std::error_code ec;
+      fs::remove_all(root_, ec);
+    }
+    throw;
   }
 }
 

@@ -14,6 +14,8 @@ float Canvas::scaleFactor() const {
   return float(e.screenHeight()) / referenceHeight;
 }
 
+void Canvas::engineAttach() { transform().makeRect(); }
+
 void Image::setFillAmount(float v) {
   if (!(v >= 0)) v = 0;
   fillAmount_ = std::min(v, 1.0f);
@@ -183,7 +185,7 @@ void registerUi(Registry& r) {
   r.component<Image>("Image")
       .field("sprite", &Image::sprite)
       .field("color", &Image::color)
-      .field("type", &Image::type)
+      .field("imageType", &Image::type)  // "type" names the component in data
       .field("fillMethod", &Image::fillMethod)
       .field("fillOrigin", &Image::fillOrigin)
       .field("fillClockwise", &Image::fillClockwise)

@@ -28,6 +28,8 @@ class Canvas : public Component {
   int sortOrder = 0;
   float referenceHeight = 0;  // 0: one unit is one pixel
   float scaleFactor() const;
+  // A canvas object is the screen rect its children lay out in.
+  void engineAttach() override;
 };
 
 class Image : public Component {

@@ -1,0 +1,88 @@
+#pragma once
+// The one component of every hero, enemy and castle wall: its stats, current health and power,
+// the units in its reach, its status counters and icons, and its health display. Other battle
+// code acts on units only through it.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/unitStats.h"
+#include "engine/content/refs.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+
+namespace engine {
+class Animator;
+}
+
+class unitAttack : public engine::Component {
+ public:
+  unitStats Stats;
+  std::vector<engine::ObjectRef> enemyList;    // foes in reach, in order of contact
+  std::vector<engine::ObjectRef> healList;     // wounded friends in a healer's reach
+  std::vector<engine::ObjectRef> casterList;   // healers whose heal reach holds this unit
+  std::vector<engine::ObjectRef> listDamage;   // live foes one area blow strikes
+  std::vector<engine::ObjectRef> listEffects;  // status icons shown now, in order of appearance
+  engine::ObjectRef HealthImg;                 // "Canvas/Scroll/HealthImg" of a unit without a sprite bar
+  float CurHealth = 0;                         // 0 or below: dead
+  float CurPower = 0;
+  bool Healing = false;
+  bool PoisonOnChek = false;
+  bool StunOnChek = false;
+  engine::TemplateRef ArrowPref;
+  engine::TemplateRef ArrowPref2;  // the Warlock's is replaced at creation by its area of its level
+  engine::TemplateRef CritPref;
+  engine::TemplateRef MissPref;
+  engine::TemplateRef AngerPref, WeakPref, FastPref, SlowPref, StunPref, FreezPref, PoisonPref, RegenPref;
+  engine::ObjectRef Anger, Weak, Fast, Slow, Stun, Freez, Poison, Regen;  // own icons; walls have none
+  engine::ObjectRef healthBar;  // "Health/barHealth"
+  engine::ObjectRef healHero;   // the friend a healer is healing
+  int32_t fastNum = 0;
+  int32_t slowNum = 0;
+  int32_t angerNum = 0;
+  int32_t weakNum = 0;
+  int32_t berserkAnger = 0;  // 1 while the Berserker's low-health anger is on
+  int32_t stunTime = 0;      // whole seconds of stun left
+
+  // Creation: icons, hero skill bonuses, current values, health display, a running side aura.
+  void start() override;
+
+  // The icon row.
+  void addEffect(engine::ObjectRef icon);
+  void removeEffect(engine::ObjectRef icon);
+  void effectRefresh();
+
+  // Animation events: the sound of "sound/hit" or "sound/reload", when the unit has that child.
+  void soundDamage();
+  void soundReload();
+
+  // Stacked anger: on at count 1 (CurPower times power, whole part), off at count 0 (Stats.power).
+  void startAnger(float power, int32_t count);
+  // Stacked haste, run as a routine by its caller.
+  engine::Routine startFast(float power, int32_t count);
+
+  // Local x of each icon for a row of n icons; empty when the row is not laid out (0, or 5 and more).
+  static std::vector<float> iconRow(std::size_t n);
+
+  // The eight icon kinds in creation order; the name is also the icon's animator bool.
+  struct IconSlot {
+    const char* name;
+    engine::TemplateRef unitAttack::*pref;
+    engine::ObjectRef unitAttack::*icon;
+  };
+  static const std::array<IconSlot, 8>& iconSlots();
+
+ private:
+  void createIcons();
+  void addSkillBonuses();
+  void findHealthDisplay();
+  void takeRunningAura();
+  engine::Animator& animator() const;
+  // An effect is on while its icon exists and the icon's bool of its own name is true.
+  static bool iconOn(engine::ObjectRef icon, const char* name);
+  static void showIcon(engine::ObjectRef icon, const char* name);
+  static void switchOffIcon(engine::ObjectRef icon, const char* name);
+  void playChildSound(const char* path);
+};

@@ -1,0 +1,139 @@
+#pragma once
+// Physics internals shared by the physics sources only; this is where Box2D is seen.
+#include <box2d/box2d.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/physics.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+namespace physics_detail {
+
+inline constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+
+// One Box2D body: a Rigidbody's, or a collider's own static body.
+struct Host {
+  b2Body* body = nullptr;
+  GameObject* obj = nullptr;
+  Rigidbody* rb = nullptr;  // null for a collider's own body
+  std::vector<Collider*> colliders;
+  // The object's world pose when last synced, and the body's pose when last set or read.
+  Vec2 pos{};
+  float rot = 0;
+  b2Vec2 bodyPos{0, 0};
+  float bodyAngle = 0;
+  bool warnedBadPose = false;
+  bool restore = false;  // the object took a non-finite pose: a moving body puts it back
+  std::size_t index = kNoIndex;  // in the world's host list
+};
+
+struct ColliderState {
+  Host* host = nullptr;  // where the fixtures are
+  std::unique_ptr<Host> own;
+  std::vector<b2Fixture*> fixtures;
+  // Object ids from the collider's object up to its host's object (or up to the root when it
+  // has its own body): a changed chain means a reparent, so the host is looked up again.
+  std::vector<uint64_t> chain;
+  bool ownBody = false;
+  std::vector<float> geometry;  // what Box2D was last given, in the host body's frame
+  std::size_t index = kNoIndex;  // in the world's collider list
+};
+
+struct PairKey {
+  uint64_t low, high;
+  friend bool operator==(const PairKey& a, const PairKey& b) { return a.low == b.low && a.high == b.high; }
+};
+struct PairKeyHash {
+  std::size_t operator()(const PairKey& k) const noexcept {
+    return std::hash<uint64_t>()(k.low * 0x9E3779B97F4A7C15ull ^ k.high);
+  }
+};
+// Touching fixture pairs per collider pair: an edge is many fixtures but one collider.
+struct PairState {
+  int count = 0;
+  bool trigger = false;  // the kind of the begin, kept for the end
+};
+
+struct ContactEvent {
+  bool begin = true;
+  bool trigger = false;
+  uint64_t serialA = 0, serialB = 0;  // A is the lower
+  ObjectRef colliderA, bodyA, colliderB, bodyB;
+};
+
+struct WorldImpl : b2ContactListener {
+  explicit WorldImpl(Engine& e);
+  ~WorldImpl() override;
+
+  Engine& engine;
+  b2World world;
+  Vec2 gravity{0, -9.81f};
+  bool gravityStale = false;
+  int64_t accumulator = 0;
+  uint64_t steps = 0;
+  bool stepping = false;
+  bool dispatching = false;
+  int silent = 0;  // components torn down without a sweep report nothing
+
+  std::vector<Host*> hosts;
+  std::vector<Collider*> colliders;
+  std::vector<Rigidbody*> rigidbodies;
+  std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
+  std::vector<ContactEvent> stepEvents;
+  std::deque<ContactEvent> queue;
+
+  // b2ContactListener: bookkeeping only; never game code, never a world change.
+  void BeginContact(b2Contact* c) override { contact(true, c); }
+  void EndContact(b2Contact* c) override { contact(false, c); }
+  void contact(bool begin, b2Contact* c);
+
+  void readGravity();
+  void applyGravity(Vec2 g);
+  void step();
+  void syncBeforeStep();
+  void writeBack();
+  void flush();
+  void deliver(const ContactEvent& ev);
+  void warn(const std::string& text, const GameObject* o);
+
+  // Rigidbodies.
+  void attach(Rigidbody& rb);
+  void refresh(Rigidbody& rb);
+  void sweep(Rigidbody& rb);
+  void forget(Rigidbody& rb);
+  bool wantsBody(const Rigidbody& rb) const;
+  Host* bodyFor(Rigidbody& rb);  // makes the body if it may exist
+  void destroyBody(Rigidbody& rb);
+  void applyMass(Host& h);
+  void rehomeSubtree(GameObject& o);
+
+  // Colliders.
+  void attach(Collider& c);
+  void refresh(Collider& c, bool lookUpHost);
+  void sweep(Collider& c);
+  void forget(Collider& c);
+  void detach(Collider& c);
+  void attachTo(Collider& c, Host& h, std::vector<float> geometry);
+  bool chainStillValid(const Collider& c) const;
+  Rigidbody* nearestRigidbody(Collider& c, std::vector<uint64_t>& chain) const;
+  void computeGeometry(const Collider& c, const Host& h, bool& clamped, bool& bad, std::vector<float>& out) const;
+  std::vector<float> scratch;  // the per-step shape check, without an allocation each time
+  void createFixtures(Collider& c, Host& h, const std::vector<float>& g);
+  void editFixtures(Collider& c, Host& h, const std::vector<float>& g);
+  void wakeAround(b2Body* body);
+
+  // Hosts.
+  Host& makeHost(std::unique_ptr<Host>& slot, GameObject& o, Rigidbody* rb);
+  void destroyHost(Host& h);
+};
+
+}  // namespace physics_detail
+
+}  // namespace engine

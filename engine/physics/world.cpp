@@ -1,0 +1,712 @@
+// The physics module: the Box2D world, fixed steps, body and fixture life cycles, the
+// transform sync, and contact dispatch.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include "engine/physics/internal.h"
+
+namespace engine {
+
+using physics_detail::ColliderState;
+using physics_detail::ContactEvent;
+using physics_detail::Host;
+using physics_detail::kNoIndex;
+using physics_detail::PairKey;
+using physics_detail::WorldImpl;
+
+namespace {
+
+// Far beyond any field, but small enough that Box2D's products of coordinates stay finite.
+constexpr float kMaxCoordinate = 1e8f;
+bool usable(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+
+// The same rotation the transforms use, so that relative poses agree with world ones.
+Vec2 rotate(Vec2 v, float deg) {
+  if (deg == 0) return v;
+  double r = double(deg) * 3.14159265358979323846 / 180.0;
+  double c = std::cos(r), s = std::sin(r);
+  return {float(c * v.x - s * v.y), float(s * v.x + c * v.y)};
+}
+
+// Below this a segment counts as zero length (Box2D refuses chain links shorter than it).
+constexpr float kMinSegment = b2_linearSlop;
+constexpr float kMinSide = 0.001f;
+
+b2BodyType toBox2d(BodyType t) {
+  switch (t) {
+    case BodyType::dynamicBody: return b2_dynamicBody;
+    case BodyType::kinematicBody: return b2_kinematicBody;
+    case BodyType::staticBody: return b2_staticBody;
+  }
+  return b2_dynamicBody;
+}
+
+uint16_t filterBits(int32_t v) { return uint16_t(uint32_t(v) & 0xFFFFu); }
+
+Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+
+class WakeQuery : public b2QueryCallback {
+ public:
+  explicit WakeQuery(b2Body* self) : self_(self) {}
+  bool ReportFixture(b2Fixture* f) override {
+    b2Body* b = f->GetBody();
+    if (b != self_ && b->GetType() != b2_staticBody && !b->IsAwake()) b->SetAwake(true);
+    return true;
+  }
+
+ private:
+  b2Body* self_;
+};
+
+}  // namespace
+
+// ---- the module ------------------------------------------------------------------------------
+
+WorldImpl::WorldImpl(Engine& e) : engine(e), world(b2Vec2(0.0f, -9.81f)) {
+  world.SetContactListener(this);
+  world.SetAutoClearForces(true);
+}
+
+WorldImpl::~WorldImpl() {
+  // Components normally go first; any left must not reach into a dead world.
+  for (Collider* c : colliders) {
+    c->world_ = nullptr;
+    c->state_->host = nullptr;
+    c->state_->fixtures.clear();
+    c->state_->index = kNoIndex;
+  }
+  for (Rigidbody* rb : rigidbodies) rb->world_ = nullptr;
+  for (Host* h : hosts) h->body = nullptr;
+}
+
+PhysicsWorld::PhysicsWorld(Engine& e) : impl_(std::make_unique<WorldImpl>(e)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec2 PhysicsWorld::gravity() const { return impl_->gravity; }
+uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+std::size_t PhysicsWorld::bodyCount() const { return std::size_t(impl_->world.GetBodyCount()); }
+
+void PhysicsWorld::setGravity(Vec2 g) {
+  if (!usable(g.x) || !usable(g.y)) {
+    impl_->warn("setGravity ignored: gravity must be finite (and within 1e8)", nullptr);
+    return;
+  }
+  impl_->gravityStale = false;
+  impl_->applyGravity(g);
+}
+
+// An unload marks the next scene's gravity as due; it is read once that scene is in place (at
+// the load report, or before the next step at the latest). A setGravity from the new scene's
+// attach hooks comes after the scene's data, so it wins.
+void PhysicsWorld::sceneLoaded() {
+  if (impl_->gravityStale) impl_->readGravity();
+}
+void PhysicsWorld::sceneUnloaded() { impl_->gravityStale = true; }
+
+void PhysicsWorld::physicsPhase(int64_t dS) {
+  WorldImpl& m = *impl_;
+  if (m.gravityStale) m.readGravity();
+  if (dS <= 0) return;  // time scale 0: no step, and forces wait
+  m.accumulator += dS;
+  int64_t n = m.accumulator / kStepMicros;
+  m.accumulator -= n * kStepMicros;
+  if (n > kMaxStepsPerFrame) {
+    m.warn("physics: " + std::to_string(n) + " steps were due this frame; " + std::to_string(n - kMaxStepsPerFrame) +
+               " dropped",
+           nullptr);
+    n = kMaxStepsPerFrame;
+  }
+  for (int64_t i = 0; i < n; ++i) m.step();
+}
+
+void PhysicsWorld::step() {
+  if (impl_->dispatching || impl_->stepping) {
+    impl_->warn("physics step requested from inside a contact dispatch; ignored", nullptr);
+    return;
+  }
+  impl_->step();
+}
+
+void WorldImpl::warn(const std::string& text, const GameObject* o) {
+  engine.log(LogLevel::warning, text, o ? o->ref() : ObjectRef());
+}
+
+void WorldImpl::readGravity() {
+  gravityStale = false;
+  Vec2 g{0, -9.81f};
+  const nlohmann::json* s = engine.sceneJson();
+  if (s && s->is_object() && s->contains("gravity")) {
+    const nlohmann::json& j = (*s)["gravity"];
+    bool ok = j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number();
+    if (ok) {
+      double x = j[0].get<double>(), y = j[1].get<double>();
+      ok = std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= FLT_MAX && std::fabs(y) <= FLT_MAX;
+      if (ok) g = {float(x), float(y)};
+    }
+    if (!ok) {
+      warn("scene \"" + engine.activeSceneName() + "\": gravity must be two finite numbers; using (0, -9.81)", nullptr);
+      g = {0, -9.81f};
+    }
+  }
+  applyGravity(g);
+}
+
+void WorldImpl::applyGravity(Vec2 g) {
+  gravity = g;
+  world.SetGravity(b2Vec2(g.x, g.y));
+}
+
+void WorldImpl::step() {
+  syncBeforeStep();
+  flush();  // ends from re-homed colliders go out before the step
+  stepping = true;
+  world.Step(PhysicsWorld::kStepSeconds, 8, 3);
+  stepping = false;
+  ++steps;
+  writeBack();
+  queue.insert(queue.end(), stepEvents.begin(), stepEvents.end());  // flush sorts them
+  stepEvents.clear();
+  flush();
+}
+
+void WorldImpl::syncBeforeStep() {
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    Host& h = *hosts[i];
+    const Transform& t = h.obj->transform();
+    Vec3 p = t.position();
+    float r = t.rotation();
+    if (p.x == h.pos.x && p.y == h.pos.y && r == h.rot) continue;
+    h.pos = {p.x, p.y};
+    h.rot = r;
+    if (!usable(p.x) || !usable(p.y) || !usable(r) || !usable(r * kDegToRad)) {
+      if (!h.warnedBadPose) warn("position or rotation of \"" + h.obj->name() + "\" is not finite (or beyond 1e8): its body stays put", h.obj);
+      h.warnedBadPose = true;
+      h.restore = true;
+      continue;
+    }
+    h.restore = false;
+    h.body->SetTransform(b2Vec2(p.x, p.y), r * kDegToRad);
+    h.bodyPos = h.body->GetPosition();
+    h.bodyAngle = h.body->GetAngle();
+    if (h.body->GetType() == b2_staticBody) wakeAround(h.body);
+    else h.body->SetAwake(true);
+  }
+  for (std::size_t i = 0; i < colliders.size(); ++i) refresh(*colliders[i], false);
+}
+
+void WorldImpl::writeBack() {
+  for (Host* h : hosts) {
+    // Kinematic bodies only move when given a velocity; they follow it like dynamic ones.
+    if (!h->rb || h->body->GetType() == b2_staticBody || !h->body->IsAwake()) continue;
+    b2Vec2 bp = h->body->GetPosition();
+    float ba = h->body->GetAngle();
+    bool moved = bp.x != h->bodyPos.x || bp.y != h->bodyPos.y;
+    bool turned = ba != h->bodyAngle;
+    if (h->restore) moved = turned = true;
+    h->restore = false;
+    if (!moved && !turned) continue;
+    Transform& t = h->obj->transform();
+    if (moved) t.setPosition({bp.x, bp.y, t.position().z});
+    if (turned) t.setRotation(ba / kDegToRad);
+    h->bodyPos = bp;
+    h->bodyAngle = ba;
+    Vec3 np = t.position();
+    h->pos = {np.x, np.y};
+    h->rot = t.rotation();
+  }
+}
+
+// ---- contacts --------------------------------------------------------------------------------
+
+void WorldImpl::contact(bool begin, b2Contact* c) {
+  b2Fixture* fa = c->GetFixtureA();
+  b2Fixture* fb = c->GetFixtureB();
+  Collider* a = colliderOf(fa);
+  Collider* b = colliderOf(fb);
+  if (!a || !b || a == b) return;
+  if (b->serial() < a->serial()) std::swap(a, b);
+  PairKey key{a->serial(), b->serial()};
+  bool trigger;
+  if (begin) {
+    auto& p = pairs[key];
+    if (p.count++ > 0) return;
+    p.trigger = fa->IsSensor() || fb->IsSensor();
+    trigger = p.trigger;
+  } else {
+    auto it = pairs.find(key);
+    if (it == pairs.end()) return;
+    if (--it->second.count > 0) return;
+    trigger = it->second.trigger;
+    pairs.erase(it);
+  }
+  if (silent > 0 || engine.unloading()) return;
+  auto bodyOf = [](Collider* x) {
+    Host* h = x->state_->host;
+    return h ? h->obj->ref() : x->object();
+  };
+  ContactEvent ev{begin, trigger, key.low, key.high, a->object(), bodyOf(a), b->object(), bodyOf(b)};
+  if (stepping) stepEvents.push_back(std::move(ev));
+  else queue.push_back(std::move(ev));
+}
+
+namespace {
+bool receives(const GameObject& o) { return o.activeInHierarchy() && !o.sweeping(); }
+}  // namespace
+
+void WorldImpl::flush() {
+  if (dispatching) return;  // the running dispatch takes them
+  if (engine.unloading()) {
+    queue.clear();
+    return;
+  }
+  // Ends from one call (a switch-off, a sweep) go out in the same order as a step's.
+  std::stable_sort(queue.begin(), queue.end(), [](const ContactEvent& a, const ContactEvent& b) {
+    return a.serialA != b.serialA ? a.serialA < b.serialA : a.serialB < b.serialB;
+  });
+  dispatching = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{dispatching};
+  while (!queue.empty()) {
+    ContactEvent ev = std::move(queue.front());
+    queue.pop_front();
+    deliver(ev);
+  }
+}
+
+void WorldImpl::deliver(const ContactEvent& ev) {
+  using Hook = void (Component::*)(ObjectRef);
+  Hook hook;
+  const char* method;
+  if (ev.trigger) {
+    hook = ev.begin ? &Component::onTriggerEnter : &Component::onTriggerExit;
+    method = ev.begin ? "onTriggerEnter" : "onTriggerExit";
+  } else {
+    hook = ev.begin ? &Component::onCollisionEnter : &Component::onCollisionExit;
+    method = ev.begin ? "onCollisionEnter" : "onCollisionExit";
+  }
+  std::vector<Ref<Component>> receivers;
+  auto callAll = [&](GameObject& o, ObjectRef other) {
+    receivers.clear();
+    for (auto& c : o.components()) receivers.push_back(c->ref<Component>());
+    for (auto& r : receivers) {
+      Component* c = r.tryGet();
+      if (!c) continue;
+      if (!receives(c->gameObject())) return;  // an earlier receiver switched it off
+      engine.guarded("contact", c, method, [&] { (c->*hook)(other); });
+    }
+  };
+  auto side = [&](ObjectRef self, ObjectRef body, ObjectRef other) {
+    GameObject* o = self.tryGet();
+    if (!o || !receives(*o)) return;
+    callAll(*o, other);
+    GameObject* bo = body.tryGet();
+    if (bo && bo != o && receives(*bo)) callAll(*bo, other);
+  };
+  side(ev.colliderA, ev.bodyA, ev.colliderB);
+  side(ev.colliderB, ev.bodyB, ev.colliderA);
+}
+
+// ---- hosts -----------------------------------------------------------------------------------
+
+Host& WorldImpl::makeHost(std::unique_ptr<Host>& slot, GameObject& o, Rigidbody* rb) {
+  slot = std::make_unique<Host>();
+  Host& h = *slot;
+  h.obj = &o;
+  h.rb = rb;
+  const Transform& t = o.transform();
+  Vec3 p = t.position();
+  float r = t.rotation();
+  h.pos = {p.x, p.y};
+  h.rot = r;
+  b2BodyDef bd;
+  if (!usable(p.x) || !usable(p.y) || !usable(r) || !usable(r * kDegToRad)) {
+    warn("position or rotation of \"" + o.name() + "\" is not finite (or beyond 1e8): its body starts at the origin", &o);
+    h.warnedBadPose = true;
+    h.restore = true;
+    p = {usable(p.x) ? p.x : 0.0f, usable(p.y) ? p.y : 0.0f, 0};
+    r = usable(r * kDegToRad) ? r : 0.0f;
+  }
+  bd.position.Set(p.x, p.y);
+  bd.angle = r * kDegToRad;
+  bd.type = b2_staticBody;
+  if (rb) {
+    bd.type = toBox2d(rb->bodyType);
+    auto checked = [&](float v, float fallback, bool nonNegative, const char* field) {
+      if (usable(v) && (!nonNegative || v >= 0)) return v;
+      warn("Rigidbody." + std::string(field) + " on \"" + o.name() + "\" is out of range; using " + std::to_string(fallback), &o);
+      return fallback;
+    };
+    bd.gravityScale = checked(rb->gravityScale, 1.0f, false, "gravityScale");
+    bd.linearDamping = checked(rb->linearDrag, 0.0f, true, "linearDrag");
+    bd.angularDamping = checked(rb->angularDrag, 0.05f, true, "angularDrag");
+    bd.fixedRotation = rb->fixedRotation;
+    bd.allowSleep = rb->allowSleep;
+    bd.linearVelocity.Set(rb->heldVelocity_.x, rb->heldVelocity_.y);
+    bd.angularVelocity = rb->heldAngularVelocity_ * kDegToRad;
+    rb->heldVelocity_ = {};
+    rb->heldAngularVelocity_ = 0;
+  }
+  bd.awake = true;
+  bd.userData.pointer = reinterpret_cast<uintptr_t>(&h);
+  h.body = world.CreateBody(&bd);
+  h.bodyPos = h.body->GetPosition();
+  h.bodyAngle = h.body->GetAngle();
+  h.index = hosts.size();
+  hosts.push_back(&h);
+  applyMass(h);
+  return h;
+}
+
+void WorldImpl::destroyHost(Host& h) {
+  if (h.body) world.DestroyBody(h.body);
+  h.body = nullptr;
+  if (h.index != kNoIndex) {
+    hosts[h.index] = hosts.back();
+    hosts[h.index]->index = h.index;
+    hosts.pop_back();
+    h.index = kNoIndex;
+  }
+}
+
+// Fixtures carry no density of their own: the mass is worked out here as Box2D would with
+// density 1, then scaled to `mass`. Doing it here lets a sliver of a box far from the body's
+// origin (whose inertia rounds to nothing) fall back to no rotation instead of an assertion.
+void WorldImpl::applyMass(Host& h) {
+  if (!h.rb || !h.body || h.body->GetType() != b2_dynamicBody) return;
+  float target = h.rb->mass;
+  if (!(target > 0) || !usable(target)) {
+    warn("Rigidbody.mass on \"" + h.obj->name() + "\" must be positive; using 1", h.obj);
+    h.rb->mass = target = 1;
+  }
+  float mass = 0, inertia = 0;
+  b2Vec2 center(0, 0);
+  for (b2Fixture* f = h.body->GetFixtureList(); f; f = f->GetNext()) {
+    b2MassData md;
+    f->GetShape()->ComputeMass(&md, 1.0f);
+    mass += md.mass;
+    center += md.mass * md.center;
+    inertia += md.I;
+  }
+  if (mass > 0) center *= 1.0f / mass;
+  b2MassData out;
+  out.mass = target;
+  out.center = center;
+  out.I = 0;
+  if (mass > 0 && inertia > 0 && !h.rb->fixedRotation) {
+    float centroidal = (inertia - mass * b2Dot(center, center)) * (target / mass);
+    float I = centroidal + target * b2Dot(center, center);
+    // The same expression Box2D asserts on.
+    if (centroidal > 0 && I - target * b2Dot(center, center) > 0) out.I = I;
+  }
+  h.body->SetMassData(&out);
+}
+
+// ---- rigidbodies -----------------------------------------------------------------------------
+
+bool WorldImpl::wantsBody(const Rigidbody& rb) const {
+  const GameObject& o = rb.gameObject();
+  return !rb.swept_ && !o.sweeping() && o.activeInHierarchy();
+}
+
+Host* WorldImpl::bodyFor(Rigidbody& rb) {
+  if (rb.host_ && rb.host_->body) return rb.host_.get();
+  if (!wantsBody(rb)) return nullptr;
+  return &makeHost(rb.host_, rb.gameObject(), &rb);
+}
+
+void WorldImpl::attach(Rigidbody& rb) {
+  if (std::find(rigidbodies.begin(), rigidbodies.end(), &rb) == rigidbodies.end()) rigidbodies.push_back(&rb);
+  refresh(rb);
+}
+
+void WorldImpl::refresh(Rigidbody& rb) {
+  bool want = wantsBody(rb);
+  bool has = rb.host_ && rb.host_->body;
+  if (want && !has) {
+    bodyFor(rb);
+    rehomeSubtree(rb.gameObject());
+  } else if (!want && has) {
+    destroyBody(rb);
+  }
+}
+
+void WorldImpl::rehomeSubtree(GameObject& o) {
+  for (Collider* c : o.getComponentsInChildren<Collider>()) refresh(*c, true);
+}
+
+void WorldImpl::destroyBody(Rigidbody& rb) {
+  Host* h = rb.host_.get();
+  if (!h || !h->body) return;
+  b2Vec2 v = h->body->GetLinearVelocity();
+  rb.heldVelocity_ = {v.x, v.y};
+  rb.heldAngularVelocity_ = h->body->GetAngularVelocity() / kDegToRad;
+  std::vector<Collider*> on = h->colliders;
+  for (Collider* c : on) detach(*c);
+  destroyHost(*h);
+  rb.host_.reset();
+  // A collider moved out from under this body before it went finds its new host now.
+  for (Collider* c : on)
+    if (c->state_->index != kNoIndex) refresh(*c, true);
+}
+
+void WorldImpl::sweep(Rigidbody& rb) {
+  rb.swept_ = true;
+  destroyBody(rb);
+  rigidbodies.erase(std::remove(rigidbodies.begin(), rigidbodies.end(), &rb), rigidbodies.end());
+}
+
+void WorldImpl::forget(Rigidbody& rb) {
+  ++silent;
+  sweep(rb);
+  --silent;
+}
+
+// ---- colliders -------------------------------------------------------------------------------
+
+void WorldImpl::attach(Collider& c) {
+  ColliderState& s = *c.state_;
+  if (s.index != kNoIndex) return;
+  s.index = colliders.size();
+  colliders.push_back(&c);
+  refresh(c, true);
+}
+
+void WorldImpl::sweep(Collider& c) {
+  ColliderState& s = *c.state_;
+  detach(c);
+  if (s.index != kNoIndex) {
+    colliders[s.index] = colliders.back();
+    colliders[s.index]->state_->index = s.index;
+    colliders.pop_back();
+    s.index = kNoIndex;
+  }
+}
+
+void WorldImpl::forget(Collider& c) {
+  ++silent;
+  sweep(c);
+  --silent;
+}
+
+bool WorldImpl::chainStillValid(const Collider& c) const {
+  const ColliderState& s = *c.state_;
+  const GameObject* g = &c.gameObject();
+  for (uint64_t id : s.chain) {
+    if (!g || g->id() != id) return false;
+    g = g->parent();
+  }
+  return !s.ownBody || g == nullptr;
+}
+
+Rigidbody* WorldImpl::nearestRigidbody(Collider& c, std::vector<uint64_t>& chain) const {
+  chain.clear();
+  for (GameObject* g = &c.gameObject(); g; g = g->parent()) {
+    chain.push_back(g->id());
+    if (Rigidbody* rb = g->getComponent<Rigidbody>()) return rb;
+  }
+  return nullptr;
+}
+
+void WorldImpl::refresh(Collider& c, bool lookUpHost) {
+  ColliderState& s = *c.state_;
+  if (s.index == kNoIndex) return;
+  GameObject& o = c.gameObject();
+  if (!c.enabled() || o.sweeping() || !o.activeInHierarchy()) {
+    detach(c);
+    return;
+  }
+  if (lookUpHost || !s.host || !chainStillValid(c)) {
+    std::vector<uint64_t> chain;
+    Rigidbody* rb = nearestRigidbody(c, chain);
+    Host* target = rb ? bodyFor(*rb) : (s.ownBody && s.host ? s.host : nullptr);
+    if (!target || target != s.host) {
+      detach(c);
+      if (rb && !target) return;  // its body cannot exist now
+      if (!target) target = &makeHost(s.own, o, nullptr);
+      s.chain = std::move(chain);
+      s.ownBody = rb == nullptr;
+      bool clamped = false, bad = false;
+      std::vector<float> g;
+      computeGeometry(c, *target, clamped, bad, g);
+      if (clamped) warn(c.className() + " on \"" + o.name() + "\": a box side outside [0.001, 1e8] was clamped", &o);
+      if (bad) warn(c.className() + " on \"" + o.name() + "\": non-finite or missing shape data was ignored", &o);
+      attachTo(c, *target, std::move(g));
+      return;
+    }
+    s.chain = std::move(chain);
+  }
+  Host& h = *s.host;
+  bool clamped = false, bad = false;
+  computeGeometry(c, h, clamped, bad, scratch);
+  if (scratch != s.geometry) {
+    if (clamped) warn(c.className() + " on \"" + o.name() + "\": a box side outside [0.001, 1e8] was clamped", &o);
+    if (bad) warn(c.className() + " on \"" + o.name() + "\": non-finite or missing shape data was ignored", &o);
+    editFixtures(c, h, scratch);
+    s.geometry = scratch;
+  }
+  if (!s.fixtures.empty()) {
+    if (s.fixtures.front()->IsSensor() != c.isTrigger)
+      for (b2Fixture* f : s.fixtures) f->SetSensor(c.isTrigger);
+    b2Filter want;
+    want.categoryBits = filterBits(c.category);
+    want.maskBits = filterBits(c.mask);
+    const b2Filter& have = s.fixtures.front()->GetFilterData();
+    if (have.categoryBits != want.categoryBits || have.maskBits != want.maskBits)
+      for (b2Fixture* f : s.fixtures) f->SetFilterData(want);
+  }
+}
+
+void WorldImpl::detach(Collider& c) {
+  ColliderState& s = *c.state_;
+  Host* h = s.host;
+  if (!h) return;
+  // The listener reads the host while Box2D reports the ends, so it is cleared after.
+  for (b2Fixture* f : s.fixtures) h->body->DestroyFixture(f);
+  s.fixtures.clear();
+  s.geometry.clear();
+  h->colliders.erase(std::remove(h->colliders.begin(), h->colliders.end(), &c), h->colliders.end());
+  s.host = nullptr;
+  if (h->rb) {
+    applyMass(*h);
+  } else {
+    destroyHost(*h);
+    s.own.reset();
+  }
+}
+
+void WorldImpl::attachTo(Collider& c, Host& h, std::vector<float> g) {
+  ColliderState& s = *c.state_;
+  s.host = &h;
+  h.colliders.push_back(&c);
+  createFixtures(c, h, g);
+  s.geometry = std::move(g);
+}
+
+// The collider's shapes in its host body's frame: a box is {cx, cy, hx, hy, angle}, an edge
+// {x1, y1, x2, y2} per kept segment. The pose comes from local values down the hierarchy, so
+// that it stays bit-identical while nothing between the body and the collider changes.
+void WorldImpl::computeGeometry(const Collider& c, const Host& h, bool& clamped, bool& bad, std::vector<float>& out) const {
+  const GameObject& o = c.gameObject();
+  const GameObject* path[32];
+  std::vector<const GameObject*> longPath;
+  int n = 0;
+  for (const GameObject* g = &o; g && g != h.obj; g = g->parent()) {
+    if (n < 32) path[n++] = g;
+    else longPath.push_back(g);
+  }
+  Vec2 pos{0, 0};
+  float rot = 0;
+  Vec3 sc = h.obj->transform().lossyScale();
+  auto down = [&](const GameObject* g) {
+    const Transform& t = g->transform();
+    Vec3 lp = t.localPosition();
+    pos = pos + rotate({sc.x * lp.x, sc.y * lp.y}, rot);
+    rot += t.localRotation();
+    Vec3 ls = t.localScale();
+    sc = {sc.x * ls.x, sc.y * ls.y, sc.z * ls.z};
+  };
+  for (auto it = longPath.rbegin(); it != longPath.rend(); ++it) down(*it);
+  for (int i = n - 1; i >= 0; --i) down(path[i]);
+  auto clean = [&](float v) {
+    if (usable(v)) return v;
+    bad = true;
+    return 0.0f;
+  };
+  out.clear();
+  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+    float w = std::fabs(box->size.x * sc.x), hgt = std::fabs(box->size.y * sc.y);
+    auto side = [&](float v) {
+      if (v >= kMinSide && v <= kMaxCoordinate) return v;
+      clamped = true;
+      return v > kMaxCoordinate ? kMaxCoordinate : kMinSide;  // NaN too
+    };
+    w = side(w);
+    hgt = side(hgt);
+    Vec2 center = pos + rotate({c.offset.x * sc.x, c.offset.y * sc.y}, rot);
+    out = {clean(center.x), clean(center.y), w * 0.5f, hgt * 0.5f, clean(rot * kDegToRad)};
+  } else if (auto* edge = dynamic_cast<const EdgeCollider*>(&c)) {
+    const auto& pts = edge->points;
+    if (pts.size() < 2) bad = true;
+    auto at = [&](Vec2 p) { return pos + rotate({(p.x + c.offset.x) * sc.x, (p.y + c.offset.y) * sc.y}, rot); };
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      Vec2 a = at(pts[i]), b = at(pts[i + 1]);
+      if (!usable(a.x) || !usable(a.y) || !usable(b.x) || !usable(b.y)) {
+        bad = true;
+        continue;
+      }
+      float dx = b.x - a.x, dy = b.y - a.y;
+      if (!(dx * dx + dy * dy >= kMinSegment * kMinSegment)) continue;
+      out.insert(out.end(), {a.x, a.y, b.x, b.y});
+    }
+  }
+}
+
+namespace {
+void makeShape(bool box, const float* g, b2PolygonShape& poly, b2EdgeShape& edge) {
+  if (box) poly.SetAsBox(g[2], g[3], b2Vec2(g[0], g[1]), g[4]);
+  else edge.SetTwoSided(b2Vec2(g[0], g[1]), b2Vec2(g[2], g[3]));
+}
+}  // namespace
+
+void WorldImpl::createFixtures(Collider& c, Host& h, const std::vector<float>& g) {
+  ColliderState& s = *c.state_;
+  bool box = dynamic_cast<const BoxCollider*>(&c) != nullptr;
+  std::size_t stride = box ? 5 : 4;
+  if (c.category < 0 || c.category > 0xFFFF || c.mask < 0 || c.mask > 0xFFFF)
+    warn(c.className() + " on \"" + c.gameObject().name() + "\": category and mask keep their low 16 bits", &c.gameObject());
+  for (std::size_t i = 0; i + stride <= g.size(); i += stride) {
+    b2PolygonShape poly;
+    b2EdgeShape edge;
+    makeShape(box, &g[i], poly, edge);
+    b2FixtureDef fd;
+    fd.shape = box ? static_cast<const b2Shape*>(&poly) : static_cast<const b2Shape*>(&edge);
+    fd.density = 0;  // see applyMass
+    fd.isSensor = c.isTrigger;
+    fd.filter.categoryBits = filterBits(c.category);
+    fd.filter.maskBits = filterBits(c.mask);
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    s.fixtures.push_back(h.body->CreateFixture(&fd));
+  }
+  applyMass(h);
+  if (h.body->GetType() != b2_staticBody) h.body->SetAwake(true);
+  wakeAround(h.body);
+}
+
+void WorldImpl::editFixtures(Collider& c, Host& h, const std::vector<float>& g) {
+  ColliderState& s = *c.state_;
+  bool box = dynamic_cast<const BoxCollider*>(&c) != nullptr;
+  std::size_t stride = box ? 5 : 4;
+  if (g.size() / stride != s.fixtures.size()) {
+    // An edge that gained or lost segments is rebuilt.
+    for (b2Fixture* f : s.fixtures) h.body->DestroyFixture(f);
+    s.fixtures.clear();
+    createFixtures(c, h, g);
+    return;
+  }
+  for (std::size_t i = 0; i < s.fixtures.size(); ++i) {
+    b2Shape* shape = s.fixtures[i]->GetShape();
+    if (box) static_cast<b2PolygonShape*>(shape)->SetAsBox(g[i * 5 + 2], g[i * 5 + 3], b2Vec2(g[i * 5], g[i * 5 + 1]), g[i * 5 + 4]);
+    else static_cast<b2EdgeShape*>(shape)->SetTwoSided(b2Vec2(g[i * 4], g[i * 4 + 1]), b2Vec2(g[i * 4 + 2], g[i * 4 + 3]));
+  }
+  applyMass(h);
+  // The same place again: Box2D refreshes the broad-phase proxies from the edited shapes.
+  h.body->SetTransform(h.body->GetPosition(), h.body->GetAngle());
+  if (h.body->GetType() != b2_staticBody) h.body->SetAwake(true);
+  wakeAround(h.body);
+}
+
+void WorldImpl::wakeAround(b2Body* body) {
+  WakeQuery q(body);
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+      b2AABB box;
+      f->GetShape()->ComputeAABB(&box, body->GetTransform(), i);
+      world.QueryAABB(&q, box);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+// The window, its events and the final screenshot. Headless runs reach SDL only through the screenshot.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "engine/content/resources.h"
+#include "engine/platform/input_script.h"
+#include "engine/platform/runner.h"
+#include "engine/render/draw.h"
+#include "engine/render/render.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+namespace {
+
+volatile std::sig_atomic_t g_quitSignal = 0;
+void onQuitSignal(int) { g_quitSignal = 1; }
+
+// Our own handlers for the run, put back afterwards, so that a quit signal ends the run cleanly.
+class QuitSignals {
+ public:
+  QuitSignals() {
+    g_quitSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &oldInt_);
+    sigaction(SIGTERM, &sa, &oldTerm_);
+  }
+  ~QuitSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  bool raised() const { return g_quitSignal != 0; }
+
+ private:
+  struct sigaction oldInt_ {}, oldTerm_ {};
+};
+
+struct SdlWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool vsync = false;
+  ~SdlWindow() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+};
+
+// Window coordinates to renderer output pixels (they differ on high-density screens).
+Vec2 toPixels(SDL_Window* w, SDL_Renderer* r, int x, int y) {
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(w, &ww, &wh);
+  SDL_GetRendererOutputSize(r, &ow, &oh);
+  float sx = ww > 0 ? float(ow) / float(ww) : 1.0f, sy = wh > 0 ? float(oh) / float(wh) : 1.0f;
+  return {float(x) * sx, float(y) * sy};
+}
+
+void updateScreenSize(Engine& e, SDL_Renderer* r) {
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(r, &ow, &oh) == 0 && ow > 0 && oh > 0) e.setScreenSize(ow, oh);
+}
+
+}  // namespace
+
+int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script) {
+  std::string fontError;
+  std::string font = findFont(e.resources().root(), &fontError);
+  if (font.empty()) {
+    std::fprintf(stderr, "fortylanes: %s\n", fontError.c_str());
+    return 2;
+  }
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // the first touch drives the one pointer
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "fortylanes: cannot start video: %s\n", SDL_GetError());
+    return 1;
+  }
+  SdlWindow win;
+  win.window = SDL_CreateWindow("Forty Lanes", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cl.width, cl.height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!win.window) {
+    std::fprintf(stderr, "fortylanes: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!win.renderer) {
+    std::fprintf(stderr, "fortylanes: no renderer: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(win.renderer, &info) == 0) win.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_DisableScreenSaver();
+  updateScreenSize(e, win.renderer);
+
+  QuitSignals signals;
+  SceneDrawer drawer(win.renderer, font);
+  int64_t limit = cl.runFor ? std::llround(*cl.runFor * 1e6) : -1;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  bool quitAsked = false;
+  while (!e.finished()) {
+    Clock::time_point now = Clock::now();
+    int64_t dR = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+    dR = std::clamp<int64_t>(dR, 0, 100000);
+    last = now;
+
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT: quitAsked = true; break;
+        case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_CLOSE) quitAsked = true;
+          else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize(e, win.renderer);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (ev.button.button == SDL_BUTTON_LEFT)
+            e.input().push({PointerEvent::press, toPixels(win.window, win.renderer, ev.button.x, ev.button.y)});
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (ev.button.button == SDL_BUTTON_LEFT)
+            e.input().push({PointerEvent::release, toPixels(win.window, win.renderer, ev.button.x, ev.button.y)});
+          break;
+        case SDL_MOUSEMOTION:
+          e.input().push({PointerEvent::move, toPixels(win.window, win.renderer, ev.motion.x, ev.motion.y)});
+          break;
+        default: break;
+      }
+    }
+    if (signals.raised()) quitAsked = true;
+    if (quitAsked && !e.quitRequested()) e.requestQuit();
+
+    script.feed(e, e.realMicros() + dR);
+    e.frame(dR);
+    if (e.finished()) break;
+    drawer.draw(e);
+    SDL_RenderPresent(win.renderer);
+    if (limit >= 0 && e.realMicros() >= limit) break;
+    // Without vsync, hold the loop near 60 frames a second instead of spinning. Some drivers
+    // claim vsync and do not wait, so even then a frame takes at least 4 ms.
+    int64_t floorUs = win.vsync ? 4000 : 16666;
+    int64_t spent = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - now).count();
+    if (spent >= 0 && spent + 1000 <= floorUs) SDL_Delay(Uint32((floorUs - spent) / 1000));
+  }
+  return 0;
+}
+
+bool writeScreenshot(Engine& e, const std::string& path, int width, int height, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (width < 1 || height < 1 || width > 16384 || height > 16384)
+    return fail("size " + std::to_string(width) + "x" + std::to_string(height) + " is outside 1..16384");
+  std::string fontError;
+  std::string font = findFont(e.resources().root(), &fontError);
+  if (font.empty()) return fail(fontError);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return fail(std::string("cannot make a ") + std::to_string(width) + "x" + std::to_string(height) + " surface: " + SDL_GetError());
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> keepSurface(surface, SDL_FreeSurface);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  if (!r) return fail(std::string("no software renderer: ") + SDL_GetError());
+  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> keepRenderer(r, SDL_DestroyRenderer);
+  // Lay the scene out at the picture's size, then give the engine its own size back.
+  int oldW = e.screenWidth(), oldH = e.screenHeight();
+  e.setScreenSize(width, height);
+  {
+    SceneDrawer drawer(r, font);
+    drawer.draw(e);
+    SDL_RenderFlush(r);
+  }
+  e.setScreenSize(oldW, oldH);
+  if (IMG_SavePNG(surface, path.c_str()) != 0) return fail(std::string("cannot save: ") + IMG_GetError());
+  return true;
+}
+
+}  // namespace engine

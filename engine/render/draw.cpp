@@ -1,0 +1,539 @@
+#include "engine/render/draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/render.h"
+#include "engine/render/sprite_image.h"
+#include "engine/scene/engine.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kLabelPx = 12;
+constexpr float kLabelMinWidth = 24;
+constexpr uint64_t kTextKeepDraws = 300;  // unused text textures go after about 5 s
+constexpr std::size_t kLayoutCacheMax = 4096;
+constexpr float kMaxExtent = 1e6f;  // pixels; anything larger is off any real screen
+
+Uint8 channel(float v) {
+  if (!(v > 0)) return 0;
+  if (v >= 1) return 255;
+  return Uint8(std::lround(v * 255.0f));
+}
+
+SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+bool finitePoint(SDL_FPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Horizontal: 0 left, 1 centre, 2 right; vertical: 0 upper, 1 middle, 2 lower.
+void alignmentOf(const std::string& a, int& h, int& v) {
+  h = 1;
+  v = 1;
+  std::string rest = a;
+  if (a.rfind("upper", 0) == 0) v = 0, rest = a.substr(5);
+  else if (a.rfind("middle", 0) == 0) v = 1, rest = a.substr(6);
+  else if (a.rfind("lower", 0) == 0) v = 2, rest = a.substr(5);
+  else return;
+  if (rest == "Left") h = 0;
+  else if (rest == "Center") h = 1;
+  else if (rest == "Right") h = 2;
+}
+
+// Byte length of the first n code points of a UTF-8 string.
+std::size_t utf8Prefix(const std::string& s, int n) {
+  std::size_t i = 0;
+  while (i < s.size() && n > 0) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    i = std::min(s.size(), i + len);
+    --n;
+  }
+  return i;
+}
+
+}  // namespace
+
+SceneDrawer::SceneDrawer(SDL_Renderer* r, const std::string& fontPath) : r_(r) {
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  if (!fontPath.empty()) {
+    ttfInit_ = TTF_Init() == 0;
+    if (ttfInit_) font_ = TTF_OpenFont(fontPath.c_str(), 14);
+    if (!font_ && Engine::currentOrNull())
+      Engine::current().log(LogLevel::error, "cannot open font " + fontPath + ": " + TTF_GetError());
+    if (font_) fontSize_ = 14;
+  }
+}
+
+SceneDrawer::~SceneDrawer() {
+  for (auto& [k, t] : texts_)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : sprites_)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  if (font_) TTF_CloseFont(font_);
+  if (ttfInit_) TTF_Quit();
+}
+
+// ---- geometry batches ------------------------------------------------------------------------
+
+void SceneDrawer::flush() {
+  if (!verts_.empty())
+    SDL_RenderGeometry(r_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
+  verts_.clear();
+  indices_.clear();
+}
+
+void SceneDrawer::quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c) {
+  if (tex != batchTex_) {
+    flush();
+    batchTex_ = tex;
+  }
+  int base = int(verts_.size());
+  for (int i = 0; i < 4; ++i) verts_.push_back(SDL_Vertex{p[i], c, uv ? uv[i] : SDL_FPoint{0, 0}});
+  for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+void SceneDrawer::fan(SDL_Texture* tex, const std::vector<Vertex>& pts, SDL_Color c) {
+  if (pts.size() < 3) return;
+  if (tex != batchTex_) {
+    flush();
+    batchTex_ = tex;
+  }
+  int base = int(verts_.size());
+  for (const Vertex& v : pts) verts_.push_back(SDL_Vertex{{v.x, v.y}, c, {v.u, v.v}});
+  for (int i = 1; i + 1 < int(pts.size()); ++i) {
+    indices_.push_back(base);
+    indices_.push_back(base + i);
+    indices_.push_back(base + i + 1);
+  }
+}
+
+void SceneDrawer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c, int flip, double angle) {
+  flush();
+  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(tex, c.a);
+  if (flip || angle != 0) SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, SDL_RendererFlip(flip));
+  else SDL_RenderCopyF(r_, tex, src, &dst);
+}
+
+void SceneDrawer::fillRect(const SDL_FRect& r, SDL_Color c) {
+  flush();
+  SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectF(r_, &r);
+}
+
+// ---- textures --------------------------------------------------------------------------------
+
+SceneDrawer::SpriteTexture* SceneDrawer::textureFor(const SpriteData& sd) {
+  if (!sd.image) return nullptr;
+  auto it = sprites_.find(sd.image.get());
+  if (it == sprites_.end()) {
+    SpriteTexture st;
+    st.keep = sd.image;
+    if (SDL_Surface* s = sd.image->pixels()) {
+      st.tex = SDL_CreateTextureFromSurface(r_, s);
+      st.w = s->w;
+      st.h = s->h;
+      if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
+      else if (Engine* e = Engine::currentOrNull())
+        e->log(LogLevel::error, "sprite \"" + sd.image->path + "\": cannot make a texture (" + SDL_GetError() + "); drawing a placeholder");
+    }
+    it = sprites_.emplace(sd.image.get(), std::move(st)).first;
+  }
+  return it->second.tex && it->second.w > 0 && it->second.h > 0 ? &it->second : nullptr;
+}
+
+const SceneDrawer::TextLayout& SceneDrawer::layoutText(const std::string& text, int size, int width) {
+  auto key = std::make_tuple(text, size, width);
+  auto it = layouts_.find(key);
+  if (it != layouts_.end()) return it->second;
+  if (layouts_.size() > kLayoutCacheMax) layouts_.clear();
+  if (fontSize_ != size) {
+    TTF_SetFontSize(font_, size);
+    fontSize_ = size;
+  }
+  auto measure = [&](const std::string& s) {
+    int w = 0, h = 0;
+    if (s.empty() || TTF_SizeUTF8(font_, s.c_str(), &w, &h) != 0) return 0;
+    return w;
+  };
+  TextLayout out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t nl = text.find('\n', start);
+    std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    // Greedy word wrap; a word wider than the line breaks between characters.
+    std::string cur;
+    std::size_t pos = 0;
+    bool first = true;
+    while (pos <= para.size()) {
+      std::size_t sp = para.find(' ', pos);
+      std::string word = para.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos);
+      std::string cand = first ? word : cur + " " + word;
+      if (first || measure(cand) <= width) {
+        cur = cand;
+      } else {
+        out.lines.push_back(cur);
+        cur = word;
+      }
+      first = false;
+      while (measure(cur) > width) {
+        int extent = 0, count = 0;
+        TTF_MeasureUTF8(font_, cur.c_str(), width, &extent, &count);
+        std::size_t cut = utf8Prefix(cur, std::max(count, 1));
+        if (cut >= cur.size()) break;
+        out.lines.push_back(cur.substr(0, cut));
+        cur = cur.substr(cut);
+      }
+      if (sp == std::string::npos) break;
+      pos = sp + 1;
+    }
+    out.lines.push_back(cur);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  for (auto& l : out.lines) out.width = std::max(out.width, measure(l));
+  int n = int(out.lines.size());
+  out.height = n > 0 ? (n - 1) * TTF_FontLineSkip(font_) + TTF_FontHeight(font_) : 0;
+  return layouts_.emplace(key, std::move(out)).first->second;
+}
+
+int SceneDrawer::bestFitSize(const std::string& text, int lo, int hi, int w, int h) {
+  auto key = std::make_tuple(text, lo, hi, w, h);
+  auto it = bestFit_.find(key);
+  if (it != bestFit_.end()) return it->second;
+  if (bestFit_.size() > kLayoutCacheMax) bestFit_.clear();
+  int chosen = lo;
+  for (int s = hi; s >= lo; --s) {
+    const TextLayout& l = layoutText(text, s, w);
+    if (l.width <= w && l.height <= h) {
+      chosen = s;
+      break;
+    }
+  }
+  bestFit_[key] = chosen;
+  return chosen;
+}
+
+const SceneDrawer::TextTexture* SceneDrawer::textTexture(const std::string& text, int size, SDL_Color c, int width, int align) {
+  TextKey key{text, size, (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b, width, align};
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    TextTexture tt;
+    const TextLayout& l = width > 0 ? layoutText(text, size, width) : layoutText(text, size, 1 << 20);
+    std::string joined;
+    for (std::size_t i = 0; i < l.lines.size(); ++i) joined += (i ? "\n" : "") + l.lines[i];
+    if (fontSize_ != size) {
+      TTF_SetFontSize(font_, size);
+      fontSize_ = size;
+    }
+    TTF_SetFontWrappedAlign(font_, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
+    // The lines are already broken, so SDL_ttf only splits at the newlines.
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font_, joined.c_str(), SDL_Color{c.r, c.g, c.b, 255}, 0);
+    if (s) {
+      tt.tex = SDL_CreateTextureFromSurface(r_, s);
+      tt.w = s->w;
+      tt.h = s->h;
+      SDL_FreeSurface(s);
+      if (tt.tex) SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
+    }
+    it = texts_.emplace(std::move(key), tt).first;
+  }
+  it->second.used = drawCount_;
+  return it->second.tex ? &it->second : nullptr;
+}
+
+void SceneDrawer::evict() {
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (drawCount_ - it->second.used > kTextKeepDraws) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void SceneDrawer::draw(Engine& e) {
+  ++drawCount_;
+  Camera* cam = Camera::main();
+  SDL_Color bg = cam ? toSdl(cam->background) : SDL_Color{0, 0, 0, 255};
+  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);  // the screen itself is opaque
+  SDL_RenderClear(r_);
+  batchTex_ = nullptr;
+  drawWorld(e);
+  if (UiSystem* ui = e.module<UiSystem>()) {
+    for (GameObject* o : ui->drawOrder()) {
+      Image* im = o->getComponent<Image>();
+      Text* tx = o->getComponent<Text>();
+      if (!(im && im->enabled()) && !(tx && tx->enabled())) continue;
+      std::optional<ScreenRect> r = ui->screenRect(*o);
+      Canvas* c = ui->canvasOf(*o);
+      if (!r || !c) continue;
+      float scale = c->scaleFactor();
+      if (im && im->enabled()) drawImage(*im, *r, scale);
+      if (tx && tx->enabled()) drawText(*tx, *r, scale);
+    }
+  }
+  flush();
+  evict();
+}
+
+void SceneDrawer::drawWorld(Engine& e) {
+  Camera* cam = Camera::main();
+  RenderSystem* rs = e.module<RenderSystem>();
+  if (!cam || !rs) return;
+  float upp = cam->unitsPerPixel();
+  if (upp <= 0) return;
+  Vec3 cp = cam->transform().position();
+  float W = float(e.screenWidth()), H = float(e.screenHeight());
+  for (SpriteBase* s : rs->worldDrawOrder()) drawWorldSprite(*s, cp.xy(), upp, W, H);
+}
+
+void SceneDrawer::drawWorldSprite(const SpriteBase& s, Vec2 cam, float upp, float W, float H) {
+  const SpriteData* sd = s.sprite.tryGet();
+  if (!sd) return;
+  const Transform& t = s.transform();
+  Vec3 pos = t.position();
+  Vec3 sc = t.lossyScale();
+  float rad = t.rotation() * kDegToRad;
+  float cs = std::cos(rad), sn = std::sin(rad);
+  float ppu = sd->ppu > 0 ? sd->ppu : 100.0f;
+  float w = float(sd->width) / ppu, h = float(sd->height) / ppu;
+  float x0 = -sd->pivot.x * w, y0 = -sd->pivot.y * h;
+  float fx = sc.x * (s.flipX ? -1.0f : 1.0f), fy = sc.y * (s.flipY ? -1.0f : 1.0f);
+  // Corners bottom left, bottom right, top right, top left, in sprite space.
+  const float lx[4] = {x0, x0 + w, x0 + w, x0}, ly[4] = {y0, y0, y0 + h, y0 + h};
+  SDL_FPoint p[4];
+  float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+  for (int i = 0; i < 4; ++i) {
+    float ax = lx[i] * fx, ay = ly[i] * fy;
+    float wx = pos.x + cs * ax - sn * ay, wy = pos.y + sn * ax + cs * ay;
+    p[i] = {W * 0.5f + (wx - cam.x) / upp, H * 0.5f - (wy - cam.y) / upp};
+    if (!finitePoint(p[i])) return;
+    minX = std::min(minX, p[i].x), maxX = std::max(maxX, p[i].x);
+    minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);
+  }
+  if (maxX < 0 || maxY < 0 || minX > W || minY > H) return;
+  if (maxX - minX > kMaxExtent || maxY - minY > kMaxExtent) return;  // keeps SDL's int conversions in range
+  SpriteTexture* st = textureFor(*sd);
+  if (!st) {
+    drawPlaceholderQuad(p, *sd, s.color);
+    return;
+  }
+  // Square to the screen (quarter turns, mirrors): one rect copy. Other angles: two textured
+  // triangles. The software renderer turns square triangle pairs into rect copies itself and
+  // then loses quarter turns of the texture, so those must not reach it as triangles.
+  float ux = p[1].x - p[0].x, uy = p[1].y - p[0].y;  // the texture's left to right
+  float vx = p[0].x - p[3].x, vy = p[0].y - p[3].y;  // its top to bottom
+  float lu = std::sqrt(ux * ux + uy * uy), lv = std::sqrt(vx * vx + vy * vy);
+  if (lu < 1e-3f || lv < 1e-3f) return;
+  if ((std::fabs(uy) < 0.01f && std::fabs(vx) < 0.01f) || (std::fabs(ux) < 0.01f && std::fabs(vy) < 0.01f)) {
+    int quarter = int(std::lround(std::atan2(uy, ux) / (kDegToRad * 90.0f)));  // -2..2, clockwise on screen
+    quarter = ((quarter % 4) + 4) % 4;
+    static const float cosQ[4] = {1, 0, -1, 0}, sinQ[4] = {0, 1, 0, -1};
+    bool flipV = -sinQ[quarter] * vx + cosQ[quarter] * vy < 0;
+    int flip = flipV ? SDL_FLIP_VERTICAL : 0;
+    if (quarter == 2) {  // a half turn is a pair of flips, which the software renderer does faster
+      quarter = 0;
+      flip = flipV ? SDL_FLIP_HORIZONTAL : SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+    }
+    SDL_Rect src{sd->sliceX, sd->sliceY, sd->width, sd->height};
+    float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
+    copy(st->tex, &src, {cx - lu * 0.5f, cy - lv * 0.5f, lu, lv}, toSdl(s.color), flip, quarter * 90.0);
+    return;
+  }
+  float u0 = float(sd->sliceX) / float(st->w), u1 = float(sd->sliceX + sd->width) / float(st->w);
+  float v0 = float(sd->sliceY) / float(st->h), v1 = float(sd->sliceY + sd->height) / float(st->h);
+  const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+  quad(st->tex, p, uv, toSdl(s.color));
+}
+
+void SceneDrawer::drawPlaceholderQuad(const SDL_FPoint p[4], const SpriteData& sd, Color tint) {
+  Color base = times(sd.placeholderColor(), tint);
+  SDL_Color fill = toSdl(base), edge = toSdl({base.r * 0.6f, base.g * 0.6f, base.b * 0.6f, base.a});
+  float ex = p[1].x - p[0].x, ey = p[1].y - p[0].y, fx = p[3].x - p[0].x, fy = p[3].y - p[0].y;
+  float lx = std::sqrt(ex * ex + ey * ey), ly = std::sqrt(fx * fx + fy * fy);
+  if (std::fabs(ey) < 0.01f && std::fabs(fx) < 0.01f) {
+    // Unrotated: the 1 px border as four strips around the fill, so a faded one blends evenly.
+    float x0 = std::min(p[0].x, p[1].x), y0 = std::min(p[0].y, p[3].y);
+    if (lx > 2 && ly > 2) {
+      fillRect({x0, y0, lx, 1}, edge);
+      fillRect({x0, y0 + ly - 1, lx, 1}, edge);
+      fillRect({x0, y0 + 1, 1, ly - 2}, edge);
+      fillRect({x0 + lx - 1, y0 + 1, 1, ly - 2}, edge);
+      fillRect({x0 + 1, y0 + 1, lx - 2, ly - 2}, fill);
+    } else {
+      fillRect({x0, y0, lx, ly}, edge);
+    }
+  } else {
+    quad(nullptr, p, nullptr, edge);
+    if (lx > 2 && ly > 2) {
+      // The fill sits 1 px inside each edge, whatever the rotation or mirroring.
+      SDL_FPoint ux{ex / lx, ey / lx}, uy{fx / ly, fy / ly};
+      const float sx[4] = {1, -1, -1, 1}, sy[4] = {1, 1, -1, -1};
+      SDL_FPoint in[4];
+      for (int i = 0; i < 4; ++i) in[i] = {p[i].x + sx[i] * ux.x + sy[i] * uy.x, p[i].y + sx[i] * ux.y + sy[i] * uy.y};
+      quad(nullptr, in, nullptr, fill);
+    }
+  }
+  if (lx >= kLabelMinWidth) {
+    SDL_FPoint c{(p[0].x + p[2].x) * 0.5f, (p[0].y + p[2].y) * 0.5f};
+    drawLabel(sd.label(), c, lx - 2, Color{0.1f, 0.1f, 0.1f, base.a});
+  }
+}
+
+void SceneDrawer::drawLabel(const std::string& text, SDL_FPoint centre, float maxWidth, Color c) {
+  if (!font_ || text.empty()) return;
+  const TextTexture* t = textTexture(text, kLabelPx, toSdl(c), 0, 1);
+  if (!t) return;
+  flush();
+  int shownW = std::min(t->w, std::max(0, int(maxWidth)));
+  if (shownW <= 0) return;
+  SDL_Rect src{(t->w - shownW) / 2, 0, shownW, t->h};
+  SDL_FRect dst{std::round(centre.x - float(shownW) * 0.5f), std::round(centre.y - float(t->h) * 0.5f), float(shownW), float(t->h)};
+  SDL_SetTextureAlphaMod(t->tex, toSdl(c).a);
+  SDL_RenderCopyF(r_, t->tex, &src, &dst);
+}
+
+void SceneDrawer::drawImage(const Image& im, const ScreenRect& r, float canvasScale) {
+  if (!(r.w > 0) || !(r.h > 0) || !(std::fabs(r.x) < kMaxExtent) || !(std::fabs(r.y) < kMaxExtent) || !(r.w < kMaxExtent) ||
+      !(r.h < kMaxExtent))
+    return;
+  const SpriteData* sd = im.sprite.tryGet();
+  // No sprite at all is a plain colour rect; a sprite path that found nothing draws nothing.
+  if (!sd && !im.sprite.path().empty()) return;
+  SpriteTexture* st = sd ? textureFor(*sd) : nullptr;
+  bool placeholder = sd && !st;
+  Color tint = placeholder ? times(sd->placeholderColor(), im.color) : im.color;
+  SDL_Color c = toSdl(tint);
+  SDL_Texture* tex = st ? st->tex : nullptr;
+  // Texture coordinates of the sprite inside its image (v from the top).
+  float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+  if (st) {
+    u0 = float(sd->sliceX) / float(st->w), u1 = float(sd->sliceX + sd->width) / float(st->w);
+    v0 = float(sd->sliceY) / float(st->h), v1 = float(sd->sliceY + sd->height) / float(st->h);
+  }
+  // A point of the rect in 0..1 with y up, and its texture coordinate.
+  auto vert = [&](float nx, float ny) {
+    return Vertex{r.x + nx * r.w, r.y + (1 - ny) * r.h, u0 + nx * (u1 - u0), v1 + ny * (v0 - v1)};
+  };
+  auto rectQuad = [&](float ax, float ay, float bx, float by) {
+    Vertex a = vert(ax, ay), b = vert(bx, ay), cc = vert(bx, by), d = vert(ax, by);
+    const SDL_FPoint p[4] = {{a.x, a.y}, {b.x, b.y}, {cc.x, cc.y}, {d.x, d.y}};
+    const SDL_FPoint uv[4] = {{a.u, a.v}, {b.u, b.v}, {cc.u, cc.v}, {d.u, d.v}};
+    quad(tex, p, uv, c);
+  };
+
+  if (im.type == "filled") {
+    float a = im.fillAmount();
+    if (!(a > 0)) return;
+    if (im.fillMethod == "vertical") {
+      if (im.fillOrigin == 1) rectQuad(0, 1 - a, 1, 1);  // from the top
+      else rectQuad(0, 0, 1, a);
+    } else if (im.fillMethod == "radial360") {
+      // Angles in the unit rect, y up: origin 0 bottom, 1 right, 2 top, 3 left.
+      static const float startDeg[4] = {-90, 0, 90, 180};
+      int o = im.fillOrigin >= 0 && im.fillOrigin <= 3 ? im.fillOrigin : 0;
+      float start = startDeg[o], sign = im.fillClockwise ? -1.0f : 1.0f, sweep = a * 360.0f;
+      auto edge = [&](float deg) {
+        float th = deg * kDegToRad, dx = std::cos(th), dy = std::sin(th);
+        float t = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+        return vert(0.5f + dx * t, 0.5f + dy * t);
+      };
+      std::vector<float> steps{0};
+      for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
+        float s = std::fmod((corner - start) * sign + 720.0f, 360.0f);
+        if (s > 0 && s < sweep) steps.push_back(s);
+      }
+      std::sort(steps.begin(), steps.end());
+      steps.push_back(sweep);
+      std::vector<Vertex> pts{vert(0.5f, 0.5f)};
+      for (float s : steps) pts.push_back(edge(start + sign * s));
+      fan(tex, pts, c);
+    } else {
+      if (im.fillOrigin == 1) rectQuad(1 - a, 0, 1, 1);  // from the right
+      else rectQuad(0, 0, a, 1);
+    }
+    return;
+  }
+
+  if (im.type == "sliced" && st) {
+    float mult = im.pixelsPerUnitMultiplier > 0 && std::isfinite(im.pixelsPerUnitMultiplier) ? im.pixelsPerUnitMultiplier : 1.0f;
+    float s = canvasScale / mult;
+    float bl = sd->border.left * s, br = sd->border.right * s, bb = sd->border.bottom * s, bt = sd->border.top * s;
+    // Borders that do not fit shrink together.
+    if (bl + br > r.w) {
+      float k = r.w / (bl + br);
+      bl *= k, br *= k;
+    }
+    if (bb + bt > r.h) {
+      float k = r.h / (bb + bt);
+      bb *= k, bt *= k;
+    }
+    const float xs[4] = {r.x, r.x + bl, r.x + r.w - br, r.x + r.w};
+    const float ys[4] = {r.y, r.y + bt, r.y + r.h - bb, r.y + r.h};  // top to bottom
+    float iw = float(st->w), ih = float(st->h);
+    const float us[4] = {u0, (float(sd->sliceX) + sd->border.left) / iw, (float(sd->sliceX + sd->width) - sd->border.right) / iw, u1};
+    const float vs[4] = {v0, (float(sd->sliceY) + sd->border.top) / ih, (float(sd->sliceY + sd->height) - sd->border.bottom) / ih, v1};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+        int sx0 = int(std::lround(us[i] * iw)), sx1 = int(std::lround(us[i + 1] * iw));
+        int sy0 = int(std::lround(vs[j] * ih)), sy1 = int(std::lround(vs[j + 1] * ih));
+        if (sx1 <= sx0 || sy1 <= sy0) continue;
+        SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+        copy(tex, &src, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, c);
+      }
+    return;
+  }
+
+  if (placeholder) {
+    const SDL_FPoint p[4] = {{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}};
+    drawPlaceholderQuad(p, *sd, im.color);
+    return;
+  }
+  if (!tex) {
+    fillRect({r.x, r.y, r.w, r.h}, c);
+    return;
+  }
+  SDL_Rect src{sd->sliceX, sd->sliceY, sd->width, sd->height};
+  copy(tex, &src, {r.x, r.y, r.w, r.h}, c);
+}
+
+void SceneDrawer::drawText(const Text& t, const ScreenRect& r, float canvasScale) {
+  if (!font_ || t.text().empty()) return;
+  if (!(r.w >= 1) || !(r.h >= 1) || !(r.w < kMaxExtent) || !(r.h < kMaxExtent) || !(std::fabs(r.x) < kMaxExtent) ||
+      !(std::fabs(r.y) < kMaxExtent))
+    return;
+  auto px = [&](int canvasUnits) {
+    float v = float(canvasUnits) * canvasScale;
+    if (!(v >= 1)) return 1;
+    return v > 1000 ? 1000 : int(std::lround(v));
+  };
+  int W = int(r.w), H = int(r.h);
+  int size = px(t.fontSize);
+  if (t.bestFit) {
+    int lo = px(t.minSize), hi = std::max(lo, px(t.maxSize));
+    size = bestFitSize(t.text(), lo, hi, W, H);
+  }
+  int ha = 1, va = 1;
+  alignmentOf(t.alignment, ha, va);
+  SDL_Color c = toSdl(t.color);
+  const TextTexture* tt = textTexture(t.text(), size, c, W, ha);
+  if (!tt) return;
+  flush();
+  float x = ha == 0 ? r.x : ha == 2 ? r.x + r.w - float(tt->w) : r.x + (r.w - float(tt->w)) * 0.5f;
+  float y = va == 0 ? r.y : va == 2 ? r.y + r.h - float(tt->h) : r.y + (r.h - float(tt->h)) * 0.5f;
+  SDL_FRect dst{std::round(x), std::round(y), float(tt->w), float(tt->h)};
+  SDL_SetTextureAlphaMod(tt->tex, c.a);
+  SDL_RenderCopyF(r_, tt->tex, nullptr, &dst);
+}
+
+}  // namespace engine

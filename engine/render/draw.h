@@ -1,0 +1,107 @@
+#pragma once
+// Inside the engine only: draws the current scene (world sprites, then canvases) with an SDL renderer.
+// One drawer per renderer; it keeps that renderer's textures.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/types.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Image;
+class Text;
+class SpriteBase;
+struct SpriteData;
+struct ScreenRect;
+namespace detail {
+struct SpriteImage;
+}
+
+class SceneDrawer {
+ public:
+  // fontPath may be empty: texts are then skipped (the start-up check makes sure it is not).
+  SceneDrawer(SDL_Renderer* r, const std::string& fontPath);
+  ~SceneDrawer();
+  SceneDrawer(const SceneDrawer&) = delete;
+  SceneDrawer& operator=(const SceneDrawer&) = delete;
+
+  bool fontLoaded() const { return font_ != nullptr; }
+  // Draws one frame at the engine's screen size; does not present.
+  void draw(Engine& e);
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+  };
+  struct TextLayout {
+    std::vector<std::string> lines;
+    int width = 0, height = 0;
+  };
+  struct TextKey {
+    std::string text;
+    int size;
+    uint32_t rgb;
+    int width;
+    int align;
+    bool operator<(const TextKey& o) const {
+      return std::tie(text, size, rgb, width, align) < std::tie(o.text, o.size, o.rgb, o.width, o.align);
+    }
+  };
+  struct TextTexture {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t used = 0;
+  };
+  struct SpriteTexture {
+    std::shared_ptr<detail::SpriteImage> keep;  // the image outlives the engine that loaded it
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+  };
+
+  void drawWorld(Engine& e);
+  void drawWorldSprite(const SpriteBase& s, Vec2 camPos, float upp, float W, float H);
+  void drawImage(const Image& im, const ScreenRect& r, float canvasScale);
+  void drawText(const Text& t, const ScreenRect& r, float canvasScale);
+  void drawPlaceholderQuad(const SDL_FPoint p[4], const SpriteData& sd, Color tint);
+  void drawLabel(const std::string& text, SDL_FPoint centre, float maxWidth, Color c);
+
+  SpriteTexture* textureFor(const SpriteData& sd);  // null: draw a placeholder
+  const TextTexture* textTexture(const std::string& text, int size, SDL_Color c, int width, int align);
+  const TextLayout& layoutText(const std::string& text, int size, int width);
+  int bestFitSize(const std::string& text, int lo, int hi, int w, int h);
+
+  // Geometry goes out in batches that share a texture.
+  void quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c);
+  void fan(SDL_Texture* tex, const std::vector<Vertex>& pts, SDL_Color c);  // pts[0] is the centre
+  void flush();
+  void evict();
+  // Axis-aligned rects take the renderer's rect paths, much faster than triangles in software.
+  void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c, int flip = 0, double angle = 0);
+  void fillRect(const SDL_FRect& r, SDL_Color c);
+
+  SDL_Renderer* r_;
+  TTF_Font* font_ = nullptr;
+  int fontSize_ = -1;
+  bool ttfInit_ = false;
+  uint64_t drawCount_ = 0;
+  SDL_Texture* batchTex_ = nullptr;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> indices_;
+  std::unordered_map<const detail::SpriteImage*, SpriteTexture> sprites_;
+  std::map<TextKey, TextTexture> texts_;
+  std::map<std::tuple<std::string, int, int>, TextLayout> layouts_;
+  std::map<std::tuple<std::string, int, int, int, int>, int> bestFit_;
+  uint64_t layoutsUsedAt_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,366 @@
+// Content: field decoding and its errors, variants, references in copies, template rules, registration.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/content/resources.h"
+#include "engine/testing/world.h"
+
+namespace engine {
+namespace {
+
+enum class Side { good, bad };
+
+struct Stats {
+  int32_t health = 100;
+  int32_t power = 1;
+  float speed = 1.5f;
+};
+
+class Unit : public Component {
+ public:
+  Stats stats;
+  int32_t n = 0;
+  float f = 0;
+  bool flag = false;
+  Vec3 pos;
+  Side side = Side::good;
+  std::vector<int32_t> list;
+  ObjectRef target, self;
+  Ref<Unit> bar;
+  TemplateRef pref;
+};
+
+// Component is not the first base here: fields must still land in the right place.
+struct Mixin {
+  int64_t guard = 0x5a5a5a5a;
+  virtual ~Mixin() = default;
+};
+class Listener : public Mixin, public Component {
+ public:
+  int32_t count = 0;
+};
+
+class BaseUnit : public Component {
+ public:
+  int32_t hp = 0;
+  int hits = 0;
+  void hit() { ++hits; }
+};
+class Boss : public BaseUnit {
+ public:
+  int32_t rage = 0;
+};
+
+void registerAll(Registry& r) {
+  r.record<Stats>("Stats").field("health", &Stats::health).field("power", &Stats::power).field("speed", &Stats::speed);
+  r.enumeration<Side>("Side", {{"good", Side::good}, {"bad", Side::bad}});
+  r.component<Unit>("Unit")
+      .field("Stats", &Unit::stats)
+      .field("n", &Unit::n)
+      .field("f", &Unit::f)
+      .field("flag", &Unit::flag)
+      .field("pos", &Unit::pos)
+      .field("side", &Unit::side)
+      .field("list", &Unit::list)
+      .field("target", &Unit::target)
+      .field("self", &Unit::self)
+      .field("bar", &Unit::bar)
+      .field("pref", &Unit::pref);
+  r.component<Listener>("Listener").field("count", &Listener::count);
+  // Registered before any engine exists, as registerGame always is.
+  r.component<BaseUnit>("BaseUnit").field("hp", &BaseUnit::hp).handler("hit", &BaseUnit::hit);
+  r.component<Boss>("Boss").base<BaseUnit>().field("rage", &Boss::rage);
+}
+
+std::string templ(const std::string& root) { return R"({"kind": "template", "root": )" + root + "}"; }
+
+testing::World::Options contentOf(const std::map<std::string, std::string>& resources, std::string scenes = R"(["Main"])") {
+  testing::World::Options o;
+  o.files["build.json"] = R"({"scenes": )" + scenes + "}";
+  if (!resources.count("Scenes/Main.json")) o.files["Resources/Scenes/Main.json"] = R"({"kind": "scene", "roots": []})";
+  for (auto& [path, text] : resources) o.files["Resources/" + path] = text;
+  o.registerGame = registerAll;
+  o.scene = "Main";
+  return o;
+}
+
+// The content error a world with these files fails with, or "" when it loads.
+std::string loadError(const std::map<std::string, std::string>& resources, std::string scenes = R"(["Main"])") {
+  try {
+    testing::World w(contentOf(resources, scenes));
+  } catch (const ContentError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+ObjectRef copyOf(const std::string& path) { return create(Engine::current().resources().loadTemplate(path)); }
+
+TEST(CoreContent, TestDataLoads) {
+  testing::World::Options o;
+  o.content = FORTYLANES_TEST_DATA;
+  o.scene = "MainMenu";
+  testing::World w(o);
+  EXPECT_EQ(w.engine().buildList(), (std::vector<std::string>{"MainMenu", "Second"}));
+  w.frame();
+  ASSERT_TRUE(w.tap("NewGameBut"));
+  EXPECT_EQ(w.traceEvents("click").size(), 1u);
+  EXPECT_TRUE(w.failures().empty());
+  EXPECT_TRUE(w.logs(LogLevel::error).empty());
+}
+
+// Every decoding error names the file, the object path and the component's field.
+TEST(CoreContent, FieldErrorsNameFileObjectAndField) {
+  struct Case {
+    const char* node;  // extra keys of object "Health/bar"
+    const char* comp;  // its component
+    const char* error; // after: content error: Resources/Units/Knight.json: object "Health/bar":
+  } cases[] = {
+      {"", R"("type": "Unit", "n": "abc")", R"(Unit.n: expected an int, got "abc")"},
+      {"", R"("type": "Unit", "n": 2.5)", "Unit.n: expected an int, got 2.5"},
+      {"", R"("type": "Unit", "n": 3000000000)", "Unit.n: expected an int32, got 3000000000"},
+      {"", R"("type": "Unit", "n": 18446744073709551615)", "Unit.n: expected an int32, got 18446744073709551615"},
+      {"", R"("type": "Unit", "f": 1e40)", "Unit.f: expected a number, got 1e+40"},
+      {"", R"("type": "Unit", "flag": 1)", "Unit.flag: expected a bool, got 1"},
+      {"", R"("type": "Unit", "pos": [1])", "Unit.pos: expected [x, y, z], got [1]"},
+      {"", R"("type": "Unit", "Stats": {"health": "lots"})", R"(Unit.Stats: Stats.health: expected an int, got "lots")"},
+      {"", R"("type": "Unit", "Stats": {"mana": 3})", "Unit.Stats: unknown field Stats.mana"},
+      {"", R"("type": "Unit", "side": "up")", R"(Unit.side: unknown Side value "up")"},
+      {"", R"("type": "Unit", "list": [1, "x"])", R"(Unit.list: expected an int, got "x")"},
+      {"", R"("type": "Unit", "nope": 1)", "Unit.nope: unknown field"},
+      {"", R"("type": "Unit", "pref": "Units/Missing")", R"(Unit.pref: no template at "Units/Missing")"},
+      {"", R"("type": "Unit", "target": "Health/none")", R"(Unit.target: no object at path "Health/none")"},
+      {"", R"("type": "Unit", "enabled": "yes")", "Unit.enabled: must be true or false"},
+      {"", R"("type": "Nope")", R"(unknown component type "Nope")"},
+      {R"("active": "yes",)", R"("type": "Unit")", R"("active" must be true or false)"},
+      {R"("tag": 5,)", R"("type": "Unit")", R"("tag" must be a string)"},
+      {R"("position": "abc",)", R"("type": "Unit")", R"(expected [x, y, z], got "abc")"},
+      {R"("startOrder": 1.5,)", R"("type": "Unit")", "expected an int, got 1.5"},
+      {R"("rect": {"anchorMid": [0, 0]},)", R"("type": "Unit")", R"(unknown rect member "anchorMid")"},
+      {R"("colour": [1, 1, 1],)", R"("type": "Unit")", R"(unknown key "colour")"},
+  };
+  for (const Case& c : cases) {
+    std::string knight = templ(std::string(R"({"name": "Knight", "children": [{"name": "Health", "children": [
+        {"name": "bar", )") + c.node + R"( "components": [{)" + c.comp + "}]}]}]}");
+    EXPECT_EQ(loadError({{"Units/Knight.json", knight}}),
+              std::string("content error: Resources/Units/Knight.json: object \"Health/bar\": ") + c.error)
+        << c.node << c.comp;
+  }
+  // In scenes, paths start with the root's name.
+  EXPECT_EQ(loadError({{"Scenes/Main.json", R"({"kind": "scene", "roots": [{"name": "Canvas", "children": [
+                           {"name": "Panel", "components": [{"type": "Unit", "n": "x"}]}]}]})"}}),
+            R"(content error: Resources/Scenes/Main.json: object "Canvas/Panel": Unit.n: expected an int, got "x")");
+}
+
+TEST(CoreContent, TemplateAndFileRules) {
+  const std::string knight = templ(R"({"name": "Knight", "components": [{"type": "Unit"}], "children": [{"name": "Health"}]})");
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    const char* error;  // a part of the message
+    std::string scenes = R"(["Main"])";
+  } cases[] = {
+      {"root name differs from the file name",
+       {{"Units/Knight.json", templ(R"({"name": "Knightt"})")}},
+       R"(content error: Resources/Units/Knight.json: root name "Knightt" differs from the file name "Knight")"},
+      {"variant name differs",
+       {{"Units/Knight.json", knight}, {"Units/Blue.json", R"({"kind": "template", "base": "Units/Knight"})"}},
+       R"(Resources/Units/Blue.json: root name "Knight" differs from the file name "Blue")"},
+      {"variant cycle",
+       {{"Units/A.json", R"({"kind": "template", "base": "Units/B", "name": "A"})"},
+        {"Units/B.json", R"({"kind": "template", "base": "Units/A", "name": "B"})"}},
+       "template cycle"},
+      {"missing base", {{"Units/A.json", R"({"kind": "template", "base": "Units/Gone", "name": "A"})"}}, R"(missing template "Units/Gone")"},
+      {"syntax error", {{"Units/Bad.json", R"({"kind": "template", "root": {"name": "Bad",}})"}},
+       "content error: Resources/Units/Bad.json: JSON syntax error at line 1"},
+      {"two files of one kind at one path", {{"Texts/Intro.json", "[1]"}, {"Texts/Intro.txt", "hello"}},
+       R"(a second text asset at path "Texts/Intro")"},
+      {"a build-list scene without a file", {}, R"(content error: build.json: scene "Ghost" has no file)", R"(["Main", "Ghost"])"},
+      {"build.json of the wrong shape", {}, "content error: build.json: expected", R"("Main")"},
+      {"override on a missing object",
+       {{"Units/Knight.json", knight},
+        {"Units/Blue.json", R"({"kind": "template", "base": "Units/Knight", "name": "Blue",
+                               "overrides": [{"object": "Nope", "set": {"active": false}}]})"}},
+       R"(Resources/Units/Blue.json: override names a missing object "Nope")"},
+      {"override on a missing component",
+       {{"Units/Knight.json", knight},
+        {"Units/Blue.json", R"({"kind": "template", "base": "Units/Knight", "name": "Blue",
+                               "overrides": [{"object": "", "component": "Unit#3", "fields": {"n": 1}}]})"}},
+       "override names a missing component Unit#3"},
+      {"override index that is no number",
+       {{"Units/Knight.json", knight},
+        {"Units/Blue.json", R"({"kind": "template", "base": "Units/Knight", "name": "Blue",
+                               "overrides": [{"object": "", "component": "Unit#x", "fields": {"n": 1}}]})"}},
+       R"(bad component index in "Unit#x")"},
+      {"override setting what it may not",
+       {{"Units/Knight.json", knight},
+        {"Units/Blue.json", R"({"kind": "template", "base": "Units/Knight", "name": "Blue",
+                               "overrides": [{"object": "", "set": {"components": []}}]})"}},
+       R"(cannot set "components")"},
+      {"override field of the wrong type",
+       {{"Units/Knight.json", knight},
+        {"Units/Blue.json", R"({"kind": "template", "base": "Units/Knight", "name": "Blue",
+                               "overrides": [{"object": "", "component": "Unit", "fields": {"n": "many"}}]})"}},
+       R"(Resources/Units/Blue.json: object "": Unit.n: expected an int, got "many")"},
+      {"instance of a missing template in a scene",
+       {{"Scenes/Main.json", R"({"kind": "scene", "roots": [{"instance": "Units/Gone"}]})"}},
+       R"(content error: Resources/Scenes/Main.json: missing template "Units/Gone")"},
+      {"instance that is no path",
+       {{"Scenes/Main.json", R"({"kind": "scene", "roots": [{"instance": 3}]})"}},
+       R"("instance" must be a template path)"},
+      {"scene gravity of the wrong shape",
+       {{"Scenes/Main.json", R"({"kind": "scene", "gravity": [0], "roots": []})"}},
+       "Resources/Scenes/Main.json: gravity: expected [x, y]"},
+  };
+  for (const Case& c : cases) {
+    std::string error = loadError(c.files, c.scenes);
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+  }
+  EXPECT_EQ(loadError({{"Units/Knight.json", knight}}), "");
+}
+
+// Records merge member by member; lists and scalars are replaced; each copy owns its values.
+TEST(CoreContent, VariantsOverrideMembers) {
+  testing::World w(contentOf({
+      {"Units/Knight.json", templ(R"({"name": "Knight", "components": [
+          {"type": "Unit", "Stats": {"health": 150, "power": 7}, "list": [1, 2, 3], "n": 4},
+          {"type": "Unit", "n": 10}], "children": [{"name": "Health"}]})")},
+      {"Units/KnightBlue.json", R"({"kind": "template", "base": "Units/Knight", "name": "KnightBlue", "overrides": [
+          {"object": "", "component": "Unit", "fields": {"Stats": {"power": 9}, "list": [5]}},
+          {"object": "", "component": "Unit#2", "fields": {"n": 11}},
+          {"object": "Health", "set": {"name": "HP", "active": false}}]})"},
+      {"Units/KnightGold.json", R"({"kind": "template", "base": "Units/KnightBlue", "name": "KnightGold", "overrides": [
+          {"object": "", "component": "Unit", "fields": {"Stats": {"health": 200}}}]})"},
+  }));
+  ObjectRef plain = copyOf("Units/Knight"), blue = copyOf("Units/KnightBlue"), gold = copyOf("Units/KnightGold");
+  struct Case {
+    ObjectRef o;
+    const char* name;
+    int health, power;
+    std::vector<int32_t> list;
+    int second;
+    const char* child;
+  } cases[] = {
+      {plain, "Knight(Clone)", 150, 7, {1, 2, 3}, 10, "Health"},
+      {blue, "KnightBlue(Clone)", 150, 9, {5}, 11, "HP"},
+      {gold, "KnightGold(Clone)", 200, 9, {5}, 11, "HP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.o);
+    EXPECT_EQ(c.o->name(), c.name);
+    auto units = c.o->getComponents<Unit>();
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0]->stats.health, c.health);
+    EXPECT_EQ(units[0]->stats.power, c.power);
+    EXPECT_FLOAT_EQ(units[0]->stats.speed, 1.5f);  // absent everywhere: the member initialiser
+    EXPECT_EQ(units[0]->list, c.list);
+    EXPECT_EQ(units[0]->n, 4);
+    EXPECT_EQ(units[1]->n, c.second);
+    EXPECT_EQ(c.o->transform().child(0).name(), c.child);
+  }
+  EXPECT_FALSE(blue->transform().child(0).activeSelf());
+  plain->require<Unit>().stats.health = 1;
+  EXPECT_EQ(copyOf("Units/Knight")->require<Unit>().stats.health, 150);
+}
+
+// References resolve after the tree is built, into the copy; inside a nested instance, relative to it.
+TEST(CoreContent, ReferencesPointIntoTheCopy) {
+  testing::World w(contentOf({
+      {"Units/Archer.json", templ(R"({"name": "Archer", "components": [
+          {"type": "Unit", "target": "Bow", "self": "", "bar": {"object": "Bow", "component": "Unit"}, "pref": "Icons/Anger"}],
+        "children": [{"name": "Bow", "components": [{"type": "Unit", "target": ""}]},
+                     {"instance": "Icons/Anger", "name": "Anger"}]})")},
+      {"Icons/Anger.json", templ(R"({"name": "Anger", "components": [{"type": "Unit", "target": "Glow", "self": ""}],
+                                     "children": [{"name": "Glow"}]})")},
+      {"Scenes/Main.json", R"({"kind": "scene", "roots": [
+          {"name": "Panel", "components": [{"type": "Unit", "target": "Panel/Icon/Glow", "self": "Panel"}],
+           "children": [{"instance": "Icons/Anger", "name": "Icon"}]}]})"},
+  }));
+  ObjectRef a = copyOf("Units/Archer"), b = copyOf("Units/Archer");
+  for (ObjectRef o : {a, b}) {
+    Unit& u = o->require<Unit>();
+    EXPECT_TRUE(u.target == o->transform().find("Bow"));
+    EXPECT_TRUE(u.self == o);
+    ASSERT_TRUE(u.bar);
+    EXPECT_EQ(&u.bar->gameObject(), o->transform().find("Bow").tryGet());
+    EXPECT_TRUE(o->transform().find("Bow")->require<Unit>().target == o);
+    Unit& anger = o->transform().find("Anger")->require<Unit>();
+    EXPECT_TRUE(anger.target == o->transform().find("Anger/Glow"));
+    EXPECT_TRUE(anger.self == o->transform().find("Anger"));
+    EXPECT_EQ(u.pref.path(), "Icons/Anger");
+  }
+  EXPECT_FALSE(a->require<Unit>().target == b->require<Unit>().target);
+  Unit& panel = find("Panel")->require<Unit>();
+  EXPECT_TRUE(panel.target == find("Panel/Icon/Glow"));
+  EXPECT_TRUE(panel.self == find("Panel"));
+  EXPECT_TRUE(find("Panel/Icon")->require<Unit>().target == find("Panel/Icon/Glow"));
+  EXPECT_EQ(find("Panel/Icon")->name(), "Icon");  // placed in data: no "(Clone)"
+  EXPECT_TRUE(w.logs(LogLevel::error).empty());
+}
+
+TEST(CoreContent, ResourceLookupsAreExact) {
+  testing::World w(contentOf({
+      {"Units/Knight.json", templ(R"({"name": "Knight"})")},
+      {"Texts/(138) page turn.txt", "Уровень: 1"},
+      {"Texts/Data.json", R"({"any": "json"})"},
+  }));
+  Resources& r = w.engine().resources();
+  EXPECT_TRUE(r.load<TemplateData>("Units/Knight"));
+  EXPECT_FALSE(r.load<TemplateData>("Units/knight"));
+  EXPECT_FALSE(r.load<TemplateData>("Units/Gone"));
+  EXPECT_FALSE(r.load<TemplateData>("Scenes/Main"));  // another kind
+  EXPECT_FALSE(r.load<TemplateData>("Texts/Data"));
+  ASSERT_TRUE(r.loadText("Texts/(138) page turn"));
+  EXPECT_EQ(r.loadText("Texts/(138) page turn")->text, "Уровень: 1");
+  EXPECT_TRUE(r.loadText("Texts/Data"));
+  EXPECT_FALSE(r.loadText("Units/Knight"));
+  EXPECT_THROW(create(r.load<TemplateData>("Units/Gone")), MissingReference);
+}
+
+TEST(CoreContent, RegistrationRules) {
+  struct Case {
+    const char* what;
+    void (*reg)(Registry&);
+    const char* error;
+  } cases[] = {
+      {"duplicate class", [](Registry& r) { r.component<Unit>("X"); r.component<Listener>("X"); }, "duplicate component class X"},
+      {"duplicate field", [](Registry& r) { r.component<Unit>("U").field("n", &Unit::n).field("n", &Unit::f); }, "duplicate field U.n"},
+      {"duplicate handler",
+       [](Registry& r) { r.component<BaseUnit>("B").handler("hit", &BaseUnit::hit).handler("hit", &BaseUnit::hit); },
+       "duplicate handler B.hit"},
+      {"base registered after", [](Registry& r) { r.component<Boss>("Boss").base<BaseUnit>(); }, "Boss: base class registered after it"},
+      {"a name the engine uses", [](Registry& r) { r.component<Unit>("Canvas"); }, "duplicate component class Canvas"},
+  };
+  for (const Case& c : cases) {
+    testing::World::Options o;
+    o.registerGame = c.reg;
+    try {
+      testing::World w(o);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const BadArguments& e) {
+      EXPECT_EQ(std::string(e.what()), c.error) << c.what;
+    }
+  }
+}
+
+// A derived class takes its base's fields and handlers; fields land in place whatever the base order.
+TEST(CoreContent, InheritedFieldsAndBaseOrder) {
+  testing::World w(contentOf({{"Scenes/Main.json", R"({"kind": "scene", "roots": [
+      {"name": "B", "components": [{"type": "Boss", "hp": 5, "rage": 2}]},
+      {"name": "L", "components": [{"type": "Listener", "count": 7}]}]})"}}));
+  Boss& boss = find("B")->require<Boss>();
+  EXPECT_EQ(boss.hp, 5);
+  EXPECT_EQ(boss.rage, 2);
+  send(find("B"), "hit");
+  EXPECT_EQ(boss.hits, 1);
+  Listener& l = find("L")->require<Listener>();
+  EXPECT_EQ(l.count, 7);
+  EXPECT_EQ(l.guard, 0x5a5a5a5a);
+}
+
+}  // namespace
+}  // namespace engine

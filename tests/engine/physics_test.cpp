@@ -1,0 +1,502 @@
+#include "engine/physics/physics.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/engine.h"
+#include "engine/testing/world.h"
+
+using engine::BoxCollider;
+using engine::GameObject;
+using engine::ObjectRef;
+using engine::PhysicsWorld;
+using engine::Rigidbody;
+using engine::Vec2;
+using engine::Vec3;
+using engine::testing::World;
+using json = nlohmann::json;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+std::vector<std::string>& contactLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+// Writes "<receiver> <hook> <other>" for every contact callback; reading the other's name
+// fails (a failure line) if the handle is dead.
+class Probe : public engine::Component {
+ public:
+  std::function<void(Probe&, const std::string&)> onContact;
+  void onTriggerEnter(ObjectRef o) override { note("triggerEnter", o); }
+  void onTriggerExit(ObjectRef o) override { note("triggerExit", o); }
+  void onCollisionEnter(ObjectRef o) override { note("collisionEnter", o); }
+  void onCollisionExit(ObjectRef o) override { note("collisionExit", o); }
+
+ private:
+  void note(const std::string& hook, ObjectRef o) {
+    contactLog().push_back(name() + " " + hook + " " + o->name());
+    if (onContact) onContact(*this, hook);
+  }
+};
+
+World::Options withProbe(World::Options o) {
+  o.registerGame = [](engine::Registry& r) { r.component<Probe>("Probe"); };
+  return o;
+}
+
+json box(Vec2 size, bool trigger = false) {
+  return {{"type", "BoxCollider"}, {"size", {size.x, size.y}}, {"isTrigger", trigger}};
+}
+json body(const char* type = "dynamic") { return {{"type", "Rigidbody"}, {"bodyType", type}, {"gravityScale", 0}}; }
+json probe() { return {{"type", "Probe"}}; }
+json node(const std::string& name, Vec2 at, json components, json children = json::array()) {
+  return {{"name", name}, {"position", {at.x, at.y, 0}}, {"components", components}, {"children", children}};
+}
+
+// One engine with the probe class; contacts are logged across the whole run.
+struct Rig {
+  World world;
+  explicit Rig(World::Options o = {}) : world(withProbe(std::move(o))) {
+    contactLog().clear();
+    phys().setGravity({0, 0});
+  }
+  // No receiver ever failed (a dead `other` would have).
+  ~Rig() { EXPECT_THAT(world.failures(), IsEmpty()); }
+  engine::Engine& e() { return world.engine(); }
+  PhysicsWorld& phys() { return *e().module<PhysicsWorld>(); }
+  ObjectRef add(const json& tree, ObjectRef parent = {}) { return e().createFromJson(tree, parent); }
+  GameObject& obj(const std::string& name) { return *e().find(name); }
+  template <class T>
+  T& comp(const std::string& name) {
+    return obj(name).require<T>();
+  }
+  void moveTo(const std::string& name, Vec2 p) { obj(name).transform().setPosition({p.x, p.y, 0}); }
+  // Frames until n more steps have run; a step is dispatched before its frame ends.
+  void steps(int n) {
+    uint64_t target = phys().stepCount() + uint64_t(n);
+    for (int guard = 0; phys().stepCount() < target && guard < 1000; ++guard) world.frame();
+  }
+  std::vector<std::string> take() {
+    std::vector<std::string> out;
+    out.swap(contactLog());
+    return out;
+  }
+};
+
+// ---- contacts --------------------------------------------------------------------------------
+
+struct ContactCase {
+  const char* name;
+  std::function<void(Rig&)> run;  // asserts inside
+};
+
+void PrintTo(const ContactCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsContacts : public ::testing::TestWithParam<ContactCase> {};
+
+TEST_P(PhysicsContacts, Case) {
+  Rig rig;
+  GetParam().run(rig);
+}
+
+// A unit (dynamic, no gravity) and a static trigger; the unit is made first, so it is side A.
+void unitAndTrigger(Rig& r, Vec2 unitAt = {0, 0}) {
+  r.add(node("U", unitAt, {body(), box({1, 1}), probe()}));
+  r.add(node("T", {3, 0}, {box({1, 1}, true), probe()}));
+}
+
+void threeTriggers(Rig& r) {
+  r.add(node("A", {0, 0}, {box({1, 1}, true), probe()}));
+  r.add(node("B", {0.2f, 0.2f}, {box({1, 1}, true), probe()}));
+  r.add(node("C", {-0.2f, -0.2f}, {box({1, 1}, true), probe()}));
+}
+
+const ContactCase kContactCases[] = {
+    {"WalkInAndOut",
+     [](Rig& r) {
+       // Box2D's polygon skin makes boxes touch 0.02 early: with a gap of 0.99 at 1 m/s, step
+       // 49 moves the unit into the trigger, and the begin comes with the next step.
+       r.add(node("U", {0, 0}, {body(), box({1, 1}), probe()}));
+       r.add(node("T", {1.99f, 0}, {box({1, 1}, true), probe()}));
+       r.comp<Rigidbody>("U").setVelocity({1, 0});
+       r.steps(49);
+       EXPECT_THAT(r.take(), IsEmpty());
+       EXPECT_NEAR(r.obj("U").transform().position().x, 0.98f, 1e-4f) << "the body writes its position back";
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("U triggerEnter T", "T triggerEnter U"));
+       r.comp<Rigidbody>("U").setVelocity({0, 0});
+       r.moveTo("U", {-3, 0});
+       EXPECT_THAT(r.take(), IsEmpty()) << "a move shows only at the next step";
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("U triggerExit T", "T triggerExit U"));
+       EXPECT_FLOAT_EQ(r.obj("U").transform().position().x, -3);
+     }},
+    {"SwitchOffWhileTouchingEndsBothSidesAtOnce",
+     [](Rig& r) {
+       unitAndTrigger(r, {3, 0});
+       r.steps(1);
+       r.take();
+       r.comp<BoxCollider>("U").setEnabled(false);
+       EXPECT_THAT(r.take(), ElementsAre("U triggerExit T", "T triggerExit U"));
+       EXPECT_FALSE(r.comp<BoxCollider>("U").hasFixture());
+       r.comp<BoxCollider>("U").setEnabled(true);
+       EXPECT_THAT(r.take(), IsEmpty());
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("U triggerEnter T", "T triggerEnter U"));
+     }},
+    {"DeactivateWhileTouchingEndsTheActiveSide",
+     [](Rig& r) {
+       unitAndTrigger(r, {3, 0});
+       r.steps(1);
+       r.take();
+       GameObject& u = r.obj("U");
+       u.setActive(false);
+       EXPECT_THAT(r.take(), ElementsAre("T triggerExit U"));
+       EXPECT_FALSE(u.require<Rigidbody>().hasBody());
+       u.setActive(true);
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("U triggerEnter T", "T triggerEnter U"));
+     }},
+    {"DestroyWhileTouchingEndsSurvivorsOnly",
+     [](Rig& r) {
+       r.add(node("U", {0, 0}, {body(), box({1, 1}), probe()}));
+       r.add(node("T1", {0.5f, 0}, {box({1, 1}, true), probe()}));
+       r.add(node("T2", {-0.5f, 0}, {box({1, 1}, true), probe()}));
+       r.steps(1);
+       r.take();
+       ObjectRef u = r.e().find("U");
+       r.e().destroy(u);
+       EXPECT_THAT(r.take(), IsEmpty()) << "nothing before the sweep";
+       r.world.frame();
+       // Probe reads the other's name: the destroyed unit is still live while the ends go out.
+       EXPECT_THAT(r.take(), ElementsAre("T1 triggerExit U", "T2 triggerExit U"));
+       EXPECT_FALSE(u);
+       r.steps(3);
+       EXPECT_THAT(r.take(), IsEmpty());
+     }},
+    {"SolidStaticsNeverReport",
+     [](Rig& r) {
+       r.add(node("S1", {0, 0}, {box({1, 1}), probe()}));
+       r.add(node("S2", {0.2f, 0}, {body("static"), box({1, 1}), probe()}));
+       r.add(node("S3", {0.4f, 0}, {box({1, 1}, true), probe()}));
+       r.steps(3);
+       EXPECT_THAT(r.take(), IsEmpty());
+     }},
+    {"KinematicPairNeverReports",
+     [](Rig& r) {
+       r.add(node("K1", {0, 0}, {body("kinematic"), box({1, 1}, true), probe()}));
+       r.add(node("K2", {0.2f, 0}, {body("kinematic"), box({1, 1}), probe()}));
+       r.comp<Rigidbody>("K2").setVelocity({-1, 0});
+       r.steps(5);
+       EXPECT_THAT(r.take(), IsEmpty());
+     }},
+    {"MaskedPairNeverReports",
+     [](Rig& r) {
+       unitAndTrigger(r);
+       r.comp<BoxCollider>("U").setFilter(0x0002, 0xFFFF);
+       r.comp<BoxCollider>("T").setFilter(0x0001, 0x0001);
+       r.moveTo("U", {3, 0});
+       r.steps(3);
+       EXPECT_THAT(r.take(), IsEmpty());
+     }},
+    {"ClearingIsTriggerWhileTouchingReportsNothing",
+     [](Rig& r) {
+       r.add(node("U", {0, 0}, {body(), box({1, 1}, true), probe()}));
+       r.add(node("S", {0.9f, 0}, {box({1, 1}), probe()}));
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("U triggerEnter S", "S triggerEnter U"));
+       r.comp<BoxCollider>("U").setTrigger(false);
+       r.steps(5);
+       EXPECT_THAT(r.take(), IsEmpty());
+       r.moveTo("U", {-5, 0});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("U triggerExit S", "S triggerExit U")) << "an end keeps the kind of its begin";
+     }},
+    {"ThreeBeginsInOneStepComeSortedBySerial",
+     [](Rig& r) {
+       // Serials run A < B < C < U; Box2D finds these pairs as B, C, A.
+       threeTriggers(r);
+       r.add(node("U", {20, 0}, {body(), box({1, 1}), probe()}));
+       r.steps(1);
+       r.moveTo("U", {0, 0});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("A triggerEnter U", "U triggerEnter A", "B triggerEnter U", "U triggerEnter B",
+                                         "C triggerEnter U", "U triggerEnter C"));
+     }},
+    {"HandlerThatDestroysCreatesAndDisablesDuringDispatch",
+     [](Rig& r) {
+       threeTriggers(r);
+       r.add(node("U", {20, 0}, {body(), box({1, 1}), probe()}));
+       r.comp<Probe>("A").onContact = [&r](Probe&, const std::string& hook) {
+         if (hook != "triggerEnter") return;
+         r.e().destroy(r.e().find("B"));
+         r.add(node("D", {0, -0.6f}, {box({1, 1}, true), probe()}));
+         r.comp<BoxCollider>("C").setEnabled(false);
+       };
+       r.steps(1);
+       r.moveTo("U", {0, 0});
+       r.steps(1);
+       // C's end joins the running dispatch; B still takes contacts until the sweep, which
+       // ends its pair at the end of the frame; D begins at the next step.
+       EXPECT_THAT(r.take(), ElementsAre("A triggerEnter U", "U triggerEnter A", "B triggerEnter U", "U triggerEnter B",
+                                         "C triggerEnter U", "U triggerEnter C", "C triggerExit U", "U triggerExit C",
+                                         "U triggerExit B"));
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("U triggerEnter D", "D triggerEnter U"));
+     }},
+    {"ChildColliderReportsToTheChildAndItsUnit",
+     [](Rig& r) {
+       r.add(node("U", {0, 0}, {body(), probe()}, {node("reach", {1, 0}, {box({1, 1}, true), probe()})}));
+       r.add(node("T", {5, 0}, {box({1, 1}), probe()}));
+       r.steps(1);
+       r.moveTo("U", {4, 0});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("reach triggerEnter T", "U triggerEnter T", "T triggerEnter reach"));
+       EXPECT_FALSE(r.e().find("reach")->getComponent<Rigidbody>());
+       EXPECT_EQ(r.phys().bodyCount(), 2u) << "the child's fixture sits on its unit's body";
+     }},
+    {"EdgeOfManySegmentsBeginsOnce",
+     [](Rig& r) {
+       r.phys().setGravity({0, -9.81f});
+       r.add(node("G", {0, 0}, {{{"type", "EdgeCollider"}, {"points", {{-2, 0}, {0, 0}, {0, 0}, {2, 0}}}}, probe()}));
+       r.add(node("U", {0, 1}, {{{"type", "Rigidbody"}}, box({1, 1}), probe()}));
+       r.steps(60);
+       EXPECT_THAT(r.take(), ElementsAre("G collisionEnter U", "U collisionEnter G"));
+       EXPECT_NEAR(r.obj("U").transform().position().y, 0.5f, 0.05f) << "it rests on the edge";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsContacts, ::testing::ValuesIn(kContactCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- run-time edits ----------------------------------------------------------------------------
+
+TEST(PhysicsEdits, SizeChangeShowsAtTheNextStep) {
+  Rig r;
+  unitAndTrigger(r, {1.5f, 0});
+  r.steps(1);
+  EXPECT_THAT(r.take(), IsEmpty());
+  r.comp<BoxCollider>("U").setSize({2, 1});
+  EXPECT_THAT(r.take(), IsEmpty()) << "no events from the edit itself";
+  r.steps(1);
+  EXPECT_THAT(r.take(), ElementsAre("U triggerEnter T", "T triggerEnter U"));
+  r.comp<BoxCollider>("U").setOffset({-1, 0});
+  r.steps(1);
+  EXPECT_THAT(r.take(), ElementsAre("U triggerExit T", "T triggerExit U"));
+}
+
+TEST(PhysicsEdits, ScaleAndChildMovesReshapeTheFixture) {
+  Rig r;
+  r.add(node("U", {0, 0}, {body(), probe()}, {node("reach", {0, 0}, {box({1, 1}, true), probe()})}));
+  r.add(node("T", {3, 0}, {body(), box({1, 1}), probe()}));  // dynamic: it must touch a static later
+  r.steps(1);
+  r.obj("reach").transform().setLocalScale({6, 1, 1});
+  r.steps(1);
+  EXPECT_THAT(r.take(), ElementsAre("reach triggerEnter T", "U triggerEnter T", "T triggerEnter reach"));
+  r.obj("reach").transform().setLocalScale({1, 1, 1});
+  r.obj("reach").transform().setLocalPosition({2.5f, 0, 0});
+  r.steps(1);
+  EXPECT_THAT(r.take(), IsEmpty()) << "still touching from its new place";
+  // Moved out from under its unit, it takes a body of its own: the old pairs end (the unit
+  // gets its end too) and begin again from the new body in the same step.
+  r.obj("reach").transform().setParent({}, true);
+  r.moveTo("U", {-10, 0});
+  r.steps(1);
+  EXPECT_THAT(r.take(), ElementsAre("reach triggerExit T", "U triggerExit T", "T triggerExit reach",
+                                    "reach triggerEnter T", "T triggerEnter reach"));
+  EXPECT_EQ(r.phys().bodyCount(), 3u);
+  EXPECT_FLOAT_EQ(r.obj("reach").transform().position().x, 2.5f);
+  r.moveTo("reach", {-10, 0});
+  r.steps(1);
+  EXPECT_THAT(r.take(), ElementsAre("reach triggerExit T", "T triggerExit reach"));
+}
+
+// ---- forces and steps --------------------------------------------------------------------------
+
+struct ForceCase {
+  Vec2 force;
+  float mass;
+  Vec2 size;
+};
+
+void PrintTo(const ForceCase& c, std::ostream* os) {
+  *os << "F=(" << c.force.x << "," << c.force.y << ") m=" << c.mass << " size=(" << c.size.x << "," << c.size.y << ")";
+}
+
+class PhysicsForces : public ::testing::TestWithParam<ForceCase> {};
+
+TEST_P(PhysicsForces, ActsInExactlyTheNextStep) {
+  const ForceCase& c = GetParam();
+  Rig r;
+  json rb = body();
+  rb["mass"] = c.mass;
+  r.add(node("U", {0, 0}, {rb, box(c.size)}));
+  Rigidbody& u = r.comp<Rigidbody>("U");
+  u.addForce(c.force);
+  r.steps(1);
+  Vec2 expect{c.force.x * 0.02f / c.mass, c.force.y * 0.02f / c.mass};
+  EXPECT_NEAR(u.velocity().x, expect.x, 1e-5f);
+  EXPECT_NEAR(u.velocity().y, expect.y, 1e-5f);
+  r.steps(1);
+  EXPECT_NEAR(u.velocity().x, expect.x, 1e-5f) << "the force was cleared after one step";
+  EXPECT_NEAR(u.velocity().y, expect.y, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsForces,
+                         ::testing::Values(ForceCase{{10, 0}, 1, {1, 1}}, ForceCase{{3, -6}, 2, {2, 0.5f}},
+                                           ForceCase{{0, 5}, 0.25f, {0.1f, 0.1f}}));
+
+TEST(PhysicsSteps, ForceAtTimeScaleZeroWaitsForTheFirstStepAfter) {
+  Rig r;
+  r.add(node("U", {0, 0}, {body(), box({1, 1})}));
+  Rigidbody& u = r.comp<Rigidbody>("U");
+  r.steps(1);
+  uint64_t before = r.phys().stepCount();
+  r.e().setTimeScale(0);
+  u.addForce({50, 0});
+  r.world.frames(30);
+  EXPECT_EQ(r.phys().stepCount(), before) << "no step at time scale 0";
+  EXPECT_EQ(u.velocity().x, 0);
+  r.e().setTimeScale(1);
+  r.steps(1);
+  EXPECT_NEAR(u.velocity().x, 1.0f, 1e-5f);
+  r.steps(1);
+  EXPECT_NEAR(u.velocity().x, 1.0f, 1e-5f);
+}
+
+struct StepCase {
+  float scale;
+  int frames;
+  uint64_t steps;
+  size_t warnings;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << "x" << c.scale << " for " << c.frames << " frames"; }
+
+class PhysicsStepCount : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(PhysicsStepCount, FollowsScaledTime) {
+  const StepCase& c = GetParam();
+  World w;
+  w.engine().setTimeScale(c.scale);
+  w.frames(c.frames);
+  EXPECT_EQ(w.engine().module<PhysicsWorld>()->stepCount(), c.steps);
+  EXPECT_EQ(w.logs(engine::LogLevel::warning).size(), c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsStepCount,
+                         ::testing::Values(StepCase{1, 60, 50, 0},    // one second is 50 steps exactly
+                                           StepCase{0, 60, 0, 0},     // paused
+                                           StepCase{2, 3, 5, 0},      // 100 000 scaled µs
+                                           StepCase{100, 1, 16, 1},   // 83 due, 16 run, one warning
+                                           StepCase{100, 2, 32, 2}));  // the excess is dropped, not carried
+
+// ---- scene gravity -------------------------------------------------------------------------------
+
+struct GravityCase {
+  const char* sceneExtra;  // JSON members added to the scene
+  float vy;                // after one step
+};
+// (Malformed gravity is a content error at start-up, so it never gets this far.)
+
+void PrintTo(const GravityCase& c, std::ostream* os) { *os << "scene {" << c.sceneExtra << "}"; }
+
+class PhysicsGravity : public ::testing::TestWithParam<GravityCase> {};
+
+TEST_P(PhysicsGravity, ComesFromTheScene) {
+  const GravityCase& c = GetParam();
+  World::Options o;
+  std::string unit = R"({"name": "U", "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})";
+  o.files["build.json"] = R"({"scenes": ["S"]})";
+  o.files["Resources/Scenes/S.json"] = std::string(R"({"kind": "scene", )") + c.sceneExtra + R"("roots": [)" + unit + "]}";
+  o.scene = "S";
+  World w(withProbe(o));
+  PhysicsWorld& p = *w.engine().module<PhysicsWorld>();
+  while (p.stepCount() < 1) w.frame();
+  EXPECT_NEAR(w.engine().find("U")->require<Rigidbody>().velocity().y, c.vy, 1e-5f);
+  EXPECT_THAT(w.logs(engine::LogLevel::warning), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsGravity,
+                         ::testing::Values(GravityCase{R"("gravity": [0, 0], )", 0},
+                                           GravityCase{"", -9.81f * 0.02f},  // the default
+                                           GravityCase{R"("gravity": [0, -20], )", -20 * 0.02f}));
+
+TEST(PhysicsScenes, UnloadDropsTheEndsOfKeptObjects) {
+  World::Options o;
+  o.files["build.json"] = R"({"scenes": ["A", "B"]})";
+  o.files["Resources/Scenes/A.json"] =
+      R"({"kind": "scene", "roots": [{"name": "T", "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "Probe"}]}]})";
+  o.files["Resources/Scenes/B.json"] = R"({"kind": "scene", "roots": []})";
+  o.scene = "A";
+  Rig r(o);
+  ObjectRef u = r.add(node("U", {0, 0}, {body(), box({1, 1}), probe()}));
+  r.e().keepAcrossLoads(u);
+  r.steps(1);
+  EXPECT_THAT(r.take(), ElementsAre("T triggerEnter U", "U triggerEnter T"));
+  r.e().loadScene("B");
+  r.world.frame();
+  EXPECT_THAT(r.take(), IsEmpty());
+  EXPECT_TRUE(u->require<BoxCollider>().hasFixture());
+  r.steps(2);
+  EXPECT_THAT(r.take(), IsEmpty());
+}
+
+// ---- bad numbers -------------------------------------------------------------------------------
+
+struct BadCase {
+  const char* name;
+  json unit;                          // the components of "U", at (0, 0)
+  std::function<void(Rig&)> poke;     // after it is made
+  const char* warning;                // a part of the expected warning
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsBadNumbers : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(PhysicsBadNumbers, AreRefusedWithAWarning) {
+  const BadCase& c = GetParam();
+  Rig r;
+  r.add(node("U", {0, 0}, c.unit));
+  if (c.poke) c.poke(r);
+  r.steps(3);
+  Vec3 p = r.obj("U").transform().position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << "the body never took the bad value";
+  auto warnings = r.world.logs(engine::LogLevel::warning);
+  ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+  EXPECT_THAT(warnings[0], ::testing::HasSubstr(c.warning));
+}
+
+const float kNaN = std::nanf("");
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsBadNumbers,
+    ::testing::Values(
+        BadCase{"NaNPosition", {{{"type", "Rigidbody"}}, box({1, 1})},
+                [](Rig& r) { r.moveTo("U", {kNaN, 0}); }, "is not finite"},
+        BadCase{"FarPosition", {{{"type", "Rigidbody"}}, box({1, 1})},
+                [](Rig& r) { r.moveTo("U", {0, 1e30f}); }, "is not finite"},
+        BadCase{"HugeBox", {body(), box({1e30f, 1})}, nullptr, "clamped"},
+        BadCase{"ZeroWidthBox", {body(), box({0, 1})}, nullptr, "clamped"},
+        BadCase{"NaNSize", {body(), box({1, 1})}, [](Rig& r) { r.comp<BoxCollider>("U").setSize({kNaN, 1}); }, "clamped"},
+        BadCase{"TinyBoxFarFromItsBody", {body(), {{"type", "BoxCollider"}, {"size", {0, 0}}, {"offset", {50, 0}}}},
+                nullptr, "clamped"},
+        BadCase{"ZeroMass", {{{"type", "Rigidbody"}, {"mass", 0}}, box({1, 1})}, nullptr, "mass"},
+        BadCase{"NegativeDrag", {{{"type", "Rigidbody"}, {"linearDrag", -1}}, box({1, 1})}, nullptr, "linearDrag"},
+        BadCase{"NaNForce", {body(), box({1, 1})}, [](Rig& r) { r.comp<Rigidbody>("U").addForce({kNaN, 0}); },
+                "addForce"},
+        BadCase{"EdgeWithOnePoint", {{{"type", "EdgeCollider"}, {"points", {{0, 0}}}}}, nullptr, "missing shape"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,404 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "engine/platform/input_script.h"
+#include "engine/platform/runner.h"
+#include "engine/render/render.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/engine.h"
+#include "engine/testing/world.h"
+#include "engine/ui/ui.h"
+
+namespace fs = std::filesystem;
+using engine::testing::World;
+
+namespace {
+
+void useDummyDrivers() {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+fs::path tempPath(const std::string& name) {
+  return fs::temp_directory_path() / ("fortylanes-render-" + std::to_string(::getpid()) + "-" + name);
+}
+
+// The bytes of a PNG of one colour, or of two: the left half, then the right.
+std::string pngBytes(int w, int h, SDL_Color c, std::optional<SDL_Color> right = {}) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+  if (right) {
+    SDL_Rect half{w / 2, 0, w - w / 2, h};
+    SDL_FillRect(s, &half, SDL_MapRGBA(s->format, right->r, right->g, right->b, right->a));
+  }
+  fs::path p = tempPath("src.png");
+  IMG_SavePNG(s, p.c_str());
+  SDL_FreeSurface(s);
+  std::string bytes = readFile(p);
+  fs::remove(p);
+  return bytes;
+}
+
+struct Picture {
+  SDL_Surface* s = nullptr;
+  explicit Picture(const fs::path& p) {
+    if (SDL_Surface* raw = IMG_Load(p.c_str())) {
+      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+  }
+  ~Picture() {
+    if (s) SDL_FreeSurface(s);
+  }
+  SDL_Color at(int x, int y) const {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+  SDL_Color at(engine::Vec2 v) const { return at(int(std::floor(v.x)), int(std::floor(v.y))); }
+};
+
+SDL_Color expect8(engine::Color c) {
+  auto ch = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {ch(c.r), ch(c.g), ch(c.b), 255};
+}
+
+bool near(SDL_Color a, SDL_Color b, int tol = 3) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+std::string show(SDL_Color c) {
+  std::ostringstream o;
+  o << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
+  return o.str();
+}
+
+World::Options options(std::map<std::string, std::string> files, std::string scene = "", int width = 1280, int height = 720) {
+  World::Options o;
+  o.files = std::move(files);
+  o.scene = std::move(scene);
+  o.width = width;
+  o.height = height;
+  return o;
+}
+
+const SDL_Color kRed{230, 20, 20, 255}, kBlue{20, 20, 230, 255}, kGreen{20, 200, 20, 255};
+
+const char* kShotScene = R"({
+  "kind": "scene",
+  "roots": [
+    { "name": "Main Camera", "position": [0, 0, -10],
+      "components": [ { "type": "Camera", "orthographicSize": 5, "background": [0.1, 0.1, 0.1, 1] } ] },
+    { "name": "Blue", "position": [-2.5, 0, 0],
+      "components": [ { "type": "SpriteRenderer", "sprite": "Art/Blue", "sortingLayer": "2" } ] },
+    { "name": "Red", "position": [-3, 0, 0],
+      "components": [ { "type": "SpriteRenderer", "sprite": "Art/Red", "sortingLayer": "1", "order": 100 } ] },
+    { "name": "Ghost", "position": [3, 1, 0],
+      "components": [ { "type": "SpriteRenderer", "sprite": "Art/Ghost" } ] },
+    { "name": "Ground", "position": [3, 1, 0],
+      "components": [ { "type": "SpriteRenderer", "sprite": "Art/Green", "sortingLayer": "Background", "order": 999 } ] },
+    { "name": "Flip", "position": [-1, 2, 0],
+      "components": [ { "type": "SpriteRenderer", "sprite": "Art/Halves", "flipX": true } ] },
+    { "name": "Turn", "position": [1, 2, 0], "rotation": 90,
+      "components": [ { "type": "SpriteRenderer", "sprite": "Art/Halves" } ] },
+    { "name": "Junk", "position": [0, -3, 0],
+      "components": [ { "type": "SpriteRenderer", "sprite": "Art/Junk" } ] },
+    { "name": "Torn", "position": [3, -3, 0],
+      "components": [ { "type": "SkinSprite", "sprite": "Art/Torn" } ] },
+    { "name": "Canvas",
+      "components": [ { "type": "Canvas", "referenceHeight": 360 } ],
+      "children": [
+        { "name": "Gone", "rect": { "anchoredPosition": [0, -150], "sizeDelta": [40, 20] },
+          "components": [ { "type": "Image", "color": [1, 0, 1, 1] } ] },
+        { "name": "Panel",
+          "rect": { "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [10, -10], "sizeDelta": [300, 60] },
+          "components": [ { "type": "Image", "color": [0.1, 0.2, 0.6, 1] } ],
+          "children": [
+            { "name": "Label",
+              "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-10, 0] },
+              "components": [ { "type": "Text", "text": "Уровень: 12", "fontSize": 24, "color": [1, 1, 1, 1],
+                                "alignment": "middleLeft" } ] } ] } ] }
+  ]
+})";
+
+}  // namespace
+
+// One scene through the software screenshot: layers, placeholders, broken art, an image and Cyrillic text.
+TEST(RenderScreenshot, DrawsWorldThenCanvasAt640x360) {
+  useDummyDrivers();
+  std::string red = pngBytes(100, 100, kRed);
+  World w(options({{"build.json", R"({"scenes": ["Shot"]})"},
+                {"Resources/Scenes/Shot.json", kShotScene},
+                {"Resources/manifest.json", R"({"sprites": {"Art/Ghost": {"size": [200, 100]}}})"},
+                {"Resources/Art/Red.png", red},
+                {"Resources/Art/Blue.png", pngBytes(100, 100, kBlue)},
+                {"Resources/Art/Green.png", pngBytes(400, 20, kGreen)},
+                {"Resources/Art/Halves.png", pngBytes(100, 100, kRed, kBlue)},
+                {"Resources/Art/Junk.png", "this is not a picture"},
+                {"Resources/Art/Torn.png", red.substr(0, 40)}},
+                  "Shot", 640, 360));
+  w.frame();
+  engine::Engine& e = w.engine();
+  // An image pointed at a path with no sprite draws nothing at all.
+  e.find("Gone")->getComponent<engine::Image>()->setSprite(engine::loadSprite("Art/Nothing"));
+  fs::path out = tempPath("shot.png");
+  std::string err;
+  ASSERT_TRUE(engine::writeScreenshot(e, out.string(), 640, 360, &err)) << err;
+  ASSERT_TRUE(engine::writeScreenshot(e, out.string(), 640, 360, &err)) << err;  // broken art is reported once
+  Picture pic(out);
+  fs::remove(out);
+  ASSERT_NE(pic.s, nullptr) << IMG_GetError();
+  EXPECT_EQ(pic.s->w, 640);
+  EXPECT_EQ(pic.s->h, 360);
+
+  std::set<uint32_t> colours;
+  for (int y = 0; y < 360; y += 2)
+    for (int x = 0; x < 640; x += 2) {
+      SDL_Color c = pic.at(x, y);
+      colours.insert((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+    }
+  EXPECT_GE(colours.size(), 8u);
+
+  auto* cam = engine::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  auto px = [&](float x, float y) { return cam->worldToScreen({x, y, 0}); };
+  const SDL_Color background{25, 25, 25, 255};
+  EXPECT_TRUE(near(pic.at(px(0, 4)), background));
+  EXPECT_TRUE(near(pic.at(320, 330), background)) << show(pic.at(320, 330));
+
+  // Red on "1" with a high order stays under blue on "2", whatever their hierarchy order.
+  EXPECT_TRUE(near(pic.at(px(-3.25f, 0)), kRed)) << show(pic.at(px(-3.25f, 0)));
+  EXPECT_TRUE(near(pic.at(px(-2.75f, 0)), kBlue)) << show(pic.at(px(-2.75f, 0)));
+  EXPECT_TRUE(near(pic.at(px(-2.25f, 0)), kBlue));
+
+  // A mirrored sprite (rect path) and a quarter turn counter-clockwise (triangle path).
+  EXPECT_TRUE(near(pic.at(px(-1, 2) + engine::Vec2{-9, 0}), kBlue));
+  EXPECT_TRUE(near(pic.at(px(-1, 2) + engine::Vec2{9, 0}), kRed));
+  EXPECT_TRUE(near(pic.at(px(1, 2) + engine::Vec2{0, 9}), kRed)) << show(pic.at(px(1, 2) + engine::Vec2{0, 9}));
+  EXPECT_TRUE(near(pic.at(px(1, 2) + engine::Vec2{0, -9}), kBlue)) << show(pic.at(px(1, 2) + engine::Vec2{0, -9}));
+
+  // The declared sprite without art: 200x100 px at ppu 100, its own colour, over the ground.
+  SDL_Color ghost = expect8(engine::placeholderColorFor("Art/Ghost"));
+  engine::Vec2 g = px(3, 1);
+  for (engine::Vec2 off : {engine::Vec2{-28, 0}, engine::Vec2{28, 0}, engine::Vec2{0, -13}, engine::Vec2{0, 13}})
+    EXPECT_TRUE(near(pic.at(g + off), ghost)) << show(pic.at(g + off)) << " want " << show(ghost);
+  engine::Color dark = engine::placeholderColorFor("Art/Ghost");
+  SDL_Color edge = expect8({dark.r * 0.6f, dark.g * 0.6f, dark.b * 0.6f, 1});
+  bool edgeSeen = false;
+  for (int x = int(g.x) - 37; x <= int(g.x) - 35; ++x) edgeSeen = edgeSeen || near(pic.at(x, int(g.y)), edge, 4);
+  EXPECT_TRUE(edgeSeen) << "no darker border at the left edge";
+  int label = 0;  // the "Ghost" label sits in the middle
+  for (int y = int(g.y) - 6; y <= int(g.y) + 6; ++y)
+    for (int x = int(g.x) - 16; x <= int(g.x) + 16; ++x) label += pic.at(x, y).r < 80;
+  EXPECT_GT(label, 10);
+  EXPECT_TRUE(near(pic.at(px(3 + 1.5f, 1)), kGreen));  // the ground shows beside it
+
+  // A file that is not a PNG, and one whose pixels will not decode: placeholders, each logged once.
+  EXPECT_TRUE(near(pic.at(px(0, -3)), expect8(engine::placeholderColorFor("Art/Junk"))));
+  EXPECT_TRUE(near(pic.at(px(3, -3) + engine::Vec2{-13, -13}), expect8(engine::placeholderColorFor("Art/Torn"))));
+  int junk = 0, torn = 0;
+  for (const std::string& l : w.logs(engine::LogLevel::error)) {
+    junk += l.find("Art/Junk") != std::string::npos;
+    torn += l.find("Art/Torn") != std::string::npos;
+  }
+  EXPECT_EQ(junk, 1);
+  EXPECT_EQ(torn, 1);
+
+  // The canvas: a plain colour panel and white text inside the label's rect.
+  auto* ui = e.module<engine::UiSystem>();
+  auto panel = ui->screenRect(*e.find("Panel"));
+  auto text = ui->screenRect(*e.find("Label"));
+  ASSERT_TRUE(panel && text);
+  SDL_Color panelColour = expect8({0.1f, 0.2f, 0.6f, 1});
+  EXPECT_TRUE(near(pic.at(int(panel->x + panel->w - 3), int(panel->y + 3)), panelColour));
+  int white = 0, plain = 0;
+  for (int y = int(text->y); y < int(text->y + text->h); ++y)
+    for (int x = int(text->x); x < int(text->x + text->w); ++x) {
+      SDL_Color c = pic.at(x, y);
+      white += c.r > 200 && c.g > 200 && c.b > 200;
+      plain += near(c, panelColour);
+    }
+  EXPECT_GT(white, 100);
+  EXPECT_GT(plain, white);  // text, not a filled box
+}
+
+TEST(RenderCamera, ScreenAndWorldRoundTrip) {
+  struct Case {
+    int w, h;
+    engine::Vec3 cam;
+    float size;
+  } cases[] = {{640, 360, {0, 0, -10}, 5}, {1280, 720, {4.5f, -2, -10}, 5}, {333, 777, {-100, 50, 3}, 0.75f}};
+  for (const Case& c : cases) {
+    World w(options({}, "", c.w, c.h));
+    engine::GameObject& o = *w.engine().createObject("Main Camera");
+    o.transform().setPosition(c.cam);
+    auto& cam = o.addComponent<engine::Camera>();
+    cam.orthographicSize = c.size;
+    float upp = 2 * c.size / float(c.h);
+    engine::Vec3 centre = cam.screenToWorld({c.w / 2.0f, c.h / 2.0f});
+    EXPECT_NEAR(centre.x, c.cam.x, 1e-4);
+    EXPECT_NEAR(centre.y, c.cam.y, 1e-4);
+    engine::Vec3 topLeft = cam.screenToWorld({0, 0});
+    EXPECT_NEAR(topLeft.x, c.cam.x - c.w / 2.0f * upp, 1e-3);
+    EXPECT_NEAR(topLeft.y, c.cam.y + c.size, 1e-3);  // y up in the world, down on screen
+    for (engine::Vec2 p : {engine::Vec2{0, 0}, engine::Vec2{17.5f, 300}, engine::Vec2{float(c.w), float(c.h)}}) {
+      engine::Vec2 back = cam.worldToScreen(cam.screenToWorld(p));
+      EXPECT_NEAR(back.x, p.x, 2e-2);
+      EXPECT_NEAR(back.y, p.y, 2e-2);
+    }
+    EXPECT_EQ(engine::Camera::main(), &cam);
+    cam.orthographicSize = 0;  // unusable: no division by zero, the screen centre
+    engine::Vec2 mid = cam.worldToScreen({1, 1, 0});
+    EXPECT_EQ(mid.x, c.w / 2.0f);
+    EXPECT_EQ(mid.y, c.h / 2.0f);
+  }
+}
+
+TEST(RenderSorting, LayerThenOrderThenHierarchy) {
+  World w;
+  engine::Engine& e = w.engine();
+  auto add = [&](const std::string& name, const std::string& layer, int order) -> engine::SpriteRenderer& {
+    auto& s = e.createObject(name)->addComponent<engine::SpriteRenderer>();
+    s.setSortingLayer(layer);
+    s.order = order;
+    return s;
+  };
+  auto& a = add("A", "Foreground", 0);
+  add("B", "1", 5);
+  add("C", "1", -1);
+  add("D", "Default", 0);
+  add("E", "40", 0);
+  add("F", "Background", 100);
+  add("G", "1", 5);
+  add("Off", "2", 0).setEnabled(false);
+  add("Hidden", "2", 0).gameObject().setActive(false);
+  auto names = [&] {
+    std::string s;
+    for (auto* r : e.module<engine::RenderSystem>()->worldDrawOrder()) s += r->gameObject().name();
+    return s;
+  };
+  EXPECT_EQ(names(), "FDCBGEA");
+  EXPECT_TRUE(w.logs(engine::LogLevel::warning).empty());
+
+  // Unknown names set by code draw on "Default" and warn once per name.
+  a.setSortingLayer("20.0");
+  a.setSortingLayer("20.0");
+  a.setSortingLayer("41");
+  EXPECT_EQ(a.sortingLayer(), "41");
+  EXPECT_EQ(a.sortingLayerIndex(), engine::kDefaultSortingLayer);
+  EXPECT_EQ(names(), "FADCBGE");
+  EXPECT_EQ(w.logs(engine::LogLevel::warning).size(), 2u);
+  a.setSortingLayer("20");
+  EXPECT_EQ(names(), "FDCBGAE");
+}
+
+TEST(RenderContent, UnknownLayerInDataNamesFileObjectAndField) {
+  struct Case {
+    const char* type;
+    const char* layer;
+    const char* want;
+  } cases[] = {{"SpriteRenderer", R"("41")", R"(SpriteRenderer.sortingLayer: unknown layer "41")"},
+               {"SkinSprite", R"("20.0")", R"(SkinSprite.sortingLayer: unknown layer "20.0")"},
+               {"SpriteRenderer", R"("default")", R"(unknown layer "default")"},
+               {"SkinSprite", "7", "SkinSprite.sortingLayer: expected a sorting layer name"}};
+  for (const Case& c : cases) {
+    std::string knight = std::string(R"({"kind": "template", "root": {"name": "Knight", "children": [
+        {"name": "Health", "children": [{"name": "barHealth", "components": [{"type": ")") +
+                         c.type + R"(", "sortingLayer": )" + c.layer + "}]}]}]}}";
+    std::string what;
+    try {
+      World w(options({{"Resources/Units/Knight.json", knight}}));
+    } catch (const engine::ContentError& err) {
+      what = err.what();
+    }
+    EXPECT_NE(what.find("Resources/Units/Knight.json: object \"Health/barHealth\""), std::string::npos) << what;
+    EXPECT_NE(what.find(c.want), std::string::npos) << what;
+  }
+}
+
+TEST(RenderContent, SheetSlicesAndBadManifest) {
+  {
+  World w(options({{"Resources/manifest.json", R"({"sprites": {
+      "Sheets/Level": {"size": [300, 100], "ppu": 50, "slices": [[0, 0, 100, 100], [100, 0, 100, 100], [200, 0, 100, 50]]},
+      "Art/Plain": {}}})"}}));
+  engine::Sprites sheet = engine::loadSprites("Sheets/Level");
+  ASSERT_EQ(sheet.size(), 3u);
+  EXPECT_EQ(sheet.at(2)->height, 50);
+  EXPECT_EQ(sheet.at(1)->ppu, 50);
+  EXPECT_TRUE(sheet.at(0)->isPlaceholder());
+  EXPECT_THROW(sheet.at(3), engine::IndexOutOfRange);
+  EXPECT_THROW(sheet.at(-1), engine::IndexOutOfRange);
+  EXPECT_EQ(engine::loadSprites("Art/Plain").size(), 1u);  // a plain sprite is a sheet of one
+  EXPECT_EQ(engine::loadSprites("Art/Plain").at(0)->width, 64);
+  EXPECT_TRUE(engine::loadSprites("Art/Missing").empty());
+  }
+
+  for (const char* bad : {R"({"sprites": {"A": {"ppu": 0}}})", R"({"sprites": {"A": {"size": [0, 5]}}})",
+                          R"({"sprites": {"A": {"slices": [[0, 0, 4]]}}})", R"({"sprites": {"A": {"pivott": [0, 0]}}})"}) {
+    std::string what;
+    try {
+      World bw(options({{"Resources/manifest.json", bad}}));
+    } catch (const engine::ContentError& err) {
+      what = err.what();
+    }
+    EXPECT_NE(what.find("Resources/manifest.json: sprites \"A\""), std::string::npos) << bad << " -> " << what;
+  }
+}
+
+TEST(RenderImage, FillAmountIsClamped) {
+  World w;
+  auto& im = w.engine().createObject("Fill")->addComponent<engine::Image>();
+  struct Case {
+    float in, out;
+  } cases[] = {{1.04f, 1}, {-0.2f, 0}, {NAN, 0}, {0.25f, 0.25f}};
+  for (const Case& c : cases) {
+    im.setFillAmount(c.in);
+    EXPECT_EQ(im.fillAmount(), c.out) << c.in;
+  }
+}
+
+// The windowed loop on SDL's dummy driver: the input script taps a button, and a quit signal
+// raised by the click ends the run cleanly.
+TEST(RenderWindow, ScriptTapsAndSignalQuits) {
+  useDummyDrivers();
+  World w(options({{"build.json", R"({"scenes": ["Menu"]})"},
+                                   {"Resources/Scenes/Menu.json", R"({"kind": "scene", "roots": [
+      {"name": "Main Camera", "components": [{"type": "Camera"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Go", "rect": {"sizeDelta": [100, 40]}, "components": [{"type": "Image"}, {"type": "Button"}]}]}]})"}},
+                  "Menu"));
+  engine::Engine& e = w.engine();
+  int clicks = 0;
+  e.find("Go")->getComponent<engine::Button>()->addListener([&] {
+    ++clicks;
+    std::raise(SIGTERM);
+  });
+  engine::CommandLine cl;
+  cl.width = 320;
+  cl.height = 200;
+  cl.runFor = 5.0;  // a safety net; the signal should end the run long before
+  engine::ScriptPlayer script(engine::parseInputScript("0.05 tap Go\n", "script"));
+  EXPECT_EQ(engine::runWindowed(e, cl, script), 0);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(e.finished());
+  EXPECT_LT(e.realMicros(), 4000000);
+  EXPECT_EQ(e.screenWidth(), 320);
+  EXPECT_EQ(e.screenHeight(), 200);
+  EXPECT_EQ(w.traceEvents("click").size(), 1u);
+}
