@@ -259,6 +259,13 @@ class Registry {
     classes_[name] = std::move(info);
     return ClassBuilder<T>(ref, *this);
   }
+  // Adds fields and handlers to a class registered earlier (another file of the same class).
+  template <class T>
+  ClassBuilder<T> extend() {
+    auto it = byType_.find(typeid(T));
+    if (it == byType_.end()) throw BadArguments(std::string("extend: class not registered yet: ") + typeid(T).name());
+    return ClassBuilder<T>(*it->second, *this);
+  }
   template <class T>
   FieldOwnerBuilder<T> record(const std::string& name) {
     auto& info = records_[typeid(T)];

@@ -5,12 +5,19 @@
 #include <limits>
 
 #include "engine/scene/engine.h"
+#include "engine/services/numbers.h"
 
 namespace engine {
 
 namespace {
 WaitAwaiter makeWait(WaitKind k, float s) {
-  if (!(s > 0)) return WaitAwaiter{{WaitKind::nextFrame, 0}};  // also NaN
+  if (!(s > 0)) {
+    // 0 is the usual "next frame"; a negative or NaN length is a data slip worth a warning.
+    if (!(s == 0))
+      if (Engine* e = Engine::currentOrNull())
+        e->log(LogLevel::warning, std::string(k == WaitKind::real ? "waitReal(" : "wait(") + toText(s) + ") acts as the next frame");
+    return WaitAwaiter{{WaitKind::nextFrame, 0}};
+  }
   // An endless (or absurdly long) wait never ends, instead of overflowing the conversion.
   const double us = double(s) * 1e6;
   constexpr int64_t kNever = std::numeric_limits<int64_t>::max() / 4;
@@ -115,19 +122,19 @@ void RoutineScheduler::resumeDue() {
   const uint64_t frame = engine_.frameNumber();
   for (std::size_t i = 0; i < n && i < states_.size(); ++i) {
     State& s = *states_[i];
-    if (s.stopped || s.done || s.runningNow) continue;
-    if (!hostAlive(s)) {
-      s.stopped = true;
-      continue;
-    }
-    if (s.suspendFrame >= frame) continue;
+    if (s.stopped || s.done || s.runningNow || s.suspendFrame >= frame) continue;
     bool due = false;
     switch (s.wait.kind) {
       case WaitKind::nextFrame: due = true; break;
       case WaitKind::scaled: due = engine_.scaledMicros() - s.startS >= s.wait.micros; break;
       case WaitKind::real: due = engine_.realMicros() - s.startR >= s.wait.micros; break;
     }
-    if (due) step(s);
+    if (!due) continue;  // waiting costs a compare; the sweep, deactivation and unloads end routines themselves
+    if (!hostAlive(s)) {
+      s.stopped = true;
+      continue;
+    }
+    step(s);
   }
 }
 

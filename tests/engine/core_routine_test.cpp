@@ -158,6 +158,11 @@ TEST_F(CoreRoutine, WaitsOnBothClocks) {
     x.startRoutine(x.waitOnce(c.kind, c.seconds));
     w.frames(400);
     EXPECT_EQ(x.doneFrame ? int(x.doneFrame - began) : 0, c.frames);
+    // Negative and NaN lengths are slips in data: they warn; 0 is the plain "next frame".
+    std::vector<std::string> waitWarnings;
+    for (auto& l : w.logs(LogLevel::warning))
+      if (l.rfind("wait", 0) == 0) waitWarnings.push_back(l);
+    EXPECT_EQ(waitWarnings.size(), !(c.seconds >= 0) ? 1u : 0u);
   }
 }
 

@@ -60,8 +60,8 @@ struct GameRun {
   std::string out, err;
 };
 
-// Runs the game binary with stdout and stderr captured in files.
-GameRun runGame(const std::vector<std::string>& args) {
+// Runs the game binary with stdout and stderr captured in files; env replaces the environment when given.
+GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>* env = nullptr) {
   TempDir io;
   std::string outPath = io / "out", errPath = io / "err";
   posix_spawn_file_actions_t fa;
@@ -75,9 +75,13 @@ GameRun runGame(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::vector<std::string> envCopy = env ? *env : std::vector<std::string>();
+  std::vector<char*> envp;
+  for (auto& e : envCopy) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
   GameRun r;
-  if (posix_spawn(&pid, FORTYLANES_BIN, &fa, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, FORTYLANES_BIN, &fa, nullptr, argv.data(), env ? envp.data() : environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -139,6 +143,34 @@ TEST(CoreCli, HelpGoesToStdout) {
   EXPECT_EQ(r.out.rfind("usage: fortylanes", 0), 0u);
   EXPECT_NE(r.out.find("--run-for SECONDS"), std::string::npos);
   EXPECT_EQ(r.err, "");
+}
+
+// Without --save the file goes under $XDG_DATA_HOME (when absolute) or ~/.local/share, in a 0700 folder.
+TEST(CoreCli, DefaultSavePlace) {
+  TempDir tmp;
+  struct Case {
+    std::vector<std::string> env;
+    std::string dir;  // where save.db must appear; "" when the run must refuse
+  } cases[] = {
+      {{"XDG_DATA_HOME=" + tmp / "xdg", "HOME=" + tmp / "home"}, tmp / "xdg/fortylanes"},
+      {{"XDG_DATA_HOME=relative/path", "HOME=" + tmp / "home"}, tmp / "home/.local/share/fortylanes"},
+      {{"HOME=" + tmp / "home2"}, tmp / "home2/.local/share/fortylanes"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> env = c.env;
+    env.push_back("SDL_VIDEODRIVER=dummy");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    GameRun r = runGame({"--headless", "--content", kData, "--run-for", "0", "--seed", "1"}, &env);
+    if (c.dir.empty()) {
+      EXPECT_EQ(r.code, 2);
+      EXPECT_EQ(r.err, "fortylanes: cannot place the save file: neither HOME nor XDG_DATA_HOME is set (use --save FILE)\n");
+      continue;
+    }
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(c.dir + "/save.db")) << c.dir;
+    EXPECT_EQ(fs::status(c.dir).permissions() & fs::perms::all, fs::perms::owner_all) << c.dir;
+  }
 }
 
 // A scripted tap on a button: the trace shows the click, runs repeat byte for byte, the save is sound.
