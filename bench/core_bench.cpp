@@ -37,6 +37,9 @@ void registerBench(Registry& r) {
   r.component<Part>("Part").field("power", &Part::power).field("link", &Part::link);
 }
 
+// Prefix and number; built by appending (GCC 12 warns falsely on "text" + std::string temporaries).
+std::string numbered(const char* prefix, int i) { return std::string(prefix).append(std::to_string(i)); }
+
 testing::World::Options benchWorld() {
   testing::World::Options o;
   o.registerGame = registerBench;
@@ -47,7 +50,7 @@ testing::World::Options benchWorld() {
 void BM_FrameLoop1000Objects10000WaitingRoutines(benchmark::State& state) {
   testing::World w(benchWorld());
   for (int i = 0; i < 1000; ++i) {
-    ObjectRef o = createObject("Unit" + std::to_string(i));
+    ObjectRef o = createObject(numbered("Unit", i));
     Sleeper& s = o->addComponent<Sleeper>();
     for (int k = 0; k < 10; ++k) s.startRoutine(s.sleep());
   }
@@ -64,9 +67,9 @@ void BM_Broadcast100ObjectTree(benchmark::State& state) {
   ObjectRef root = createObject("Root");
   root->addComponent<Receiver>();
   for (int i = 0; i < 9; ++i) {
-    ObjectRef c = createObject("C" + std::to_string(i), root);
+    ObjectRef c = createObject(numbered("C", i), root);
     c->addComponent<Receiver>();
-    for (int k = 0; k < 10; ++k) createObject("G" + std::to_string(k), c)->addComponent<Receiver>();
+    for (int k = 0; k < 10; ++k) createObject(numbered("G", k), c)->addComponent<Receiver>();
   }
   for (auto _ : state) broadcast(root, "hit", 1);
   state.SetItemsProcessed(state.iterations() * 100);
@@ -75,19 +78,27 @@ void BM_Broadcast100ObjectTree(benchmark::State& state) {
 BENCHMARK(BM_Broadcast100ObjectTree)->Unit(benchmark::kMicrosecond);
 
 // A unit of 30 objects (3 limbs of 8 segments, 2 loose parts), each with a field and a reference.
+std::string part(const std::string& name, const std::string& link, const std::string& children) {
+  std::string s = R"({"name": ")";
+  s.append(name).append(R"(", "position": [0.1, 0.2, 0], "components": [{"type": "Part", "power": 3, "link": ")");
+  s.append(link).append(R"("}], "children": [)").append(children).append("]}");
+  return s;
+}
+
 std::string unitTemplate() {
-  auto part = [](const std::string& name, const std::string& link, const std::string& children) {
-    return R"({"name": ")" + name + R"(", "position": [0.1, 0.2, 0], "components": [{"type": "Part", "power": 3, "link": ")" +
-           link + R"("}], "children": [)" + children + "]}";
-  };
   std::string limbs;
   for (int l = 0; l < 3; ++l) {
     std::string segs;
-    for (int s = 0; s < 8; ++s) segs += (s ? "," : "") + part("Seg" + std::to_string(s), "Limb" + std::to_string(l), "");
-    limbs += (l ? "," : "") + part("Limb" + std::to_string(l), "", segs);
+    for (int k = 0; k < 8; ++k) {
+      if (k) segs.append(",");
+      segs.append(part(numbered("Seg", k), numbered("Limb", l), ""));
+    }
+    if (l) limbs.append(",");
+    limbs.append(part(numbered("Limb", l), "", segs));
   }
-  limbs += "," + part("Shadow", "", "") + "," + part("Health", "Limb0/Seg0", "");
-  return R"({"kind": "template", "root": )" + part("Unit", "Health", limbs) + "}";
+  limbs.append(",").append(part("Shadow", "", "")).append(",").append(part("Health", "Limb0/Seg0", ""));
+  std::string t = R"({"kind": "template", "root": )";
+  return t.append(part("Unit", "Health", limbs)).append("}");
 }
 
 void BM_TemplateCopy30Objects(benchmark::State& state) {

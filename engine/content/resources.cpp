@@ -208,16 +208,24 @@ void applyOverrides(nlohmann::json& root, const nlohmann::json& overrides, const
   }
 }
 
+// What an instance node may set on the copy's root, besides its rect.
+static const char* const kPlacedKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "startOrder"};
+
 nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::string& source, std::vector<std::string>& stack) {
   if (!node.is_object()) throw ContentError("content error: " + source + ": an object must be a JSON object");
   if (node.contains("instance")) {
     if (!node["instance"].is_string()) throw ContentError("content error: " + source + ": \"instance\" must be a template path");
     std::string path = node["instance"].get<std::string>();
+    // An instance is changed through "overrides" only; anything else here would be dropped unseen.
+    for (auto& [k, v] : node.items())
+      if (k != "instance" && k != "overrides" && k != "rect" &&
+          std::find(std::begin(kPlacedKeys), std::end(kPlacedKeys), k) == std::end(kPlacedKeys))
+        throw ContentError("content error: " + source + ": instance of \"" + path + "\": unknown key \"" + k + "\" (use \"overrides\")");
     if (!entry(path, ResourceKind::templ)) throw ContentError("content error: " + source + ": missing template \"" + path + "\"");
     nlohmann::json out = resolveTemplate(path, stack);
     out[kInstanceKey] = path;
     if (node.contains("overrides")) applyOverrides(out, node["overrides"], source);
-    for (const char* k : {"name", "tag", "active", "position", "rotation", "scale", "startOrder"})
+    for (const char* k : kPlacedKeys)
       if (node.contains(k)) out[k] = node[k];
     if (node.contains("rect")) {
       if (out.contains("rect") && out["rect"].is_object() && node["rect"].is_object()) mergeFields(out["rect"], node["rect"]);

@@ -11,6 +11,7 @@
 #include "engine/content/registry.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/trace.h"
+#include "engine/render/render.h"
 #include "engine/scene/engine.h"
 #include "engine/services/json.h"
 #include "engine/services/language.h"
@@ -148,6 +149,11 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
     registerGame(registry);
     EngineConfig cfg;
     cfg.contentRoot = findContentRoot(cl.content, argv[0]);
+    if (!cl.headless || !cl.screenshot.empty()) {
+      // Every text needs the font: fail before anything runs rather than draw nothing.
+      std::string fontError;
+      if (findFont(cfg.contentRoot, &fontError).empty()) throw BadArguments(fontError);
+    }
     cfg.storePath = cl.save.empty() ? defaultSavePath() : cl.save;
     cfg.screenWidth = cl.width;
     cfg.screenHeight = cl.height;

@@ -347,7 +347,10 @@ void Engine::activeChanged(GameObject& o, bool wasActive) {
   walk(o);
   for (GameObject* g : affected) {
     if (!now) routines_->endHostedOn(*g);
-    for (auto& c : g->components_) c->onActivation(now);
+    // A hook may run game code that adds components: walk a copy.
+    std::vector<Component*> comps;
+    for (auto& c : g->components_) comps.push_back(c.get());
+    for (Component* c : comps) c->onActivation(now);
   }
   if (now) requeueParked();
 }
@@ -444,8 +447,11 @@ void Engine::sweep() {
     };
     for (GameObject* h : heads) take(*h);
     routines_->endSweeping();
-    for (GameObject* g : all)
-      for (auto& c : g->components_) c->onSweep();
+    for (GameObject* g : all) {
+      std::vector<Component*> comps;  // hooks may run game code that adds components
+      for (auto& c : g->components_) comps.push_back(c.get());
+      for (Component* c : comps) c->onSweep();
+    }
     std::vector<ObjectRef> headRefs;
     for (GameObject* g : heads) {
       emit("destroy", {{"id", g->id_}, {"name", g->name_}});
