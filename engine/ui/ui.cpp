@@ -98,6 +98,41 @@ bool layoutOf(const GameObject& o, Layout& out, Canvas*& canvas) {
 }
 }  // namespace
 
+void UiSystem::objectReparented(GameObject& o, GameObject* oldParent, bool keepWorld) {
+  // Keep the on-screen rect: anchors and pivot stay, anchoredPosition and sizeDelta are recomputed.
+  if (!keepWorld || !oldParent || !o.parent() || !o.transform().isRect()) return;
+  Layout oldPl, newPl;
+  Canvas *oldCanvas = nullptr, *newCanvas = nullptr;
+  if (!layoutOf(*oldParent, oldPl, oldCanvas) || !layoutOf(*o.parent(), newPl, newCanvas)) return;
+  RectData& r = o.transform().rect();
+  Vec2 ap = o.transform().anchoredPosition();
+  auto box = [&](const Layout& pl, float& bx0, float& by0, float& bw, float& bh) {
+    float pw = pl.x1 - pl.x0, ph = pl.y1 - pl.y0;
+    bx0 = pl.x0 + pw * r.anchorMin.x;
+    by0 = pl.y0 + ph * r.anchorMin.y;
+    bw = pw * (r.anchorMax.x - r.anchorMin.x);
+    bh = ph * (r.anchorMax.y - r.anchorMin.y);
+  };
+  float bx0, by0, bw, bh;
+  box(oldPl, bx0, by0, bw, bh);
+  float w = bw + r.sizeDelta.x, h = bh + r.sizeDelta.y;
+  float x0 = bx0 + bw * r.pivot.x + ap.x - r.pivot.x * w;
+  float y0 = by0 + bh * r.pivot.y + ap.y - r.pivot.y * h;
+  // Old parent space -> pixels (y up) -> new parent space.
+  float so = oldCanvas->scaleFactor(), sn = newCanvas->scaleFactor();
+  Vec2 a = oldPl.frame.map({x0, y0}), b = oldPl.frame.map({x0 + w, y0 + h});
+  auto back = [&](float v, float sc, float t) { return sc == 0 || sn == 0 ? 0.0f : (v * so / sn - t) / sc; };
+  if (newPl.frame.sx == 0 || newPl.frame.sy == 0 || sn == 0) return;
+  float nx0 = back(a.x, newPl.frame.sx, newPl.frame.tx), nx1 = back(b.x, newPl.frame.sx, newPl.frame.tx);
+  float ny0 = back(a.y, newPl.frame.sy, newPl.frame.ty), ny1 = back(b.y, newPl.frame.sy, newPl.frame.ty);
+  if (nx0 > nx1) std::swap(nx0, nx1);
+  if (ny0 > ny1) std::swap(ny0, ny1);
+  box(newPl, bx0, by0, bw, bh);
+  float nw = nx1 - nx0, nh = ny1 - ny0;
+  r.sizeDelta = {nw - bw, nh - bh};
+  o.transform().setAnchoredPosition({nx0 + r.pivot.x * nw - (bx0 + bw * r.pivot.x), ny0 + r.pivot.y * nh - (by0 + bh * r.pivot.y)});
+}
+
 Canvas* UiSystem::canvasOf(const GameObject& o) const {
   for (const GameObject* g = &o; g; g = g->parent())
     if (Canvas* c = g->getComponent<Canvas>()) return c;

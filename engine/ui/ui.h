@@ -104,6 +104,7 @@ class UiSystem : public EngineModule {
   explicit UiSystem(Engine& e) : engine_(e) {}
   void pointerPhase() override;
   void sceneUnloaded() override { pressed_ = {}; }
+  void objectReparented(GameObject& o, GameObject* oldParent, bool keepWorld) override;
 
   // The on-screen rect of a rect object under an active canvas; none otherwise.
   std::optional<ScreenRect> screenRect(const GameObject& o) const;

@@ -1,0 +1,133 @@
+// Interface: hit testing, clicks and listeners, rect layout across re-parenting.
+#include <gtest/gtest.h>
+
+#include "engine/testing/world.h"
+#include "engine/ui/ui.h"
+
+using engine::ObjectRef;
+using engine::Vec2;
+using engine::testing::World;
+
+namespace {
+
+// A canvas 1280x720 with: "Back" (a button, full left half), "Panel" on top of its left quarter
+// (an image without a button: it blocks), "Front" (a button inside the panel area's right part).
+const char* kScene = R"({"kind": "scene", "roots": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Back", "rect": {"anchorMin": [0, 0], "anchorMax": [0.5, 1], "sizeDelta": [0, 0]},
+     "components": [{"type": "Image"}, {"type": "Button"}]},
+    {"name": "Panel", "rect": {"anchorMin": [0, 0], "anchorMax": [0.25, 1], "sizeDelta": [0, 0]},
+     "components": [{"type": "Image"}]},
+    {"name": "Front", "rect": {"anchorMin": [0.5, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "components": [{"type": "Image"}, {"type": "Button"}],
+     "children": [{"name": "Label", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                   "components": [{"type": "Text", "raycastTarget": true}]}]},
+    {"name": "Small", "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [100, 50],
+                               "anchoredPosition": [-200, 100]}, "components": [{"type": "Image"}]}
+  ]},
+  {"name": "Other", "components": [{"type": "Canvas", "referenceHeight": 360}], "children": [
+    {"name": "Holder", "rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [200, 100],
+                                "anchoredPosition": [40, -20]}, "scale": [2, 2, 1]}
+  ]}
+]})";
+
+struct Counter : engine::Component {};
+
+World::Options options() {
+  World::Options o;
+  o.files = {{"build.json", R"({"scenes": ["UI"]})"}, {"Resources/Scenes/UI.json", kScene}};
+  o.scene = "UI";
+  return o;
+}
+
+engine::Button& button(const std::string& name) { return engine::find(name)->require<engine::Button>(); }
+
+}  // namespace
+
+TEST(UiClicks, OnlyTheTopmostTargetTakesTheTapAndPanelsBlock) {
+  World w(options());
+  int back = 0, front = 0;
+  button("Back").addListener([&] { ++back; });
+  button("Front").addListener([&] { ++front; });
+  struct Case { Vec2 at; int back, front; } cases[] = {
+      {{100, 360}, 0, 0},  // the panel over "Back" swallows the tap
+      {{500, 360}, 1, 0},  // "Back" where nothing covers it
+      {{900, 360}, 1, 1},  // the label is a target; the press goes to its parent's button
+  };
+  for (auto& c : cases) {
+    w.tapAt(c.at);
+    EXPECT_EQ(back, c.back) << c.at.x;
+    EXPECT_EQ(front, c.front) << c.at.x;
+  }
+}
+
+TEST(UiClicks, OneClickAFrameAndNoneForDeadButtons) {
+  World w(options());
+  int front = 0;
+  button("Front").addListener([&] { ++front; });
+  auto& in = w.engine().input();
+  for (int i = 0; i < 2; ++i) {
+    in.push({engine::PointerEvent::press, {900, 360}});
+    in.push({engine::PointerEvent::release, {900, 360}});
+  }
+  w.frame();
+  EXPECT_EQ(front, 1);
+
+  button("Front").setEnabled(false);
+  w.tapAt({900, 360});
+  EXPECT_EQ(front, 1);
+  button("Front").setEnabled(true);
+  engine::destroy(engine::find("Front"));
+  in.push({engine::PointerEvent::press, {900, 360}});
+  in.push({engine::PointerEvent::release, {900, 360}});
+  w.frame();  // pending destroy until the end of this frame: no click
+  EXPECT_EQ(front, 1);
+  EXPECT_EQ(w.traceEvents("click").size(), 1u);
+}
+
+TEST(UiClicks, ListenersRunOverASnapshotAndDeadOwnersAreSkipped) {
+  World w(options());
+  engine::Button& b = button("Front");
+  std::vector<std::string> calls;
+  b.addListener([&] {
+    calls.push_back("first");
+    button("Front").removeAllListeners();
+    button("Front").addListener([&] { calls.push_back("new"); });
+  });
+  b.addListener([&] { calls.push_back("second"); });
+  ObjectRef owner = engine::createObject("Owner");
+  auto& c = owner->addComponent<engine::Canvas>();  // any component will do as an owner
+  b.addListener(c.ref<engine::Component>(), [&] { calls.push_back("owned"); });
+  engine::destroy(owner);
+  w.frame();
+  w.tapAt({900, 360});
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));  // the owner died before the click
+  w.tapAt({900, 360});
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "new"}));
+}
+
+TEST(UiLayout, ReparentingKeepsTheOnScreenRectWhenAsked) {
+  World w(options());
+  auto* ui = w.engine().module<engine::UiSystem>();
+  ObjectRef small = engine::find("Small");
+  auto before = ui->screenRect(*small);
+  ASSERT_TRUE(before);
+  EXPECT_FLOAT_EQ(before->w, 100);
+  EXPECT_FLOAT_EQ(before->x, 640 - 200 - 50);
+
+  // Into a canvas scaled x2 and under a holder scaled x2: the rect on screen stays put.
+  small->transform().setParent(engine::find("Holder"), true);
+  auto after = ui->screenRect(*small);
+  ASSERT_TRUE(after);
+  EXPECT_NEAR(after->x, before->x, 0.01);
+  EXPECT_NEAR(after->y, before->y, 0.01);
+  EXPECT_NEAR(after->w, before->w, 0.01);
+  EXPECT_NEAR(after->h, before->h, 0.01);
+
+  // keepWorld false keeps the local values instead: the holder's scale now shows.
+  small->transform().setParent(engine::find("Canvas"), true);
+  engine::RectData kept = small->transform().rect();
+  small->transform().setParent(engine::find("Holder"), false);
+  EXPECT_EQ(small->transform().rect().sizeDelta, kept.sizeDelta);
+  EXPECT_NEAR(ui->screenRect(*small)->w, 100 * 2 * 2, 0.01);
+}
