@@ -78,10 +78,7 @@ void StartBattle::start() {
     const std::string& type = this->*c.type;
     engine::SpriteRef icon = engine::loadSprite("UI/Icons/icons_Heroes_" + type);
     need(c.button).require<engine::Image>().setSprite(icon);
-    engine::Image& fill = need(c.fill).require<engine::Image>();
-    fill.setSprite(icon);
-    // Data cannot set an Image's "type" (that key names the component), so the fill is made one here.
-    fill.type = "filled";
+    need(c.fill).require<engine::Image>().setSprite(icon);
     this->*c.pref = eng().resources().loadTemplate("Animations/Good/" + type + "/" + type);
   }
 

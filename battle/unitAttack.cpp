@@ -194,26 +194,6 @@ void unitAttack::effectRefresh() {
   }
 }
 
-// ---- status operations ---------------------------------------------------------------------------
-
-void unitAttack::startAnger(float power, int32_t count) {
-  angerNum = engine::addSat(angerNum, count);
-  if (angerNum == 1 && Anger && !iconOn(Anger, "Anger")) {
-    showIcon(Anger, "Anger");
-    CurPower = float(engine::truncToInt(CurPower * power));
-  } else if (angerNum == 0 && iconOn(Anger, "Anger")) {
-    switchOffIcon(Anger, "Anger");
-    CurPower = Stats.power;
-  }
-}
-
-engine::Routine unitAttack::startFast(float power, int32_t count) {
-  fastNum = engine::addSat(fastNum, count);
-  // Only the count so far; the speed ramp toward `power` arrives with the status effects.
-  (void)power;
-  co_return;
-}
-
 // ---- sounds ---------------------------------------------------------------------------------------
 
 void unitAttack::playChildSound(const char* path) {

@@ -58,11 +58,6 @@ class unitAttack : public engine::Component {
   void soundDamage();
   void soundReload();
 
-  // Stacked anger: on at count 1 (CurPower times power, whole part), off at count 0 (Stats.power).
-  void startAnger(float power, int32_t count);
-  // Stacked haste, run as a routine by its caller.
-  engine::Routine startFast(float power, int32_t count);
-
   // Local x of each icon for a row of n icons; empty when the row is not laid out (0, or 5 and more).
   static std::vector<float> iconRow(std::size_t n);
 
@@ -73,6 +68,45 @@ class unitAttack : public engine::Component {
     engine::ObjectRef unitAttack::*icon;
   };
   static const std::array<IconSlot, 8>& iconSlots();
+
+  // Damage and death
+  // Every change of health: positive damages, negative heals; `obj` is the attacker, or none.
+  void TakeDamage(float power, engine::ObjectRef obj);
+  // Animation event: the unit's coins straight into the purse, without the purse display.
+  void GiveMoney();
+  // Animation event of the death clip: leaves the registry, then the object goes 0.5 s later.
+  engine::Routine Death();
+  // Bar colour and length for a health ratio.
+  struct BarLook {
+    float red, green, scale;
+  };
+  static BarLook barLook(float ratio);
+  void redrawHealthBar();
+
+  // Status effects
+  // Anger, weakness, haste and slowness stack: each call adds its count change, and the effect
+  // switches on only when the count becomes exactly 1 and off only when it becomes exactly 0.
+  // Anger multiplies CurPower, weakness divides it (whole part); switching either off restores
+  // Stats.power. Walls have no icons, so their counters count and nothing else happens.
+  void startAnger(float power, int32_t count);
+  void startWeak(float power, int32_t count);
+  // Speed ramps of 0.05 every 0.05 s of game time. The caller runs them on its own component.
+  engine::Routine startFast(float power, int32_t count);
+  engine::Routine startSlow(float power, int32_t count);
+  // 1 freezes (down to 0, then every routine of the unit stops); anything else thaws.
+  engine::Routine startFreez(int32_t count);
+  // Sets the seconds left; only a unit not stunned yet stops its routines and starts "stopStun",
+  // which counts down in real seconds, so a stun also runs out while the game is paused.
+  void startStun(int32_t seconds);
+  engine::Routine stopStun();
+  // Poison ticks through "Curse": 1.0 every 0.1 s, 0.5 on level 60.
+  void startPoison();
+  void stopPoison();
+  engine::Routine Curse();
+  // Regeneration, started by name: 2 every 0.95 s up to full health, then it stops itself; a
+  // Paladin heals 4 per healing level every 0.75 s for as long as it lives.
+  engine::Routine startRegen();
+  void stopRegen();
 
  private:
   void createIcons();

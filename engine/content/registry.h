@@ -228,6 +228,12 @@ class ClassBuilder : public FieldOwnerBuilder<T> {
   }
   template <class F>
   ClassBuilder& routine(const std::string& name, F method) { return handler(name, method); }
+  // A handler that is not a member function, e.g. a routine bound to a number.
+  ClassBuilder& handlerFn(const std::string& name, std::function<std::optional<Routine>(T&, const Value&)> fn) {
+    if (info_->handlers.count(name)) throw BadArguments("duplicate handler " + info_->name + "." + name);
+    info_->handlers[name] = [fn = std::move(fn)](Component& self, const Value& arg) { return fn(static_cast<T&>(self), arg); };
+    return *this;
+  }
   template <class B>
   ClassBuilder& base();
 

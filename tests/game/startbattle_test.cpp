@@ -197,7 +197,6 @@ TEST(StartBattleStart, FightingTypesNameTheEventsIconsAndTemplates) {
       const engine::Image& fill = b.obj(classes[k] + "Image").require<engine::Image>();
       EXPECT_EQ(fill.sprite.path(), icon);
       EXPECT_TRUE(fill.sprite);
-      EXPECT_EQ(fill.type, "filled");
       EXPECT_EQ(prefs[k]->path(), "Animations/Good/" + type + "/" + type);
     }
     EXPECT_TRUE(b.w.failures().empty());

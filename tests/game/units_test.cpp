@@ -14,6 +14,7 @@
 
 #include "battle/effects.h"
 #include "battle/globalMagic.h"
+#include "battle/StartBattle.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
 #include "engine/anim/anim.h"
@@ -537,10 +538,20 @@ std::string speedParamOf(const engine::AnimatorController& c, const std::string&
   return p < 0 ? "" : c.parameters[std::size_t(p)].name;
 }
 
+// Heroes open their gate as they walk out: give them the controller's gate counters and a gate.
+void addBattleStand(World& w) {
+  ObjectRef main = w.engine().createObject("MainScript");
+  main->addComponent<StartBattle>().setEnabled(false);
+  ObjectRef door = w.engine().createObject("LeftDoor");
+  door->setTag("LeftDoor");
+  door->addComponent<engine::Animator>();
+}
+
 TEST(UnitContent, EveryHeroTemplateCarriesWhatTheBattleNeeds) {
   World w(gameContent());
   ObjectRef ctl = w.engine().createObject("MagicScript");
   ctl->addComponent<globalMagic>();
+  addBattleStand(w);
   for (const HeroKind& h : kHeroes) {
     SCOPED_TRACE(h.type);
     const std::string path = std::string("Animations/Good/") + h.type + "/" + h.type;
@@ -615,6 +626,7 @@ TEST(UnitContent, StatusIconsShowAndHideThemselves) {
   World w(gameContent());
   ObjectRef ctl = w.engine().createObject("MagicScript");
   ctl->addComponent<globalMagic>();
+  addBattleStand(w);
   ObjectRef hero = w.engine().create(w.engine().resources().loadTemplate("Animations/Good/Warrior/Warrior"));
   w.frame();
   auto& u = hero->require<unitAttack>();
@@ -642,6 +654,7 @@ TEST(UnitContent, AttackSoundsPlayFromTheirChildOrNotAtAll) {
   World w(gameContent());
   ObjectRef ctl = w.engine().createObject("MagicScript");
   ctl->addComponent<globalMagic>();
+  addBattleStand(w);
   ObjectRef archer = w.engine().create(w.engine().resources().loadTemplate("Animations/Good/Archer/Archer"));
   ObjectRef warrior = w.engine().create(w.engine().resources().loadTemplate("Animations/Good/Warrior/Warrior"));
   w.frame();

@@ -1,0 +1,29 @@
+#pragma once
+// The one numbering of the enemy kinds, 1..44, by tag. The battle counts the kinds met by it and
+// the menu's bestiary lists and describes them by it. The 16 big kinds also have their own ground
+// line; the small spiders and slimes, heroes and walls have no number.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct Bestiary {
+  static constexpr int32_t kCount = 44;
+
+  struct Kind {
+    int32_t number;
+    const char* tag;
+    bool big;        // a boss: takes lane 20, depth 9, its own ground line
+    float bigLine;   // that ground line; 0 for the others
+  };
+
+  // Index i holds number i + 1.
+  static const std::array<Kind, kCount>& kinds();
+
+  // 0 for a tag without a number. Matched exactly, case included.
+  static int32_t numberOf(const std::string& tag);
+  // "" outside 1..44.
+  static std::string tagOf(int32_t number);
+  // The fixed ground line of a big kind; none for every other tag.
+  static std::optional<float> bigLine(const std::string& tag);
+};

@@ -1,0 +1,248 @@
+// Damage intake, the health bar and death of a unit.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "battle/StartBattle.h"
+#include "battle/globalMagic.h"
+#include "battle/unitAttack.h"
+#include "engine/anim/anim.h"
+#include "engine/audio/audio.h"
+#include "engine/content/autoregister.h"
+#include "engine/content/registry.h"
+#include "engine/content/resources.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/scene/engine.h"
+#include "engine/services/numbers.h"
+#include "engine/services/random.h"
+#include "level/LevelState.h"
+#include "menu/SkillsMenu.h"
+
+namespace {
+
+engine::Engine& eng() { return engine::Engine::current(); }
+
+// The splitting kinds' offspring. The content list files them under their big kind's folder; a
+// folder of their own is also accepted, so either layout of the enemy content works.
+engine::TemplateRef loadOffspring(const char* bigFolder, const char* name) {
+  engine::Resources& res = eng().resources();
+  const std::string own = std::string("Animations/Bad/") + name + "/" + name;
+  engine::TemplateRef t = res.loadTemplate(std::string("Animations/Bad/") + bigFolder + "/" + name);
+  if (!t) t = res.loadTemplate(own);
+  if (!t) throw engine::MissingReference("no template \"" + own + "\"");
+  return t;
+}
+
+bool iconBool(engine::ObjectRef icon, const char* name) {
+  engine::GameObject* o = icon.tryGet();
+  if (!o) return false;
+  auto* a = o->getComponent<engine::Animator>();
+  return a && a->getBool(name);
+}
+
+void clearIconBool(engine::ObjectRef icon, const char* name) {
+  icon->require<engine::Animator>().setBool(name, false);
+}
+
+void eraseFirst(std::vector<engine::ObjectRef>& list, engine::ObjectRef obj) {
+  if (auto it = std::find(list.begin(), list.end(), obj); it != list.end()) list.erase(it);
+}
+
+// The registry a unit of this side sits in; a side that is neither has none.
+std::vector<engine::ObjectRef>* registryOf(const std::string& side) {
+  if (side == "good") return &globalMagic::friendObj;
+  if (side == "bad") return &globalMagic::enemyObj;
+  return nullptr;
+}
+
+void leaveRegistry(const unitAttack& u) {
+  if (auto* list = registryOf(u.Stats.unitSide)) eraseFirst(*list, u.object());
+}
+
+// Asking a healer for help: the healer's own member when it has one, else its message handler.
+template <class U>
+void askHealer(U& healer, engine::ObjectRef hurt) {
+  if constexpr (requires { healer.StartHeal(hurt); })
+    healer.StartHeal(hurt);
+  else
+    engine::send(healer.object(), "StartHeal", hurt);
+}
+
+// The healers whose reach holds this unit; gone ones are skipped.
+template <class F>
+void forEachHealer(const unitAttack& u, F&& f) {
+  // Copied: a healer's reaction may change this unit's list.
+  const std::vector<engine::ObjectRef> casters = u.casterList;
+  for (engine::ObjectRef c : casters) {
+    engine::GameObject* o = c.tryGet();
+    if (!o) continue;
+    if (auto* healer = o->getComponent<unitAttack>()) f(*healer);
+  }
+}
+
+void leaveHealers(const unitAttack& u) {
+  forEachHealer(u, [&](unitAttack& healer) { eraseFirst(healer.healList, u.object()); });
+}
+
+// A fighting aura caster's aura goes with it. Only casters in contact (fighting) hold an aura.
+void endAura(unitAttack& u, engine::Animator& anim) {
+  if (!anim.getBool("StartAttack")) return;
+  const std::string& tag = u.gameObject().tag();
+  if (tag != "Shaman" && tag != "BigGoblinDrum" && tag != "GoblinDrum") return;
+  engine::ObjectRef magicObj = engine::find("MagicScript");
+  if (!magicObj) throw engine::MissingReference("no object \"MagicScript\" to end the aura of \"" + u.name() + "\"");
+  globalMagic& magic = magicObj->require<globalMagic>();
+  if (tag == "Shaman") {
+    magic.angerOn(1, 1.0f, -1, 0);
+    if (SkillsMenu::ShamanWeakSkillLvl > 0) magic.weakOn(2, 1.0f, -1, 0);
+    if (SkillsMenu::ShamanSpeedSkillLvl > 0) magic.fastOn(1, 1.0f, -1, 0);
+    if (SkillsMenu::ShamanSlowSkillLvl > 0) magic.slowOn(2, 1.0f, -1, 0);
+  } else if (tag == "BigGoblinDrum") {
+    magic.angerOn(2, 2.0f, -1, 0);
+    magic.fastOn(2, 2.0f, -1, 0);
+  } else {
+    magic.angerOn(2, 2.0f, -1, 0);
+  }
+}
+
+void playChild(const unitAttack& u, const char* path) {
+  if (engine::ObjectRef src = u.transform().find(path))
+    if (auto* a = src->getComponent<engine::AudioSource>()) a->play();
+}
+
+}  // namespace
+
+void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
+  const float h = CurHealth;
+  const bool wall = Stats.unitType == "wall";
+  engine::Animator* anim = gameObject().getComponent<engine::Animator>();
+
+  if (h > 0 && power > 0 && power >= h) {
+    // Lethal hit.
+    CurHealth = 0;
+    const engine::Vec3 at = transform().position();
+    engine::GameObject* attacker = obj.tryGet();
+    // A wall the big spider kills still falls as a wall: the battle's end and the result panel
+    // need it standing, so it neither splits nor goes.
+    if (attacker && attacker->compareTag("BigSpider") && !wall) {
+      const engine::TemplateRef small = loadOffspring("Spider", "SmallSpider");
+      engine::create(small, {at.x - 0.5f, at.y, at.z}, 0.0f);
+      engine::create(small, {at.x + 0.5f, at.y, at.z}, 0.0f);
+      engine::create(eng().resources().loadTemplate("Animations/Effects/Prefs/Bloodyexp"), at, 0.0f);
+      attacker->transform().find("sound/kill")->require<engine::AudioSource>().play();
+      // Gone at the end of the frame without its death routine, so it leaves the registry now.
+      engine::destroy(object());
+      leaveRegistry(*this);
+    } else if (gameObject().compareTag("BigSlime")) {
+      const engine::TemplateRef small = loadOffspring("Slime", "SmallSlime");
+      for (int i = 0; i < 10; ++i) {
+        const float dx = float(eng().random().rangeInt(-3, 3));
+        engine::create(small, {at.x + dx, at.y, at.z}, 0.0f);
+      }
+    }
+    leaveHealers(*this);
+
+    if (wall) {
+      auto* box = gameObject().getComponent<engine::BoxCollider>();
+      if (box && box->enabled()) {
+        if (engine::ObjectRef main = engine::find("MainScript")) engine::broadcast(main, "showResult", Stats.unitSide);
+        box->setEnabled(false);
+      }
+    } else {
+      playChild(*this, "sound/death");
+      if (!anim) anim = &gameObject().require<engine::Animator>();
+      endAura(*this, *anim);
+      if (iconBool(Freez, "Freez")) {
+        clearIconBool(Freez, "Freez");
+        anim->setSpeed(1);
+      }
+      if (iconBool(Slow, "Slow")) {
+        clearIconBool(Slow, "Slow");
+        anim->setSpeed(1);
+      }
+      if (iconBool(Stun, "Stun")) {
+        clearIconBool(Stun, "Stun");
+        stunTime = 0;
+        anim->setSpeed(1);
+      }
+      if (gameObject().compareTag("BigSkeletonKamikadze")) {
+        // Its attack clip is its explosion.
+        anim->setBool("StartAttack", true);
+        anim->setBool("Move", false);
+      } else {
+        anim->setBool("Death", true);
+      }
+      if (engine::ObjectRef main = engine::find("MainScript")) main->require<StartBattle>().moneyCounter(Stats.giveMoney);
+    }
+  } else if (power < 0 && h <= 0) {
+    // A heal never revives: the dead stay dead, whatever the amount.
+  } else if (power < 0 && power <= h - Stats.health) {
+    // Full heal.
+    CurHealth = Stats.health;
+    leaveHealers(*this);
+    if (iconBool(Poison, "Poison")) stopPoison();
+  } else if (power < 0 || power < h) {
+    // Hit, or a heal short of full.
+    CurHealth = h - power;
+    if (wall) {
+      auto& src = gameObject().require<engine::AudioSource>();
+      const std::string path = "Sounds/act1/wall" + engine::toText(eng().random().rangeInt(1, 4));
+      src.setClip(eng().resources().load<engine::SoundData>(path));
+      src.play();
+    } else {
+      const engine::ObjectRef self = object();
+      forEachHealer(*this, [&](unitAttack& healer) { askHealer(healer, self); });
+      const std::string& tag = gameObject().tag();
+      if (tag == "Werewolf" || tag == "Gargule") {
+        startRoutine("startRegen");
+      } else if (tag == "Berserk") {
+        const float t = Stats.health / 100.0f * 30.0f;
+        if (CurHealth < t && berserkAnger == 0) {
+          berserkAnger = 1;
+          startAnger(2.0f, 1);
+        } else if (CurHealth >= t && berserkAnger == 1) {
+          berserkAnger = 0;
+          startAnger(1.0f, -1);
+        }
+      }
+    }
+  }
+  // Otherwise the unit is already down and nothing changes but the bar.
+  redrawHealthBar();
+}
+
+unitAttack::BarLook unitAttack::barLook(float r) {
+  if (!(r == r)) r = 0;  // NaN draws as empty
+  if (r > 0.66f) return {(1.0f - r) * 2.4f, 0.8f, r};
+  if (r > 0.33f) return {0.8f, (r - 0.66f) * 2.4f + 0.8f, r};
+  return {0.8f, 0.0f, r};
+}
+
+void unitAttack::redrawHealthBar() {
+  engine::GameObject* bar = healthBar.tryGet();
+  if (!bar) return;  // walls and models without a sprite bar
+  // A template without health has nothing to show a share of; a bar never mirrors or overflows.
+  const float r = Stats.health > 0 ? std::clamp(CurHealth / Stats.health, 0.0f, 1.0f) : 0.0f;
+  const BarLook look = barLook(r);
+  if (auto* sprite = bar->getComponent<engine::SpriteRenderer>()) sprite->color = engine::Color{look.red, look.green, 0.0f, 1.0f};
+  bar->transform().setLocalScale({look.scale, 1.0f, 1.0f});
+}
+
+void unitAttack::GiveMoney() { StartBattle::GetCoinsLevel = engine::addSat(StartBattle::GetCoinsLevel, Stats.giveMoney); }
+
+engine::Routine unitAttack::Death() {
+  // The bestiary page cycles a live model through its clips; its death must leave it be.
+  if (LevelState::ShowStats != 0) co_return;
+  leaveRegistry(*this);
+  co_await engine::wait(0.5f);
+  // These two walk as a parent that holds the unit, so the parent is what goes.
+  engine::GameObject* parent = transform().parent();
+  const bool carried = gameObject().compareTag("Ghost") || gameObject().compareTag("Gargule");
+  engine::destroy(carried && parent ? parent->ref() : object());
+}
+
+static engine::AutoRegister reg("battle/unitAttack_damage", [](engine::Registry& r) {
+  r.extend<unitAttack>().handler("GiveMoney", &unitAttack::GiveMoney).handler("Death", &unitAttack::Death);
+});

@@ -1,0 +1,506 @@
+#!/usr/bin/env python3
+"""Writes every enemy template under content/Resources/Animations/Bad/ and merges the placeholder
+sprites and silent sounds they use into content/Resources/manifest.json (only entries it does not
+find there; nothing else in the manifest is touched). Run from anywhere: python3 tools/gen_enemies.py
+
+The figures here are the enemy table of docs/balance.md: change both together."""
+import colorsys, json, os, re
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, '..', 'content', 'Resources')
+MANIFEST = os.path.join(ROOT, 'manifest.json')
+sprites, sounds = {}, {}
+
+
+def write(path, obj):
+    full = os.path.join(ROOT, path + '.json')
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, 'w') as f:
+        f.write(fmt(obj, 0) + '\n')
+
+
+def fmt(o, ind):
+    # Compact, still diffable: anything that fits on one line stays there.
+    one = json.dumps(o, ensure_ascii=False, separators=(', ', ': '))
+    if len(one) + 2 * ind <= 130 or not isinstance(o, (dict, list)):
+        return one
+    pad = '  ' * (ind + 1)
+    if isinstance(o, dict):
+        items = [pad + json.dumps(k) + ': ' + fmt(v, ind + 1) for k, v in o.items()]
+        return '{\n' + ',\n'.join(items) + '\n' + '  ' * ind + '}'
+    items = [pad + fmt(v, ind + 1) for v in o]
+    return '[\n' + ',\n'.join(items) + '\n' + '  ' * ind + ']'
+
+
+# Placeholders take their hue from the path and are multiplied by the tint, so each sprite gets a
+# path variant whose own hue is near the colour we want, and a tint that brings it the rest of the way.
+def fnv_hue(path):
+    h = 2166136261
+    for c in path.encode():
+        h ^= c
+        h = (h * 16777619) & 0xffffffff
+    return h % 360
+
+
+def pick(variant, rgb):
+    h, sat, _ = colorsys.rgb_to_hsv(*rgb[:3])
+    want = h * 360 if sat >= 0.15 else 210
+    for k in range(2000):
+        path = variant(k)
+        if abs((fnv_hue(path) - want + 180) % 360 - 180) <= 6:
+            b = colorsys.hsv_to_rgb(fnv_hue(path) / 360.0, 0.5, 0.85)
+            return path, [round(min(1.0, rgb[i] / b[i]), 3) for i in range(3)] + [rgb[3] if len(rgb) > 3 else 1]
+    raise SystemExit('no variant for ' + variant(0))
+
+
+def r3(v):
+    return [round(x, 4) for x in v]
+
+
+ICONS = ['Anger', 'Weak', 'Fast', 'Slow', 'Stun', 'Freez', 'Poison', 'Regen']
+ICON_DIR = 'Animations/Effects/Icons'
+
+SND = {'slash': ('Sounds/Enemies/clawHit', 0.35), 'smash': ('Sounds/Enemies/heavySmash', 0.5),
+       'shot': ('Sounds/Enemies/shot', 0.4), 'reload': ('Sounds/Enemies/reload', 0.5),
+       'drum': ('Sounds/Enemies/drum', 0.6), 'spell': ('Sounds/Enemies/spell', 0.7),
+       'blast': ('Sounds/Enemies/blast', 0.9), 'death': ('Sounds/Enemies/enemyDeath', 1.0),
+       'kill': ('Sounds/Enemies/spiderKill', 0.8), 'cast': ('Sounds/Enemies/bossCast', 1.2),
+       'frog': ('Sounds/Enemies/frogCroak', 0.6), 'visible': ('Sounds/Enemies/ghostShow', 0.6),
+       'unvisible': ('Sounds/Enemies/ghostHide', 0.6)}
+for p, l in SND.values():
+    sounds[p] = {'length': l}
+
+# ---- the bestiary ------------------------------------------------------------------------------
+# num, tag, folder, attackType, unitType, health, power, blows/min, steps/s, giveMoney, look
+# blows/min 0 = never strikes (its attack state is its cast or drumming). Bosses pay 250: the
+# placement rule reads that figure as "big kind".
+K = []
+
+
+def kind(num, tag, att, utype, health, power, agility, speed, money, look, folder=None, **kw):
+    K.append(dict(num=num, tag=tag, folder=folder or tag, att=att, utype=utype, health=health, power=power,
+                  agility=agility, speed=speed, money=money, look=look, **kw))
+
+
+BOSSES = {3, 7, 13, 14, 19, 20, 25, 26, 31, 32, 36, 37, 41, 42, 43, 44}
+GROUND = {3: -0.26, 7: -0.79, 13: -0.35, 14: -0.77, 19: 0.24, 20: -0.47, 25: -0.26, 26: -0.61, 31: -0.39,
+          32: -0.56, 36: -0.26, 37: -0.61, 41: -0.26, 42: -0.64, 43: -0.26, 44: -0.79}
+
+# looks: (shape, scale, main colour, second colour)
+BONE, DARK = [0.92, 0.9, 0.8, 1], [0.2, 0.2, 0.25, 1]
+kind(1, 'SkeletonForest', 'melee', 'normal', 140, 6, 60, 60, 3, ('skeleton', 1.0, BONE, [0.35, 0.65, 0.2, 1]), weapon=(8, 50, [0.6, 0.6, 0.6, 1]))
+kind(2, 'Warg', 'melee', 'light', 120, 8, 80, 90, 4, ('beast', 1.0, [0.45, 0.4, 0.35, 1], [0.9, 0.2, 0.1, 1]))
+kind(3, 'BigSkeletonForest', 'melee', 'armored', 1500, 18, 50, 40, 250, ('skeleton', 2.0, [0.85, 0.85, 0.7, 1], [0.3, 0.5, 0.2, 1]))
+kind(4, 'Troll', 'oae', 'normal', 320, 6, 40, 45, 6, ('brute', 1.3, [0.45, 0.6, 0.4, 1], [0.5, 0.35, 0.2, 1]))
+kind(5, 'GoblinSlingshot', 'range', 'light', 110, 9, 50, 60, 5, ('rider', 1.15, [0.4, 0.75, 0.2, 1], [0.6, 0.45, 0.25, 1]), reach=3.5)
+kind(6, 'Pigmy', 'melee', 'light', 130, 7, 90, 80, 4, ('humanoid', 0.85, [0.55, 0.35, 0.2, 1], [0.95, 0.75, 0.2, 1]), weapon=(8, 70, [0.5, 0.35, 0.15, 1]))
+kind(7, 'Ent', 'oae', 'armored', 2500, 16, 35, 30, 250, ('tree', 2.3, [0.4, 0.28, 0.15, 1], [0.2, 0.6, 0.15, 1]))
+kind(8, 'SkeletonCrossbow', 'range', 'normal', 160, 11, 45, 55, 6, ('skeleton', 1.0, [0.7, 0.75, 0.95, 1], [0.5, 0.3, 0.15, 1]), reach=4,
+     weapon=(40, 12, [0.45, 0.25, 0.1, 1]))
+kind(9, 'Dog', 'melee', 'light', 170, 9, 90, 100, 5, ('beast', 0.95, [0.75, 0.55, 0.3, 1], [0.3, 0.2, 0.1, 1]))
+kind(10, 'GoblinDrum', 'melee', 'normal', 200, 0, 0, 50, 8, ('drummer', 1.0, [0.35, 0.7, 0.25, 1], [0.85, 0.3, 0.2, 1]))
+kind(11, 'Jester', 'melee', 'light', 210, 6, 70, 80, 7, ('humanoid', 1.0, [0.85, 0.15, 0.55, 1], [0.95, 0.85, 0.1, 1]), double=True,
+     weapon=(14, 40, [0.95, 0.85, 0.1, 1]))
+kind(12, 'KnightDark', 'oae', 'armored', 380, 9, 45, 50, 9, ('humanoid', 1.15, [0.25, 0.22, 0.3, 1], [0.65, 0.1, 0.1, 1]))
+kind(13, 'BigKnightDark', 'oae', 'armored', 3200, 22, 40, 40, 250, ('humanoid', 2.0, [0.18, 0.15, 0.25, 1], [0.9, 0.1, 0.1, 1]))
+kind(14, 'Ghost', 'melee', 'normal', 3500, 18, 60, 50, 250, ('ghost', 1.8, [0.75, 0.9, 1.0, 0.75], [0.3, 0.4, 0.6, 1]), double=True)
+kind(15, 'Spider', 'melee', 'normal', 260, 12, 70, 80, 8, ('spider', 1.2, [0.25, 0.2, 0.2, 1], [0.8, 0.1, 0.1, 1]))
+kind(16, 'Spriggan', 'range', 'light', 230, 13, 50, 60, 9, ('humanoid', 0.95, [0.4, 0.7, 0.35, 1], [0.85, 0.6, 0.9, 1]), reach=3.5,
+     weapon=(10, 46, [0.3, 0.5, 0.2, 1]))
+kind(17, 'Werewolf', 'melee', 'normal', 420, 14, 65, 75, 11, ('brute', 1.25, [0.4, 0.35, 0.45, 1], [0.95, 0.9, 0.3, 1]))
+kind(18, 'Slender', 'oae', 'light', 400, 12, 50, 60, 11, ('slender', 1.2, [0.1, 0.1, 0.12, 1], [0.97, 0.97, 0.97, 1]))
+kind(19, 'BigSpider', 'melee', 'armored', 4500, 30, 55, 50, 250, ('spider', 2.4, [0.3, 0.1, 0.35, 1], [0.9, 0.6, 0.1, 1]))
+kind(20, 'Witch', 'melee', 'normal', 4000, 0, 0, 40, 250, ('witch', 1.8, [0.35, 0.15, 0.45, 1], [0.3, 0.9, 0.3, 1]))
+kind(21, 'SkeletonSwamp', 'range', 'normal', 320, 15, 45, 55, 11, ('skeleton', 1.05, [0.55, 0.75, 0.45, 1], [0.2, 0.4, 0.45, 1]), reach=4,
+     weapon=(44, 14, [0.25, 0.35, 0.3, 1]))
+kind(22, 'Lizard', 'melee', 'armored', 460, 14, 60, 65, 12, ('humanoid', 1.1, [0.2, 0.6, 0.45, 1], [0.85, 0.8, 0.3, 1]), weapon=(8, 80, [0.75, 0.7, 0.55, 1]))
+kind(23, 'Slime', 'melee', 'normal', 520, 13, 50, 30, 12, ('slime', 1.35, [0.3, 0.85, 0.35, 0.9], [0.1, 0.3, 0.1, 1]))
+kind(24, 'Dragonfly', 'melee', 'light', 330, 15, 90, 110, 12, ('flyer', 1.25, [0.2, 0.5, 0.95, 1], [0.6, 0.95, 1.0, 0.8]))
+kind(25, 'BigSlime', 'melee', 'normal', 6000, 32, 45, 20, 250, ('slime', 2.4, [0.55, 0.9, 0.2, 0.9], [0.15, 0.35, 0.05, 1]))
+kind(26, 'Leshiy', 'melee', 'armored', 6500, 26, 50, 40, 250, ('tree', 2.0, [0.3, 0.4, 0.2, 1], [0.55, 0.8, 0.3, 1]), double=True)
+kind(27, 'SkeletonWasteland', 'melee', 'normal', 520, 18, 60, 60, 14, ('skeleton', 1.1, [0.95, 0.7, 0.4, 1], [0.75, 0.25, 0.1, 1]),
+     weapon=(24, 40, [0.7, 0.7, 0.75, 1]))
+kind(28, 'Centaur', 'range', 'normal', 560, 20, 50, 90, 15, ('centaur', 1.4, [0.65, 0.45, 0.25, 1], [0.95, 0.8, 0.65, 1]), reach=4)
+kind(29, 'Dragonflyred', 'melee', 'light', 440, 19, 95, 110, 15, ('flyer', 1.35, [0.95, 0.25, 0.15, 1], [1.0, 0.75, 0.5, 0.8]))
+kind(30, 'Rockgolem', 'oae', 'armored', 900, 18, 35, 40, 18, ('brute', 1.5, [0.55, 0.52, 0.48, 1], [0.9, 0.5, 0.1, 1]))
+kind(31, 'BigGoblinDrum', 'melee', 'armored', 7000, 0, 0, 40, 250, ('drummer', 2.0, [0.25, 0.55, 0.15, 1], [0.95, 0.65, 0.1, 1]))
+kind(32, 'Manticore', 'melee', 'armored', 8000, 40, 55, 50, 250, ('beast', 2.3, [0.85, 0.45, 0.15, 1], [0.6, 0.1, 0.1, 1]))
+kind(33, 'Gargule', 'melee', 'armored', 700, 16, 60, 60, 18, ('gargoyle', 1.2, [0.45, 0.45, 0.55, 1], [0.3, 0.3, 0.35, 1]), double=True)
+kind(34, 'Puge', 'oae', 'normal', 1000, 20, 40, 40, 20, ('fat', 1.4, [0.85, 0.65, 0.65, 1], [0.45, 0.3, 0.2, 1]))
+kind(35, 'SmallGhost', 'melee', 'normal', 620, 14, 70, 70, 18, ('ghost', 0.9, [0.85, 0.95, 0.85, 0.7], [0.3, 0.5, 0.3, 1]), double=True)
+kind(36, 'BigPuge', 'oae', 'normal', 10000, 36, 40, 30, 250, ('fat', 2.4, [0.75, 0.5, 0.55, 1], [0.35, 0.2, 0.15, 1]))
+kind(37, 'Lich', 'oae', 'normal', 9000, 30, 40, 40, 250, ('caster', 1.9, [0.15, 0.25, 0.3, 1], [0.3, 1.0, 0.8, 1]))
+kind(38, 'SkeletonKamikadze', 'oae', 'light', 450, 60, 30, 90, 20, ('bomber', 1.0, [0.95, 0.9, 0.8, 1], [0.2, 0.2, 0.2, 1]))
+kind(39, 'Manfly', 'melee', 'light', 750, 24, 80, 100, 22, ('flyer', 1.55, [0.3, 0.35, 0.2, 1], [0.7, 0.9, 0.5, 0.8]))
+kind(40, 'Balista', 'range', 'armored', 900, 26, 30, 35, 24, ('siege', 1.3, [0.55, 0.4, 0.25, 1], [0.4, 0.4, 0.45, 1]), reach=6)
+kind(41, 'BigSkeletonKamikadze', 'oae', 'normal', 9000, 120, 30, 60, 250, ('bomber', 2.0, [0.85, 0.8, 0.7, 1], [0.9, 0.3, 0.1, 1]))
+kind(42, 'WahaKnight', 'oae', 'armored', 12000, 45, 45, 45, 250, ('humanoid', 2.2, [0.75, 0.6, 0.15, 1], [0.15, 0.1, 0.1, 1]), weapon=(30, 64, [0.35, 0.3, 0.3, 1]))
+kind(43, 'BigBalista', 'range', 'armored', 12000, 50, 30, 30, 250, ('siege', 2.2, [0.35, 0.25, 0.15, 1], [0.7, 0.1, 0.1, 1]), reach=7)
+kind(44, 'Necromant', 'necromant', 'normal', 15000, 40, 40, 35, 250, ('caster', 2.1, [0.1, 0.05, 0.1, 1], [0.6, 0.1, 0.9, 1]))
+kind(0, 'SmallSpider', 'melee', 'light', 60, 5, 80, 110, 1, ('spider', 0.7, [0.35, 0.3, 0.25, 1], [0.9, 0.4, 0.1, 1]), folder='Spider')
+kind(0, 'SmallSlime', 'melee', 'light', 50, 4, 60, 40, 1, ('slime', 0.6, [0.45, 0.95, 0.5, 0.9], [0.1, 0.3, 0.1, 1]), folder='Slime')
+
+CASTS = {'Leshiy': 'LeshiySummon', 'Lich': 'LichSummon', 'Necromant': 'NecrSummon'}
+SLIMES = {'Slime', 'SmallSlime', 'BigSlime'}
+KAMIKAZE = {'SkeletonKamikadze', 'BigSkeletonKamikadze'}
+
+# ---- shapes: parts as (name, w, h, (x, y), colour, order) in pixels at scale 1, facing right ----
+# Enemies walk left, so positions are mirrored when written.
+
+
+def shape_parts(shape, c1, c2):
+    legs = ('legs', 30, 26, (0, -0.37), [c * 0.6 for c in c1[:3]] + [1], 1)
+    if shape == 'skeleton':
+        return [legs, ('ribs', 34, 50, (0, -0.02), c1, 2), ('skull', 24, 24, (0, 0.36), c1, 3),
+                ('rags', 38, 14, (0, -0.2), c2, 4), ('weapon', 8, 50, (0.28, 0.05), [0.6, 0.6, 0.6, 1], 5)]
+    if shape == 'humanoid':
+        return [legs, ('torso', 44, 56, (0, -0.02), c1, 2), ('head', 26, 26, (0, 0.36), c2, 3),
+                ('weapon', 10, 56, (0.3, 0.05), [0.7, 0.7, 0.75, 1], 5)]
+    if shape == 'brute':
+        return [legs, ('torso', 62, 60, (0, 0), c1, 2), ('head', 28, 26, (0.08, 0.38), c1, 3),
+                ('eyes', 16, 6, (0.12, 0.4), c2, 4), ('club', 18, 54, (0.4, 0.05), c2, 5)]
+    if shape == 'beast':
+        return [('legsBack', 14, 30, (-0.22, -0.36), c1, 1), ('legsFront', 14, 30, (0.22, -0.36), c1, 1),
+                ('body', 76, 36, (0, -0.12), c1, 2), ('head', 30, 28, (0.45, 0.02), c1, 3),
+                ('jaws', 18, 8, (0.6, -0.05), c2, 4), ('tail', 28, 8, (-0.5, 0), c1, 2)]
+    if shape == 'spider':
+        return [('legsL', 90, 10, (0, -0.3), [c * 0.7 for c in c1[:3]] + [1], 1), ('legsR', 80, 10, (0, -0.4), c1, 1),
+                ('abdomen', 52, 44, (-0.25, -0.1), c1, 2), ('head', 30, 26, (0.2, -0.15), c1, 3),
+                ('eyes', 16, 6, (0.3, -0.1), c2, 4)]
+    if shape == 'slime':
+        return [('blob', 60, 44, (0, -0.3), c1, 2), ('core', 22, 18, (0.05, -0.3), c2, 3),
+                ('eyes', 20, 6, (0.15, -0.18), [0.05, 0.05, 0.05, 1], 4)]
+    if shape == 'flyer':
+        return [('wings', 76, 40, (-0.05, 0.22), c2, 1), ('body', 66, 26, (0, 0), c1, 2),
+                ('head', 28, 28, (0.42, 0.04), c1, 3), ('sting', 22, 8, (-0.46, 0), [0.2, 0.2, 0.2, 1], 4)]
+    if shape == 'tree':
+        return [('roots', 50, 20, (0, -0.42), [0.3, 0.2, 0.1, 1], 1), ('trunk', 40, 80, (0, -0.05), c1, 2),
+                ('crown', 70, 50, (0, 0.45), c2, 3), ('branch', 36, 10, (0.3, 0.15), c1, 5)]
+    if shape == 'rider':  # a goblin on a boar, each with its own shadow
+        return [('boar', 60, 30, (0, -0.3), [0.45, 0.3, 0.25, 1], 1), ('torso', 30, 36, (0, 0.02), c1, 2),
+                ('head', 24, 22, (0.05, 0.3), c1, 3), ('sling', 8, 30, (0.22, 0.1), c2, 5)]
+    if shape == 'drummer':
+        return [legs, ('torso', 40, 46, (0, 0), c1, 2), ('head', 24, 22, (0, 0.32), c1, 3),
+                ('drum', 40, 30, (0.25, -0.15), c2, 4), ('stick', 6, 24, (0.3, 0.1), [0.9, 0.85, 0.7, 1], 5)]
+    if shape == 'ghost':
+        return [('veil', 50, 70, (0, -0.05), c1, 2), ('face', 26, 22, (0.05, 0.3), c2, 3),
+                ('claws', 20, 10, (0.3, 0), c1, 4)]
+    if shape == 'slender':
+        return [('legs', 12, 50, (0, -0.4), c1, 1), ('suit', 28, 64, (0, 0), c1, 2),
+                ('face', 20, 28, (0, 0.45), c2, 3), ('arms', 8, 70, (0.2, -0.05), c1, 5)]
+    if shape == 'witch':
+        return [('robe', 46, 70, (0, -0.1), c1, 2), ('head', 24, 24, (0, 0.32), [0.7, 0.85, 0.6, 1], 3),
+                ('hat', 32, 34, (0, 0.55), c1, 4), ('broom', 10, 80, (0.3, 0), [0.55, 0.4, 0.2, 1], 5),
+                ('potion', 14, 14, (0.3, 0.3), c2, 6)]
+    if shape == 'centaur':
+        return [('legsBack', 12, 30, (-0.25, -0.38), c1, 1), ('legsFront', 12, 30, (0.2, -0.38), c1, 1),
+                ('horse', 70, 32, (-0.05, -0.15), c1, 2), ('torso', 28, 40, (0.25, 0.18), c2, 3),
+                ('head', 20, 20, (0.25, 0.45), c2, 4), ('bow', 10, 50, (0.45, 0.2), [0.5, 0.3, 0.1, 1], 5)]
+    if shape == 'gargoyle':
+        return [legs, ('wings', 80, 40, (-0.05, 0.15), c2, 1), ('torso', 44, 50, (0, 0), c1, 2),
+                ('head', 26, 24, (0.05, 0.34), c1, 3), ('horns', 28, 8, (0.05, 0.48), [0.2, 0.2, 0.2, 1], 4),
+                ('claws', 16, 10, (0.3, -0.05), c2, 5)]
+    if shape == 'fat':
+        return [legs, ('belly', 72, 66, (0, 0), c1, 2), ('head', 30, 26, (0.05, 0.42), c1, 3),
+                ('stitches', 10, 40, (0.1, 0), c2, 4), ('cleaver', 20, 30, (0.45, 0.1), [0.75, 0.75, 0.8, 1], 5)]
+    if shape == 'caster':
+        return [('robe', 46, 76, (0, -0.08), c1, 2), ('skull', 24, 24, (0, 0.36), [0.85, 0.85, 0.75, 1], 3),
+                ('crown', 28, 10, (0, 0.5), c2, 4), ('staff', 8, 96, (0.3, 0.05), [0.4, 0.3, 0.25, 1], 5),
+                ('orb', 18, 18, (0.3, 0.52), c2, 6)]
+    if shape == 'bomber':
+        return [legs, ('ribs', 34, 48, (0, -0.02), c1, 2), ('skull', 24, 24, (0, 0.35), c1, 3),
+                ('barrel', 40, 40, (0.05, -0.02), c2, 4), ('fuse', 6, 16, (0.1, 0.25), [1.0, 0.6, 0.1, 1], 5)]
+    if shape == 'siege':
+        return [('wheels', 70, 24, (0, -0.4), [0.3, 0.2, 0.1, 1], 1), ('frame', 76, 30, (0, -0.15), c1, 2),
+                ('bow', 14, 70, (0.3, 0), c2, 3), ('bolt', 60, 6, (0.15, 0), [0.8, 0.8, 0.8, 1], 4)]
+    raise SystemExit('unknown shape ' + shape)
+
+
+def clip(path, length, loop, tracks, events):
+    write(path, {'kind': 'clip', 'length': length, 'loop': loop, 'tracks': tracks, 'events': events})
+
+
+def pos_track(obj, keys):
+    return {'object': obj, 'property': 'position', 'keys': [[round(t, 4), r3(v)] for t, v in keys]}
+
+
+def scale_track(obj, keys):
+    return {'object': obj, 'property': 'scale', 'keys': [[round(t, 4), r3(v)] for t, v in keys]}
+
+
+def bool_param(name):
+    return {'name': name, 'type': 'bool', 'default': False}
+
+
+def lane_of(k):
+    if k['num'] in GROUND:
+        return 20, 9, GROUND[k['num']]
+    line = 1 + (k['num'] * 7) % 40  # spread the kinds over the lanes for level 80's fixed lanes
+    return line, 1 + k['num'] % 7, round(-0.015 * line - 0.415, 4)
+
+
+# Critical and miss marks, created under a unit's "Health" on such a blow. They rise and shrink to
+# nothing, and raise Dest on their last frame for whatever removes effects; until then a mark lives
+# on, invisible, under its unit and goes with it.
+POP_DIR = 'Animations/Bad/Common/'
+POPS = {'Crit': [1.0, 0.55, 0.1, 1], 'Miss': [0.85, 0.85, 0.95, 1]}
+
+
+def popups():
+    write(POP_DIR + 'PopUp', {'kind': 'clip', 'length': 0.8, 'loop': False,
+        'tracks': [{'object': '', 'property': 'position', 'keys': [[0, [0, 0.2, 0]], [0.8, [0, 0.6, 0]]]},
+                   {'object': '', 'property': 'scale', 'keys': [[0, [0.6, 0.6, 1]], [0.15, [1.2, 1.2, 1]],
+                                                                [0.6, [1, 1, 1]], [0.8, [0, 0, 1]]]}],
+        'events': [{'time': 0.8, 'function': 'Dest'}]})
+    write(POP_DIR + 'PopUpAnimator', {'kind': 'animator', 'parameters': [], 'entry': 'Show',
+                                      'states': [{'name': 'Show', 'clip': POP_DIR + 'PopUp'}], 'transitions': []})
+    for name, tint in POPS.items():
+        sp, tt = pick(lambda i: POP_DIR + 'Sprites/' + name + ('_' + str(i) if i else ''), tint)
+        sprites[sp] = {'size': [44, 18]}
+        write(POP_DIR + name + 'Pop', {'kind': 'template', 'root': {
+            'name': name + 'Pop', 'position': [0, 0.2, 0],
+            'components': [{'type': 'SpriteRenderer', 'sprite': sp, 'color': tt, 'sortingLayer': 'Foreground', 'order': 12},
+                           {'type': 'Animator', 'controller': POP_DIR + 'PopUpAnimator'}]}})
+
+
+def build(k):
+    tag, folder = k['tag'], k['folder']
+    d = 'Animations/Bad/' + folder
+    pre = d + '/' + tag
+    shape, S, c1, c2 = k['look']
+    parts = shape_parts(shape, c1, c2)
+    if k.get('weapon'):
+        n, _, _, pos, _, order = parts[-1]
+        w, h, col = k['weapon']
+        parts[-1] = (n, w, h, pos, col, order)
+    # the moving part: the weapon-like last part swings on attack
+    wname, _, _, (wx0, wy0), _, _ = parts[-1]
+    wx, wy = -wx0 * S, wy0 * S
+    wpath = 'body/' + wname
+
+    def base():
+        return [pos_track('body', [(0, (0, 0))]), scale_track('body', [(0, (1, 1, 1))]),
+                pos_track(wpath, [(0, (wx, wy))])]
+
+    # walk: one second, one event per step; slimes step twice as far per event
+    steps = k['speed'] if tag not in SLIMES else max(1, k['speed'] // 2)
+    hop = 0.035 * S if shape != 'slime' else 0.0
+    walk_tracks = [pos_track('body', [(0, (0, 0)), (0.25, (0, hop)), (0.5, (0, 0)), (0.75, (0, hop)), (1.0, (0, 0))]),
+                   scale_track('body', [(0, (1, 1, 1))] if shape != 'slime' else
+                               [(0, (1, 1, 1)), (0.5, (1.12, 0.88, 1)), (1.0, (1, 1, 1))]),
+                   pos_track(wpath, [(0, (wx, wy)), (0.5, (wx, wy + 0.02 * S)), (1.0, (wx, wy))])]
+    clip(pre + '_walk', 1.0, True, walk_tracks,
+         [{'time': round(i / steps, 5), 'function': 'Walk'} for i in range(1, steps + 1)])
+
+    strikes = k['agility'] > 0
+    P = round(60.0 / k['agility'], 3) if strikes else 1.5
+    hitT = round(P * 0.6, 4)
+    events = []
+    ranged = k['att'] == 'range'
+    if ranged:
+        events.append({'time': round(P * 0.15, 4), 'function': 'soundReload'})
+    if strikes:
+        if k.get('double'):
+            t1 = round(P * 0.35, 4)
+            events += [{'time': t1, 'function': 'HitEnemy'}, {'time': t1, 'function': 'soundDamage'}]
+        events += [{'time': hitT, 'function': 'HitEnemy'}, {'time': hitT, 'function': 'soundDamage'}]
+    else:
+        events.append({'time': hitT, 'function': 'soundDamage'})  # the drum beat, no blow
+    if tag in KAMIKAZE:  # it blows itself up: the blast, then its own removal
+        events.append({'time': round(P * 0.9, 4), 'function': 'Death'})
+    att_loop = tag not in KAMIKAZE
+    if ranged:
+        wkeys = [(0, (wx, wy)), (P * 0.5, (wx + 0.08, wy)), (hitT, (wx - 0.04, wy)), (P, (wx, wy))]
+    else:
+        wkeys = [(0, (wx, wy)), (P * 0.4, (wx + 0.05 * S, wy + 0.12 * S)), (hitT, (wx - 0.14 * S, wy - 0.06 * S)),
+                 (P, (wx, wy))]
+    att_tracks = [pos_track('body', [(0, (0, 0)), (hitT, (-0.04 * S, 0)), (P, (0, 0))]),
+                  scale_track('body', [(0, (1, 1, 1))] if tag not in KAMIKAZE else
+                              [(0, (1, 1, 1)), (hitT, (1.3, 1.3, 1)), (P, (1.3, 1.3, 1))]),
+                  pos_track(wpath, wkeys)]
+    clip(pre + '_attack', P, att_loop, att_tracks, events)
+    clip(pre + '_idle', 1.2, True,
+         [pos_track('body', [(0, (0, 0))]), scale_track('body', [(0, (1, 1, 1)), (0.6, (1, 1.03, 1)), (1.2, (1, 1, 1))]),
+          pos_track(wpath, [(0, (wx, wy))])], [])
+    clip(pre + '_death', 1.0, False,
+         [pos_track('body', [(0, (0, 0)), (0.8, (0, -0.35 * S))]),
+          scale_track('body', [(0, (1, 1, 1)), (0.8, (1.1, 0.25, 1))]),
+          pos_track(wpath, [(0, (wx, wy)), (0.8, (wx - 0.1, wy - 0.2))])], [{'time': 0.9, 'function': 'Death'}])
+    clip(pre + '_victory', 0.8, True,
+         [pos_track('body', [(0, (0, 0)), (0.4, (0, 0.18 * S)), (0.8, (0, 0))]), scale_track('body', [(0, (1, 1, 1))]),
+          pos_track(wpath, [(0, (wx, wy)), (0.4, (wx, wy + 0.25 * S)), (0.8, (wx, wy))])], [])
+
+    params = [{'name': 'AttackSpeed', 'type': 'float', 'default': 1}, {'name': 'MoveSpeed', 'type': 'float', 'default': 1},
+              bool_param('StartAttack'), bool_param('Move'), bool_param('Death'), bool_param('Victory')]
+    states = [{'name': 'Walk', 'clip': pre + '_walk', 'speedParam': 'MoveSpeed'},
+              {'name': 'Idle', 'clip': pre + '_idle'},
+              {'name': 'Attack', 'clip': pre + '_attack', 'speedParam': 'AttackSpeed'},
+              {'name': 'Death', 'clip': pre + '_death'},
+              {'name': 'Victory', 'clip': pre + '_victory'}]
+    alive = {'Death': False, 'Victory': False}
+    trans = [{'from': '*', 'to': 'Death', 'when': {'Death': True}},
+             {'from': '*', 'to': 'Victory', 'when': {'Victory': True, 'Death': False}}]
+    extra_trans = []
+
+    def pose(name, length, keys, evs, loop=False):
+        clip(pre + '_' + name, length, loop,
+             [pos_track('body', [(0, (0, 0))]), scale_track('body', keys), pos_track(wpath, [(0, (wx, wy))])], evs)
+        states.append({'name': name, 'clip': pre + '_' + name})
+
+    grow = [(0, (1, 1, 1)), (0.5, (1.1, 1.1, 1)), (1.0, (1, 1, 1))]
+    if tag in CASTS:  # one summon per cast: the state does not loop, and it ends in Idle
+        params.append(bool_param('StartCast'))
+        pose('Cast', 1.0, grow, [{'time': 0.5, 'function': CASTS[tag]}])
+        extra_trans.append({'from': '*', 'to': 'Cast', 'when': {'StartCast': True, 'Death': False}})
+    if tag == 'Manticore':
+        params.append(bool_param('Roar'))
+        pose('Roar', 1.0, grow, [{'time': 0.5, 'function': 'Stun'}])
+        extra_trans.append({'from': '*', 'to': 'Roar', 'when': {'Roar': True, 'Death': False}})
+    if tag == 'Witch':
+        params += [bool_param(n) for n in ('Red', 'Green', 'Yellow', 'Blue', 'Wait')]
+        for n in ('Red', 'Green', 'Yellow'):
+            pose(n, 1.0, grow, [{'time': 0.5, 'function': 'WitchCast'}])
+            extra_trans.append({'from': '*', 'to': n, 'when': {n: True, 'Death': False}})
+        pose('Blue', 1.0, grow, [], loop=True)
+        extra_trans.append({'from': '*', 'to': 'Blue', 'when': {'Blue': True, 'Death': False}})
+    if tag == 'Gargule':
+        params.append(bool_param('Land'))
+        pose('Land', 0.6, [(0, (1, 1, 1)), (0.3, (1.05, 0.95, 1)), (0.6, (1, 1, 1))], [], loop=True)
+        extra_trans.append({'from': '*', 'to': 'Land', 'when': {'Land': True, 'Death': False}})
+    if tag == 'Ghost':
+        # flags only: a state for them would stop the Ghost walking while it is hidden
+        params += [bool_param('Show'), bool_param('Hide')]
+    # The Witch casts while she fights, so her colours come before the attack; the other casts wait
+    # for the attack to end, and the landing pose only shows while the Gargule is not walking.
+    first = [t for t in extra_trans if t['to'] in ('Red', 'Green', 'Yellow')]
+    after_walk = [t for t in extra_trans if t['to'] == 'Land']
+    middle = [t for t in extra_trans if t not in first and t not in after_walk]
+    back = [{'from': t['to'], 'to': 'Idle', 'when': {t['to'] if t['to'] not in ('Cast',) else 'StartCast': False,
+                                                      'Move': False, 'StartAttack': False}}
+            for t in extra_trans if t['to'] in ('Red', 'Green', 'Yellow', 'Cast', 'Roar', 'Land', 'Show', 'Hide')]
+    trans += first + [{'from': '*', 'to': 'Attack', 'when': {'StartAttack': True, **alive}}] + middle
+    trans += [{'from': '*', 'to': 'Walk', 'when': {'Move': True, 'StartAttack': False, **alive}}] + after_walk
+    trans += [{'from': 'Attack', 'to': 'Idle', 'when': {'StartAttack': False, 'Move': False}}] + back
+    write(pre + 'Animator', {'kind': 'animator', 'parameters': params, 'entry': 'Walk', 'states': states,
+                             'transitions': trans})
+
+    skin = d + '/Skin/' + tag + '/'
+
+    def part(name, w, h, p, tint, order):
+        sp, tt = pick(lambda i: skin + name + ('_' + str(i) if i else ''), tint)
+        sprites[sp] = {'size': [max(2, round(w * S)), max(2, round(h * S))]}
+        return {'name': name, 'position': [round(-p[0] * S, 4), round(p[1] * S, 4), 0],
+                'components': [{'type': 'SkinSprite', 'sprite': sp, 'color': tt, 'order': order}]}
+
+    body_kids = [part(*p) for p in parts]
+    shadow_sp, shadow_tint = pick(lambda i: 'Animations/Bad/Common/shadow' + ('_' + str(i) if i else ''), [0.1, 0.1, 0.1, 0.45])
+    sprites[shadow_sp] = {'size': [48, 10]}
+
+    def shadow(y, w):
+        return {'name': 'shadow', 'position': [0, round(y, 4), 0], 'scale': [w, 1, 1],
+                'components': [{'type': 'SpriteRenderer', 'sprite': shadow_sp, 'color': shadow_tint, 'order': 0}]}
+    if shape == 'rider':
+        # rider and mount each cast a shadow; both follow the lane
+        boar = body_kids[0]
+        rider = {'name': 'body_2', 'children': [shadow(-0.2 * S, 0.6 * S)] + body_kids[1:]}
+        body_kids = [{'name': 'body_1', 'children': [shadow(-0.45 * S, 1.2 * S), boar]}, rider]
+    elif shape not in ('flyer', 'ghost', 'gargoyle'):
+        body_kids.insert(0, shadow(-0.5 * S, 1.1 * S))
+    if shape == 'rider':
+        # the swinging part is the sling, inside the rider
+        pass
+
+    top = max(p[3][1] + p[2] / 200.0 for p in parts) * S
+    health = {'name': 'Health', 'position': [0, round(top + 0.18, 4), 0], 'children': [
+        {'name': 'barBack', 'position': [-0.32, 0, 0], 'components': [
+            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barBack', 'color': [0.15, 0.1, 0.1, 0.85], 'order': 1}]},
+        {'name': 'barHealth', 'position': [-0.3, 0, 0], 'components': [
+            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barHealth', 'color': [0.9, 0.2, 0.2, 1], 'order': 2}]}]}
+    hit = {'range': 'shot', 'oae': 'smash', 'necromant': 'spell'}.get(k['att'], 'slash')
+    if not strikes:
+        hit = 'drum' if shape == 'drummer' else 'spell'
+    if tag in KAMIKAZE:
+        hit = 'blast'
+    snd = [{'name': 'hit', 'components': [{'type': 'AudioSource', 'clip': SND[hit][0]}]}]
+    if ranged:
+        snd.append({'name': 'reload', 'components': [{'type': 'AudioSource', 'clip': SND['reload'][0]}]})
+    snd.append({'name': 'death', 'components': [{'type': 'AudioSource', 'clip': SND['death'][0]}]})
+    extra_snd = {'BigSpider': ['kill'], 'Leshiy': ['cast', 'frog'], 'Manticore': ['cast'], 'Ghost': ['visible', 'unvisible']}
+    for n in extra_snd.get(tag, []):
+        snd.append({'name': n, 'components': [{'type': 'AudioSource', 'clip': SND[n][0]}]})
+    # a wide body for big kinds, so melee reach grows with size
+    bw, bh = round(0.5 * min(S, 2.0), 3), round(1.0 * max(1.0, S * 0.8), 3)
+    children = [{'name': 'body', 'children': body_kids}, health, {'name': 'sound', 'children': snd}]
+    if k.get('reach'):
+        R = k['reach']
+        children.append({'name': 'reach', 'components': [
+            {'type': 'BoxCollider', 'size': [R, 1], 'offset': [-R / 2, 0], 'isTrigger': True}]})
+
+    line, layer, ground = lane_of(k)
+    ua = {'type': 'unitAttack',
+          'Stats': {'unitSide': 'bad', 'unitType': k['utype'], 'attackType': k['att'], 'agility': str(k['agility']),
+                    'speed': str(k['speed']), 'health': k['health'], 'power': k['power'], 'giveMoney': k['money']},
+          'ArrowPref': None, 'ArrowPref2': None, 'CritPref': POP_DIR + 'CritPop', 'MissPref': POP_DIR + 'MissPop'}
+    for ic in ICONS:
+        ua[ic + 'Pref'] = ICON_DIR + '/' + ic + 'Icon'
+    comps = [{'type': 'Rigidbody', 'bodyType': 'dynamic', 'gravityScale': 0, 'fixedRotation': True},
+             {'type': 'BoxCollider', 'size': [bw, bh], 'isTrigger': True},
+             {'type': 'Animator', 'controller': pre + 'Animator'}, ua]
+    if HAVE_UNITMOVE:
+        comps.append({'type': 'unitMove', 'RandPosit': ground, 'line': line, 'layer': layer})
+    unit = {'name': tag, 'tag': tag, 'position': [10.5, ground, 0], 'components': comps, 'children': children}
+    if tag in ('Ghost', 'Gargule'):
+        # the parent is what is placed and walks; the unit and its sensor sit side by side under it
+        sensor = {'name': 'detect' if tag == 'Ghost' else 'landing', 'components': [
+            {'type': 'BoxCollider', 'size': [3, 1.5] if tag == 'Ghost' else [2.5, 3], 'offset': [-1, 0], 'isTrigger': True}]}
+        unit['position'] = [0, 0, 0]
+        root = {'name': tag, 'tag': tag, 'position': [10.5, 1.4 if tag == 'Gargule' else ground, 0],
+                'children': [unit, sensor]}
+    else:
+        root = unit
+    write(pre, {'kind': 'template', 'root': root})
+
+
+MINE = ('Animations/Bad/', 'Sounds/Enemies/')
+
+
+def merge_manifest():
+    text = open(MANIFEST).read()
+    cur = json.loads(text)
+    # our own lines first: refresh changed ones, drop the ones no enemy uses any more
+    for section, add in (('sprites', sprites), ('sounds', sounds)):
+        for p, v in cur.get(section, {}).items():
+            if not p.startswith(MINE) or add.get(p) == v:
+                continue
+            line = re.compile(r'\n[ \t]*%s\s*:\s*\{[^{}]*\},?' % re.escape(json.dumps(p)))
+            m = line.search(text)
+            if not m:
+                raise SystemExit('cannot find manifest line of ' + p)
+            if p in add:
+                comma = ',' if m.group(0).endswith(',') else ''
+                text = text[:m.start()] + '\n    %s: %s%s' % (json.dumps(p), json.dumps(add[p], separators=(', ', ': ')), comma) + text[m.end():]
+            else:
+                text = text[:m.start()] + text[m.end():]
+        cur = json.loads(text)
+    for section, add in (('sprites', sprites), ('sounds', sounds)):
+        entries = {p: v for p, v in add.items() if p not in cur.get(section, {})}
+        if not entries:
+            continue
+        m = re.search(r'"%s"\s*:\s*\{' % section, text)
+        if not m:
+            raise SystemExit('manifest has no ' + section)
+        empty = text[m.end():].lstrip().startswith('}')
+        lines = ['    %s: %s' % (json.dumps(p), json.dumps(v, separators=(', ', ': '))) for p, v in entries.items()]
+        text = text[:m.end()] + '\n' + ',\n'.join(lines) + ('' if empty else ',') + text[m.end():]
+    json.loads(text)
+    open(MANIFEST, 'w').write(text)
+
+
+HAVE_UNITMOVE = 'r.component<unitMove>("unitMove")' in open(os.path.join(HERE, '..', 'battle', 'unitMove.cpp')).read() \
+    if os.path.exists(os.path.join(HERE, '..', 'battle', 'unitMove.cpp')) else False
+
+popups()
+for k in K:
+    build(k)
+merge_manifest()
+print(len(K), 'enemies,', len(sprites), 'sprites,', len(sounds), 'sounds; unitMove', HAVE_UNITMOVE)
