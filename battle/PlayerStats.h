@@ -12,5 +12,8 @@ class PlayerStats : public engine::Component {
   // Shows the total in the text "CoinsText" (a missing one is a logged failure).
   void start() override;
 
+  // Adds `amount` (negative spends) in 64 bits, saturates to int32 and saves "CoinsSave".
+  static void addCoins(int64_t amount);
+
   static void resetStatics() { Coins = 0; }
 };

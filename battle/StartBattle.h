@@ -71,6 +71,8 @@ class StartBattle : public engine::Component {
 
   // A wall fell; `side` is that wall's side ("good" or "bad").
   engine::Routine showResult(std::string side);
+  // The side of the wall that fell first ("good", "bad"); empty until a wall has fallen.
+  const std::string& resultSide() const { return resultSide_; }
 
   static void resetStatics() {
     BadPosition = 0;

@@ -108,6 +108,23 @@ class unitAttack : public engine::Component {
   engine::Routine startRegen();
   void stopRegen();
 
+  // Attack resolution
+  // Animation event of the attack clip: a heal, or one blow by Stats.attackType.
+  void HitEnemy();
+  // Pop-ups over the unit's "Health".
+  void critCreate();
+  void missCreate();
+
+  // Contact, targeting and healing
+  // Every start and end of a trigger contact of one of the unit's colliders goes through
+  // triggerReaction: 1 = contact, any other value = contact end.
+  void onTriggerEnter(engine::ObjectRef other) override;
+  void onTriggerExit(engine::ObjectRef other) override;
+  void triggerReaction(int32_t contact, engine::ObjectRef other);
+  void StartHeal(engine::ObjectRef friendObj);
+  void StopHeal(engine::ObjectRef friendObj);
+  void checkHeal();
+
  private:
   void createIcons();
   void addSkillBonuses();

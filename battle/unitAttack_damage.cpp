@@ -24,14 +24,11 @@ namespace {
 
 engine::Engine& eng() { return engine::Engine::current(); }
 
-// The splitting kinds' offspring. The content list files them under their big kind's folder; a
-// folder of their own is also accepted, so either layout of the enemy content works.
+// The splitting kinds' offspring sit in their big kind's folder.
 engine::TemplateRef loadOffspring(const char* bigFolder, const char* name) {
-  engine::Resources& res = eng().resources();
-  const std::string own = std::string("Animations/Bad/") + name + "/" + name;
-  engine::TemplateRef t = res.loadTemplate(std::string("Animations/Bad/") + bigFolder + "/" + name);
-  if (!t) t = res.loadTemplate(own);
-  if (!t) throw engine::MissingReference("no template \"" + own + "\"");
+  const std::string path = std::string("Animations/Bad/") + bigFolder + "/" + name;
+  engine::TemplateRef t = eng().resources().loadTemplate(path);
+  if (!t) throw engine::MissingReference("no template \"" + path + "\"");
   return t;
 }
 
@@ -59,15 +56,6 @@ std::vector<engine::ObjectRef>* registryOf(const std::string& side) {
 
 void leaveRegistry(const unitAttack& u) {
   if (auto* list = registryOf(u.Stats.unitSide)) eraseFirst(*list, u.object());
-}
-
-// Asking a healer for help: the healer's own member when it has one, else its message handler.
-template <class U>
-void askHealer(U& healer, engine::ObjectRef hurt) {
-  if constexpr (requires { healer.StartHeal(hurt); })
-    healer.StartHeal(hurt);
-  else
-    engine::send(healer.object(), "StartHeal", hurt);
 }
 
 // The healers whose reach holds this unit; gone ones are skipped.
@@ -193,7 +181,7 @@ void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
       src.play();
     } else {
       const engine::ObjectRef self = object();
-      forEachHealer(*this, [&](unitAttack& healer) { askHealer(healer, self); });
+      forEachHealer(*this, [&](unitAttack& healer) { healer.StartHeal(self); });
       const std::string& tag = gameObject().tag();
       if (tag == "Werewolf" || tag == "Gargule") {
         startRoutine("startRegen");

@@ -143,6 +143,13 @@ kind(0, 'SmallSlime', 'melee', 'light', 50, 4, 60, 40, 1, ('slime', 0.6, [0.45, 
 CASTS = {'Leshiy': 'LeshiySummon', 'Lich': 'LichSummon', 'Necromant': 'NecrSummon'}
 SLIMES = {'Slime', 'SmallSlime', 'BigSlime'}
 KAMIKAZE = {'SkeletonKamikadze', 'BigSkeletonKamikadze'}
+# what each shooter fires, and the kamikazes' explosions (templates live under Animations/Effects)
+SHOTS = {'GoblinSlingshot': 'Animations/Effects/Shots/Stone', 'SkeletonCrossbow': 'Animations/Effects/Shots/Bolt',
+         'SkeletonSwamp': 'Animations/Effects/Shots/SwampBolt', 'Spriggan': 'Animations/Effects/Shots/Thorn',
+         'Centaur': 'Animations/Effects/Shots/Spear', 'Balista': 'Animations/Effects/Shots/BalistaBolt',
+         'BigBalista': 'Animations/Effects/Shots/BigBalistaBolt',
+         'SkeletonKamikadze': 'Animations/Effects/Blow/KamikazeBlow',
+         'BigSkeletonKamikadze': 'Animations/Effects/Blow/BigKamikazeBlow'}
 
 # ---- shapes: parts as (name, w, h, (x, y), colour, order) in pixels at scale 1, facing right ----
 # Enemies walk left, so positions are mirrored when written.
@@ -440,7 +447,7 @@ def build(k):
     ua = {'type': 'unitAttack',
           'Stats': {'unitSide': 'bad', 'unitType': k['utype'], 'attackType': k['att'], 'agility': str(k['agility']),
                     'speed': str(k['speed']), 'health': k['health'], 'power': k['power'], 'giveMoney': k['money']},
-          'ArrowPref': None, 'ArrowPref2': None, 'CritPref': POP_DIR + 'CritPop', 'MissPref': POP_DIR + 'MissPop'}
+          'ArrowPref': SHOTS.get(tag), 'ArrowPref2': None, 'CritPref': POP_DIR + 'CritPop', 'MissPref': POP_DIR + 'MissPop'}
     for ic in ICONS:
         ua[ic + 'Pref'] = ICON_DIR + '/' + ic + 'Icon'
     comps = [{'type': 'Rigidbody', 'bodyType': 'dynamic', 'gravityScale': 0, 'fixedRotation': True},

@@ -210,19 +210,24 @@ TEST_F(Damage, TheFourCasesOfAHitOrHeal) {
       {"hit on a dead unit does nothing", 0, 10, 0, false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    unitAttack& healer = make("Caster");
-    unitAttack& u = make("Warrior");
-    u.casterList.push_back(healer.object());
-    healer.healList.push_back(u.object());
-    u.CurHealth = c.start;
-    u.TakeDamage(c.power, {});
-    EXPECT_FLOAT_EQ(u.CurHealth, c.after);
-    EXPECT_EQ(anim(u).getBool("Death"), c.dying);
-    EXPECT_EQ(healer.healList.size(), c.healerKeeps ? 1u : 0u);
-    // The bar is redrawn in every case, also when nothing else happens.
-    EXPECT_FLOAT_EQ(u.healthBar->transform().localScale().x, std::max(c.after, 0.0f) / 100);
-    EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+    // Listed by its healer or not yet: a hit or partial heal asks the healer (listing it), a
+    // death or full heal takes it off, and a unit already down changes nothing.
+    for (bool listed : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (listed ? ", listed" : ", not listed"));
+      unitAttack& healer = make("Caster");
+      unitAttack& u = make("Warrior");
+      u.casterList.push_back(healer.object());
+      if (listed) healer.healList.push_back(u.object());
+      u.CurHealth = c.start;
+      u.TakeDamage(c.power, {});
+      EXPECT_FLOAT_EQ(u.CurHealth, c.after);
+      EXPECT_EQ(anim(u).getBool("Death"), c.dying);
+      const bool asked = !c.dying && c.after > 0 && c.after < 100;
+      EXPECT_EQ(healer.healList.size(), c.healerKeeps && (listed || asked) ? 1u : 0u);
+      // The bar is redrawn in every case, also when nothing else happens.
+      EXPECT_FLOAT_EQ(u.healthBar->transform().localScale().x, std::max(c.after, 0.0f) / 100);
+      EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+    }
   }
 }
 
@@ -612,6 +617,30 @@ TEST(DamageBattle, KilledUnitsPayLeaveTheRegistryAndGo) {
     for (ObjectRef e : globalMagic::friendObj)
       EXPECT_FALSE(e.slot() == h.slot() && e.generation() == h.generation());
   }
+  // The splitting kinds with the game's own templates.
+  auto count = [&](const std::string& name) {
+    int n = 0;
+    for (engine::GameObject* o : w.engine().hierarchy(false)) n += o->name() == name && !o->pendingDestroy();
+    return n;
+  };
+  ObjectRef slime = w.engine().create(w.engine().resources().loadTemplate("Animations/Bad/BigSlime/BigSlime"));
+  ObjectRef victim = w.engine().create(t);
+  ObjectRef spider = w.engine().create(w.engine().resources().loadTemplate("Animations/Bad/BigSpider/BigSpider"));
+  w.frame();
+  slime->require<unitAttack>().TakeDamage(1e6f, {});
+  EXPECT_EQ(count("SmallSlime(Clone)"), 10);
+  const bool blood = bool(w.engine().resources().loadTemplate("Animations/Effects/Prefs/Bloodyexp"));
+  if (blood) {
+    victim->require<unitAttack>().TakeDamage(1e6f, spider);
+  } else {
+    // Until the blood effect exists the kill stops there, and says what is missing.
+    EXPECT_THROW(victim->require<unitAttack>().TakeDamage(1e6f, spider), engine::MissingReference);
+  }
+  EXPECT_EQ(count("SmallSpider(Clone)"), 2);
+  w.runFor(2.0);
+  EXPECT_FALSE(slime);
+  EXPECT_EQ(bool(victim), !blood);
+
   std::vector<std::string> ours;
   for (const std::string& f : w.failures())
     if (f.find("unitAttack") != std::string::npos) ours.push_back(f);

@@ -634,6 +634,10 @@ void playLevels(int first, int last) {
     ASSERT_TRUE(lc.enemy1) << "slot 1's first enemy exists after the set-up";
     const std::string firstTag = lc.enemy1->tag();
     EXPECT_EQ(lc.enemy1->name(), firstTag + "0");
+    if (level % 5 == 0) {
+      w.runFor(0.5);  // the boss dialog scrolls in and pauses the battle
+      ASSERT_TRUE(w.tap("dialogPanel")) << "the boss dialog closes on a tap";
+    }
     w.runFor(30);
     int spawned = 0;
     for (const std::string& line : w.traceEvents("create")) {

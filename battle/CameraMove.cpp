@@ -1,0 +1,140 @@
+#include "battle/CameraMove.h"
+
+#include <cmath>
+#include <string>
+
+#include "battle/StartBattle.h"
+#include "battle/dialog.h"
+#include "engine/audio/audio.h"
+#include "engine/content/autoregister.h"
+#include "engine/content/registry.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/scene/engine.h"
+#include "engine/services/numbers.h"
+#include "engine/ui/ui.h"
+#include "level/LevelCreate.h"
+#include "level/LevelState.h"
+#include "menu/StartMenu.h"
+
+float CameraMove::limit() { return StartMenu::resol == 1 ? 3.9f : 4.7f; }
+
+void CameraMove::place(float x) { transform().setPosition({x, kY, kZ}); }
+
+void CameraMove::lateUpdate() {
+  if (stopCamera) return;
+  engine::Input& input = engine::Engine::current().input();
+  if (!input.pointerHeld()) {
+    Drag = false;
+    return;
+  }
+  const engine::Camera& cam = gameObject().require<engine::Camera>();
+  const engine::Vec3 world = cam.screenToWorld(input.pointerPosition());
+  const engine::Vec3 pos = transform().position();
+  Diference = {world.x - pos.x, world.y - pos.y, world.z - pos.z};
+  if (!Drag) {
+    Drag = true;
+    Origin = world;
+  }
+  float x = Origin.x - Diference.x;
+  // A camera without a usable size gives no world point: leave the view where it is.
+  if (std::isnan(x)) return;
+  const float L = limit();
+  if (x < -L) x = -L;
+  if (x > L) x = L;
+  place(x);
+}
+
+void CameraMove::scrollRight() {
+  stopCamera = true;
+  startRoutine("scroll");
+}
+
+engine::Routine CameraMove::scroll() {
+  const float L = limit();
+  const float x0 = transform().position().x;
+  const float step = (L - x0) * 0.1f;
+  float x = x0;
+  while (x < L) {
+    place(x);
+    co_await engine::wait(0.01f);
+    const float next = x + step;
+    // A step too small to move x would never reach the limit.
+    if (!(next > x)) break;
+    x = next;
+  }
+  place(L);
+  engine::find("dialogPanel")->require<engine::Button>().addListener(ref(), [this] { closeDialog(); });
+  engine::Time::setScale(0);
+}
+
+void CameraMove::closeDialog() {
+  engine::Time::setScale(1);
+  stopCamera = false;
+  engine::find("MainScript")->require<StartBattle>().checkSpeed();
+  engine::find("DialogWall")->require<engine::EdgeCollider>().setEnabled(false);
+
+  const int32_t n = LevelState::StageNum;
+  if (const dialog::BossLevel* row = dialog::bossLevel(n)) {
+    if (row->caster) {
+      // The dialog must always close: a boss that is gone, or has no caster yet, loses its cast.
+      engine::ObjectRef boss = engine::findWithTag(row->caster);
+      bool hasCaster = false;
+      if (engine::GameObject* b = boss.tryGet())
+        for (auto& c : b->components())
+          if (c->className() == "badCaster") hasCaster = true;
+      if (hasCaster)
+        engine::send(boss, "startCast");
+      else
+        engine::log::info(std::string("level ") + engine::toText(n) + ": no \"" + row->caster +
+                              "\" caster to start; the boss casts nothing",
+                          object());
+    }
+    if (row->tumbleweeds) startRoutine(engine::find("LevelScript")->require<LevelCreate>().CreateTumble());
+  }
+
+  startRoutine("destrObj");
+  engine::destroy(engine::find("dialogPanel"));
+}
+
+engine::Routine CameraMove::destrObj() {
+  co_await engine::wait(0.5f);
+  engine::destroy(engine::find("DialogWall"));
+}
+
+engine::Routine CameraMove::themeOn() {
+  engine::AudioSource& theme = engine::find("theme")->require<engine::AudioSource>();
+  theme.play();
+  float v = theme.volume();
+  while (v < 1) {
+    theme.setVolume(v);
+    co_await engine::wait(0.1f);
+    v += 0.1f;
+  }
+  theme.setVolume(1);
+}
+
+engine::Routine CameraMove::bossOff() {
+  engine::AudioSource& boss = engine::find("boss")->require<engine::AudioSource>();
+  float v = boss.volume();
+  while (v > 0) {
+    boss.setVolume(v);
+    co_await engine::wait(0.1f);
+    v -= 0.1f;
+  }
+  boss.setVolume(0);
+}
+
+static engine::AutoRegister reg("battle/CameraMove", [](engine::Registry& r) {
+  r.component<CameraMove>("CameraMove")
+      .field("Origin", &CameraMove::Origin)
+      .field("Diference", &CameraMove::Diference)
+      .field("Drag", &CameraMove::Drag)
+      .field("stopCamera", &CameraMove::stopCamera)
+      .handler("scrollRight", &CameraMove::scrollRight)
+      .handler("closeDialog", &CameraMove::closeDialog)
+      .handler("scroll", &CameraMove::scroll)
+      .handler("destrObj", &CameraMove::destrObj)
+      .handler("themeOn", &CameraMove::themeOn)
+      .handler("bossOff", &CameraMove::bossOff);
+});

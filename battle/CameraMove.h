@@ -1,0 +1,34 @@
+#pragma once
+// The battle camera on "Main Camera": the player drags the view along the field between two
+// limits set by the screen's shape; the boss dialog scrolls it to the enemy side and its close
+// resumes the battle.
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/scene/types.h"
+
+class CameraMove : public engine::Component {
+ public:
+  engine::Vec3 Origin{};      // world point under the pointer when the drag began
+  engine::Vec3 Diference{};   // pointer's world point minus the camera position
+  bool Drag = false;
+  bool stopCamera = false;    // set from the dialog's scroll until its close
+
+  static constexpr float kY = 0;
+  static constexpr float kZ = -20;
+  // The x limit: 3.9 on screens at least twice as wide as high, else 4.7.
+  static float limit();
+
+  // Dragging runs after all other per-frame work, also while paused.
+  void lateUpdate() override;
+
+  void scrollRight();
+  void closeDialog();
+  engine::Routine scroll();
+  engine::Routine destrObj();
+  // Fades kept for the music; nothing starts them yet.
+  engine::Routine themeOn();
+  engine::Routine bossOff();
+
+ private:
+  void place(float x);
+};

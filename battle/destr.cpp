@@ -1,0 +1,9 @@
+#include "battle/destr.h"
+
+#include "engine/content/autoregister.h"
+
+void destr::Dest() { engine::destroy(object()); }
+
+static engine::AutoRegister reg("battle/destr", [](engine::Registry& r) {
+  r.component<destr>("destr").handler("Dest", &destr::Dest);
+});

@@ -1,0 +1,413 @@
+// Attack resolution: the frame of an attack clip that lands a blow or a heal. Nearly every rule
+// is a table keyed by the attacker's tag and the target's tag, matched exactly.
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "battle/unitAttack.h"
+#include "engine/anim/anim.h"
+#include "engine/audio/audio.h"
+#include "engine/content/autoregister.h"
+#include "engine/content/registry.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/engine.h"
+#include "engine/services/random.h"
+#include "level/LevelState.h"
+#include "menu/SkillsMenu.h"
+
+namespace {
+
+bool oneOf(const std::string& tag, std::initializer_list<const char*> tags) {
+  for (const char* t : tags)
+    if (tag == t) return true;
+  return false;
+}
+
+int32_t roll20() { return engine::Engine::current().random().rangeInt(1, 21); }
+int32_t roll10() { return engine::Engine::current().random().rangeInt(1, 11); }
+
+int32_t skill(int32_t lvl) { return SkillsMenu::clampSkill(lvl); }
+
+// Entry i of a foe list, as the list's own index failure when it is not there.
+engine::ObjectRef entryAt(const std::vector<engine::ObjectRef>& list, std::size_t i) {
+  if (i >= list.size())
+    throw engine::IndexOutOfRange("index " + std::to_string(i) + " of a list of " + std::to_string(list.size()));
+  return list[i];
+}
+
+unitAttack& unitOf(engine::ObjectRef o) { return o->require<unitAttack>(); }
+
+// Armour factor of a target's class; false when the class is none of the four.
+bool armourFactor(const std::string& unitType, bool piercing, float& factor) {
+  if (unitType == "normal") factor = 1.0f;
+  else if (unitType == "light") factor = 1.5f;
+  else if (unitType == "armored" || unitType == "wall") factor = piercing ? 1.0f : 0.75f;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- pop-ups --------------------------------------------------------------------------------------
+
+// A kind without a pop-up shows none.
+void unitAttack::critCreate() {
+  if (!CritPref) return;
+  engine::ObjectRef holder = transform().find("Health");
+  if (!holder) throw engine::MissingReference("unit \"" + name() + "\" has no child \"Health\" for its pop-up");
+  engine::create(CritPref, holder);
+}
+
+void unitAttack::missCreate() {
+  if (!MissPref) return;
+  engine::ObjectRef holder = transform().find("Health");
+  if (!holder) throw engine::MissingReference("unit \"" + name() + "\" has no child \"Health\" for its pop-up");
+  engine::create(MissPref, holder);
+}
+
+// ---- the frame ------------------------------------------------------------------------------------
+
+namespace {
+
+// Leaving heal mode: back to walking when nothing is left to fight either.
+void endHealing(unitAttack& u) {
+  u.Healing = false;
+  u.healHero = {};
+  if (u.enemyList.empty()) {
+    auto& anim = u.gameObject().require<engine::Animator>();
+    anim.setBool("StartAttack", false);
+    anim.setBool("Move", true);
+  }
+}
+
+void healFrame(unitAttack& u) {
+  const float amount = u.CurPower;
+  if (engine::ObjectRef src = u.transform().find("sound/heal")) src->require<engine::AudioSource>().play();
+  const std::string& tag = u.gameObject().tag();
+  if (tag != "Caster" && tag != "Priest") return;
+
+  bool pick = !u.healHero;
+  if (!pick) {
+    const unitAttack& friendUnit = unitOf(u.healHero);
+    pick = friendUnit.CurHealth == friendUnit.Stats.health || friendUnit.CurHealth <= 0;
+  }
+  if (pick) {
+    // Entry 0 is taken even at full health, so a Caster keeps showing its effect on it.
+    if (u.healList.empty()) {
+      endHealing(u);
+      return;
+    }
+    u.healHero = u.healList[0];
+  }
+
+  if (engine::ObjectRef target = u.healHero) {
+    unitAttack& friendUnit = unitOf(target);
+    if (tag == "Caster") {
+      const float missing = friendUnit.Stats.health - friendUnit.CurHealth;
+      if (amount <= missing) friendUnit.TakeDamage(-amount, u.gameObject().ref());
+      else if (friendUnit.CurHealth < friendUnit.Stats.health) friendUnit.TakeDamage(-missing, u.gameObject().ref());
+      if (u.ArrowPref2) {
+        engine::ObjectRef fx = engine::create(u.ArrowPref2);
+        fx->transform().setLocalPosition(target->transform().localPosition());
+      }
+    } else if (u.ArrowPref2) {
+      engine::ObjectRef area = engine::create(u.ArrowPref2);
+      engine::broadcast(area, "parentObj", u.gameObject().ref());
+      if (area) area->transform().setLocalPosition(target->transform().localPosition());
+    }
+  }
+
+  if (!u.healList.empty()) {
+    u.healHero = u.healList[0];
+    return;
+  }
+  endHealing(u);
+}
+
+// The attacker's row of the melee table, before the miss test.
+void meleeRow(unitAttack& u, unitAttack& target, float& damage) {
+  const std::string& me = u.gameObject().tag();
+  const std::string& it = target.gameObject().tag();
+  auto crit = [&](int32_t lvl, bool tenSided) {
+    if (lvl <= 0) return;
+    const int32_t roll = tenSided ? roll10() : roll20();
+    if (roll < lvl + 1) {
+      u.critCreate();
+      damage *= 2.0f;
+    }
+  };
+  if (me == "Knight") {
+    crit(skill(SkillsMenu::KnightCriticalSkillLvl), false);
+    if (oneOf(it, {"Puge", "BigPuge"})) damage *= 2.0f;
+    if (oneOf(it, {"Ghost", "SmallGhost"})) damage *= 0.5f;
+  } else if (me == "Berserk") {
+    crit(skill(SkillsMenu::BerserkerCritSkillLvl), false);
+    if (oneOf(it, {"Leshiy", "Puge", "BigPuge"})) damage *= 2.0f;
+    if (it == "Ghost") damage *= 0.5f;
+  } else if (me == "Monk") {
+    crit(skill(SkillsMenu::MonkCriticalSkillLvl), true);
+    if (it == "Ghost") damage *= 0.5f;
+    if (oneOf(it, {"Balista", "WahaKnight", "BigBalista"})) damage *= 0.0f;
+    if (oneOf(it, {"Gargule", "Slender", "SkeletonForest", "Lich", "BigSkeletonKamikadze", "SkeletonSwamp", "Manfly",
+                   "Rockgolem", "SkeletonKamikadze", "SkeletonWasteland", "SkeletonCrossbow"}))
+      damage *= 2.0f;
+  } else if (me == "Rogue") {
+    if (oneOf(it, {"Puge", "BigPuge", "Ghost"})) damage *= 0.5f;
+    if (it == "WahaKnight") damage *= 2.0f;
+  } else if (me == "Warrior") {
+    if (it == "Ghost") damage *= 0.5f;
+  } else if (me == "Ghost") {
+    if (oneOf(it, {"Warrior", "Berserk", "Thug", "Rogue", "Monk", "Goon", "Knight"})) damage *= 0.5f;
+  } else if (oneOf(me, {"Dog", "Lizard", "Warg"})) {
+    if (oneOf(it, {"Monk", "Ranger", "Archer", "Rogue", "Berserk"})) damage *= 2.0f;
+  } else if (oneOf(me, {"Jester", "Pigmy"})) {
+    if (oneOf(it, {"Paladin", "Knight"})) damage *= 2.0f;
+  } else if (me == "Spider") {
+    if (oneOf(it, {"Warlock", "Warrior", "Berserk", "Rogue", "Monk", "Goon", "Priest", "Archer", "Ranger", "Shaman",
+                   "Sniper", "Caster"}))
+      target.startPoison();
+  } else if (me == "SmallSpider") {
+    if (oneOf(it, {"Berserk", "Rogue", "Monk", "Priest", "Archer", "Ranger", "Shaman", "Sniper", "Caster"}))
+      target.startPoison();
+  } else if (oneOf(me, {"BigSpider", "Manticore"})) {
+    target.startPoison();
+  } else if (oneOf(me, {"Dragonfly", "Dragonflyred"})) {
+    // Counted up only: the target stays weakened until it dies.
+    target.startWeak(3.0f, 1);
+  } else if (oneOf(me, {"Slime", "SmallSlime", "BigSlime"})) {
+    // Counted up only, and the ramp runs on the attacker.
+    u.startRoutine(target.startSlow(0.25f, 1));
+  } else if (me == "Manfly") {
+    const float missing = u.Stats.health - u.CurHealth;
+    u.CurHealth = missing < damage ? u.Stats.health : u.CurHealth + damage;
+  }
+}
+
+void meleeBlow(unitAttack& u) {
+  engine::ObjectRef targetObj = entryAt(u.enemyList, 0);
+  unitAttack& target = unitOf(targetObj);
+  const std::string& me = u.gameObject().tag();
+  float damage = u.CurPower;
+  meleeRow(u, target, damage);
+
+  if (target.gameObject().tag() == "Rogue") {
+    const int32_t evasion = skill(SkillsMenu::RogueEvasionSkillLvl);
+    if (evasion > 0) {
+      const int32_t roll = oneOf(me, {"SkeletonCrossbow", "SkeletonSwamp", "Manticore"}) ? roll10() : roll20();
+      if (roll < evasion + 1) {
+        damage = 0;
+        u.missCreate();
+      }
+    }
+  } else if (me == "Dragonfly") {
+    if (roll20() == 1) {
+      damage = 0;
+      u.missCreate();
+    }
+  } else if (me == "Dragonflyred") {
+    if (roll20() <= 2) {
+      damage = 0;
+      u.missCreate();
+    }
+  }
+
+  float factor = 1.0f;
+  if (!armourFactor(target.Stats.unitType, me == "Manticore", factor)) return;
+  damage *= factor;
+  target.TakeDamage(damage, u.gameObject().ref());
+}
+
+// The attacker's row of the area table for one target.
+void areaRow(unitAttack& u, unitAttack& target, float& damage) {
+  const std::string& me = u.gameObject().tag();
+  const std::string& it = target.gameObject().tag();
+  if (me == "Thug") {
+    if (it == "BigSkeletonForest") damage *= 2.0f;
+    if (it == "Ghost") damage *= 0.5f;
+  } else if (me == "Goon") {
+    const int32_t lvl = skill(SkillsMenu::GoonStunSkillLvl);
+    // Below the level itself, not the level + 1: level 1 never stuns. Kept as tuned.
+    if (lvl > 0 && roll20() < lvl) target.startStun(4);
+    if (oneOf(it, {"Ghost", "SmallGhost"})) damage *= 0.5f;
+    if (oneOf(it, {"Gargule", "Balista", "SmallSpider", "BigSpider", "BigBalista", "Rockgolem", "Spider",
+                   "BigSkeletonForest"}))
+      damage *= 2.0f;
+  } else if (me == "Slender") {
+    if (oneOf(it, {"Paladin", "Knight"})) damage *= 2.0f;
+  } else if (me == "KnightDark") {
+    if (roll20() == 1) {
+      u.critCreate();
+      damage *= 2.0f;
+    }
+  } else if (me == "BigKnightDark") {
+    if (roll20() <= 2) {
+      u.critCreate();
+      damage *= 2.0f;
+    }
+  } else if (me == "Troll") {
+    if (roll20() == 1) target.startStun(4);
+  } else if (me == "Ent") {
+    if (roll20() <= 2) target.startStun(4);
+  } else if (me == "Rockgolem") {
+    if (roll20() <= 4) target.startStun(4);
+  } else if (me == "Puge") {
+    target.startWeak(1.5f, 1);
+  } else if (me == "BigPuge") {
+    target.startPoison();
+    target.startWeak(2.0f, 1);
+  }
+}
+
+void areaBlow(unitAttack& u) {
+  const std::string& me = u.gameObject().tag();
+  if (oneOf(me, {"SkeletonKamikadze", "BigSkeletonKamikadze"})) {
+    if (!u.ArrowPref) return;
+    engine::ObjectRef blast = engine::create(u.ArrowPref, u.gameObject().ref());
+    engine::send(blast, "parentObj", u.gameObject().ref());
+    return;
+  }
+
+  u.listDamage.clear();
+  for (auto it = u.enemyList.begin(); it != u.enemyList.end();) {
+    engine::GameObject* o = it->tryGet();
+    const unitAttack* foe = o ? o->getComponent<unitAttack>() : nullptr;
+    if (foe && foe->CurHealth > 0) {
+      u.listDamage.push_back(*it);
+      ++it;
+    } else {
+      it = u.enemyList.erase(it);
+    }
+  }
+
+  // A copy: the blows below may change the unit's lists through deaths.
+  const std::vector<engine::ObjectRef> targets = u.listDamage;
+  for (const engine::ObjectRef& ref : targets) {
+    engine::GameObject* o = ref.tryGet();
+    if (!o) continue;
+    unitAttack& target = o->require<unitAttack>();
+    if (target.CurHealth <= 0) continue;
+    float damage = u.CurPower;
+    if (target.gameObject().tag() == "Rogue") {
+      // Always rolled; at level 0 it never succeeds.
+      if (roll20() < skill(SkillsMenu::RogueEvasionSkillLvl) + 1) {
+        u.missCreate();
+        damage = 0;
+      }
+    }
+    if (target.gameObject().tag() != "Necromant") areaRow(u, target, damage);
+    float factor = 1.0f;
+    if (!armourFactor(target.Stats.unitType, me == "WahaKnight", factor)) continue;
+    damage *= factor;
+    target.TakeDamage(damage, u.gameObject().ref());
+  }
+}
+
+// A kind whose content names no projectile, effect or area simply goes without it: one
+// missing template must not fail every blow of every such unit.
+void shot(unitAttack& u) {
+  // The Grenader's Bomb and everyone else's unitShot both take their maker as "parentObj".
+  if (u.ArrowPref) {
+    engine::ObjectRef first = engine::create(u.ArrowPref);
+    engine::send(first, "parentObj", u.gameObject().ref());
+  }
+  if (u.ArrowPref2) {
+    engine::ObjectRef second = engine::create(u.ArrowPref2);
+    second->transform().setLocalPosition(u.transform().localPosition());
+    engine::send(second, "parentObj", u.gameObject().ref());
+  }
+}
+
+void spell(unitAttack& u) {
+  if (u.enemyList.empty()) return;
+  engine::ObjectRef targetObj = u.enemyList[0];
+  if (!targetObj) {
+    u.enemyList.erase(u.enemyList.begin());
+    return;
+  }
+  if (u.gameObject().tag() == "Warlock") {
+    // Under the target's world x: a target inside a parent (the Ghost, the Gargule) has a local
+    // x that means nothing on the battlefield.
+    if (!u.ArrowPref2) return;
+    engine::ObjectRef area = engine::create(u.ArrowPref2);
+    area->transform().setLocalPosition({targetObj->transform().position().x, -1.4f, 0.0f});
+    engine::send(area, "parentObj", u.gameObject().ref());
+    return;
+  }
+  if (u.ArrowPref) {
+    engine::ObjectRef picture = engine::create(u.ArrowPref);
+    picture->transform().setPosition(targetObj->transform().position());
+  }
+  unitAttack& target = unitOf(targetObj);
+  float damage = u.CurPower;
+  if (oneOf(targetObj->tag(), {"BigSlime", "Slime", "SmallSlime", "SkeletonForest", "Lich", "SkeletonSwamp", "Manfly",
+                               "SkeletonWasteland", "SkeletonCrossbow"}))
+    damage *= 2.0f;
+  target.TakeDamage(damage, u.gameObject().ref());
+}
+
+// Sets the Enemy field of the raising effect's summon, by name, so this file needs no header of it.
+void handVictim(engine::GameObject& effect, engine::ObjectRef victim) {
+  for (const auto& c : effect.components()) {
+    if (c->className() != "summon") continue;
+    const engine::FieldInfo* f = c->classInfo().findField("Enemy");
+    if (!f) break;
+    engine::LoadContext ctx;
+    f->set(c.get(), nlohmann::json(effect.name()), ctx);
+    for (auto& p : ctx.pending) p.assign(victim);
+    return;
+  }
+  throw engine::MissingReference("raising effect \"" + effect.name() + "\" has no summon with an Enemy");
+}
+
+void seize(unitAttack& u) {
+  engine::ObjectRef targetObj = entryAt(u.enemyList, 0);
+  unitAttack& target = unitOf(targetObj);
+  if (target.Stats.unitType == "wall") {
+    // A wall cannot be raised: it takes a plain blow through its armour.
+    float factor = 1.0f;
+    armourFactor(target.Stats.unitType, false, factor);
+    target.TakeDamage(u.CurPower * factor, u.gameObject().ref());
+    return;
+  }
+  // Without a raising effect nothing would ever release the hero, so there is no seizure.
+  if (!u.ArrowPref) return;
+  targetObj->require<engine::BoxCollider>().setTrigger(false);
+  targetObj->require<engine::Animator>().setSpeed(0.0f);
+  engine::ObjectRef effect = engine::create(u.ArrowPref);
+  effect->transform().setLocalPosition(targetObj->transform().localPosition());
+  handVictim(*effect, targetObj);
+}
+
+}  // namespace
+
+void unitAttack::HitEnemy() {
+  if (LevelState::ShowStats != 0) return;
+  if (Healing) {
+    healFrame(*this);
+    return;
+  }
+  const std::string& type = Stats.attackType;
+  if (type == "melee") {
+    try {
+      meleeBlow(*this);
+    } catch (const engine::IndexOutOfRange& e) {
+      engine::log::info(std::string("melee blow with no foe in reach: ") + e.what(), gameObject().ref());
+    }
+  } else if (type == "oae") {
+    areaBlow(*this);
+  } else if (type == "range") {
+    shot(*this);
+  } else if (type == "caster") {
+    spell(*this);
+  } else if (type == "necromant") {
+    seize(*this);
+  }
+}
+
+static engine::AutoRegister reg("battle/unitAttack_attack", [](engine::Registry& r) {
+  r.extend<unitAttack>()
+      .handler("HitEnemy", &unitAttack::HitEnemy)
+      .handler("critCreate", &unitAttack::critCreate)
+      .handler("missCreate", &unitAttack::missCreate);
+});
