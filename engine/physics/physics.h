@@ -125,6 +125,7 @@ class PhysicsWorld : public EngineModule {
   // One fixed step now, with the transform sync before it and the dispatch after it.
   void step();
   std::size_t bodyCount() const;
+  std::size_t contactCount() const;  // collider pairs touching now
 
  private:
   friend class Rigidbody;

@@ -87,6 +87,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 Vec2 PhysicsWorld::gravity() const { return impl_->gravity; }
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 std::size_t PhysicsWorld::bodyCount() const { return std::size_t(impl_->world.GetBodyCount()); }
+std::size_t PhysicsWorld::contactCount() const { return impl_->pairs.size(); }
 
 void PhysicsWorld::setGravity(Vec2 g) {
   if (!usable(g.x) || !usable(g.y)) {

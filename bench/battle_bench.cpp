@@ -1,0 +1,73 @@
+// A whole battle without drawing: one level at x3 for three simulated minutes, the player
+// sending a hero whenever the purse and a ready button allow. Prints per-frame times and the
+// peaks of live units and touching collider pairs.
+//   battle_bench [level] [seconds]     (defaults: 80, 180)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "battle/StartBattle.h"
+#include "battle/globalMagic.h"
+#include "battle/register.h"
+#include "engine/physics/physics.h"
+#include "engine/testing/world.h"
+#include "level/LevelState.h"
+
+namespace {
+std::size_t live(const std::vector<engine::ObjectRef>& list) {
+  return std::size_t(std::count_if(list.begin(), list.end(), [](const engine::ObjectRef& r) { return bool(r); }));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int level = argc > 1 ? std::atoi(argv[1]) : 80;
+  double seconds = argc > 2 ? std::atof(argv[2]) : 180.0;
+  if (level < 1 || level > 80 || !(seconds > 0)) {
+    std::fprintf(stderr, "usage: battle_bench [level 1..80] [simulated seconds]\n");
+    return 2;
+  }
+  LevelState::StageNum = level;
+  engine::testing::World::Options o;
+  o.content = FORTYLANES_CONTENT;
+  o.registerGame = registerGame;
+  o.scene = "BattleScane";
+  o.level = level;
+  o.seed = 7;
+  engine::testing::World w(o);
+  w.frame();
+  if (level % 5 == 0) {
+    w.runFor(0.5);
+    w.tap("dialogPanel");
+  }
+  engine::Engine& e = w.engine();
+  StartBattle& sb = e.find("MainScript")->require<StartBattle>();
+  auto* physics = e.module<engine::PhysicsWorld>();
+  e.setTimeScale(3);
+
+  using Clock = std::chrono::steady_clock;
+  double total = 0, worst = 0;
+  long frames = 0;
+  std::size_t peakUnits = 0, peakContacts = 0;
+  const int64_t until = e.scaledMicros() + int64_t(seconds * 1e6);
+  while (e.scaledMicros() < until && !e.finished()) {
+    if (StartBattle::GetCoinsLevel >= 20 && sb.ThugActive) sb.CreateThug();
+    else if (StartBattle::GetCoinsLevel >= 10 && sb.WarActive) sb.CreateWarrior();
+    else if (StartBattle::GetCoinsLevel >= 10 && sb.ArcherActive) sb.CreateArcher();
+    else if (StartBattle::GetCoinsLevel >= 20 && sb.CasterActive) sb.CreateCaster();
+    if (e.timeScale() != 0 && e.timeScale() != 3) e.setTimeScale(3);  // the result panel resets it
+    auto t0 = Clock::now();
+    w.frame();
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    total += ms;
+    worst = std::max(worst, ms);
+    ++frames;
+    peakUnits = std::max(peakUnits, live(globalMagic::friendObj) + live(globalMagic::enemyObj));
+    if (physics) peakContacts = std::max(peakContacts, physics->contactCount());
+  }
+  std::printf("level %d, %.0f simulated s at x3: %ld frames, mean %.3f ms, worst %.3f ms per frame; "
+              "peak live units %zu, peak touching pairs %zu\n",
+              level, seconds, frames, frames ? total / double(frames) : 0.0, worst, peakUnits, peakContacts);
+  return 0;
+}
