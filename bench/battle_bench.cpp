@@ -1,7 +1,8 @@
 // A whole battle without drawing: one level at x3 for three simulated minutes, the player
 // sending a hero whenever the purse and a ready button allow. Prints per-frame times and the
 // peaks of live units and touching collider pairs.
-//   battle_bench [level] [seconds]     (defaults: 80, 180)
+//   battle_bench [level] [seconds] [crowd]   (defaults: 80, 180, 0)
+// With a crowd of N, extra enemies of the level's kinds enter whenever fewer than N units live.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,10 +10,12 @@
 #include <string>
 
 #include "battle/StartBattle.h"
+#include "battle/UniqueName.h"
 #include "battle/globalMagic.h"
 #include "battle/register.h"
 #include "engine/physics/physics.h"
 #include "engine/testing/world.h"
+#include "level/LevelCreate.h"
 #include "level/LevelState.h"
 
 namespace {
@@ -24,8 +27,9 @@ std::size_t live(const std::vector<engine::ObjectRef>& list) {
 int main(int argc, char** argv) {
   int level = argc > 1 ? std::atoi(argv[1]) : 80;
   double seconds = argc > 2 ? std::atof(argv[2]) : 180.0;
+  int crowd = argc > 3 ? std::atoi(argv[3]) : 0;
   if (level < 1 || level > 80 || !(seconds > 0)) {
-    std::fprintf(stderr, "usage: battle_bench [level 1..80] [simulated seconds]\n");
+    std::fprintf(stderr, "usage: battle_bench [level 1..80] [simulated seconds] [crowd]\n");
     return 2;
   }
   LevelState::StageNum = level;
@@ -45,6 +49,11 @@ int main(int argc, char** argv) {
   StartBattle& sb = e.find("MainScript")->require<StartBattle>();
   auto* physics = e.module<engine::PhysicsWorld>();
   e.setTimeScale(3);
+  LevelCreate& lc = e.find("LevelScript")->require<LevelCreate>();
+  std::vector<engine::TemplateRef> kinds;
+  for (int n = 1; n <= LevelStats::kSlots; ++n)
+    if (lc.levelStats(level).slot(n).pref) kinds.push_back(lc.levelStats(level).slot(n).pref);
+  std::size_t nextKind = 0;
 
   using Clock = std::chrono::steady_clock;
   double total = 0, worst = 0;
@@ -57,6 +66,11 @@ int main(int argc, char** argv) {
     else if (StartBattle::GetCoinsLevel >= 10 && sb.ArcherActive) sb.CreateArcher();
     else if (StartBattle::GetCoinsLevel >= 20 && sb.CasterActive) sb.CreateCaster();
     if (e.timeScale() != 0 && e.timeScale() != 3) e.setTimeScale(3);  // the result panel resets it
+    if (crowd > 0 && !kinds.empty() && live(globalMagic::friendObj) + live(globalMagic::enemyObj) < std::size_t(crowd)) {
+      const engine::TemplateRef& t = kinds[nextKind++ % kinds.size()];
+      engine::ObjectRef extra = e.create(t);
+      giveUniqueName(extra, extra->tag());
+    }
     auto t0 = Clock::now();
     w.frame();
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -66,8 +80,8 @@ int main(int argc, char** argv) {
     peakUnits = std::max(peakUnits, live(globalMagic::friendObj) + live(globalMagic::enemyObj));
     if (physics) peakContacts = std::max(peakContacts, physics->contactCount());
   }
-  std::printf("level %d, %.0f simulated s at x3: %ld frames, mean %.3f ms, worst %.3f ms per frame; "
+  std::printf("level %d, crowd %d, %.0f simulated s at x3: %ld frames, mean %.3f ms, worst %.3f ms per frame; "
               "peak live units %zu, peak touching pairs %zu\n",
-              level, seconds, frames, frames ? total / double(frames) : 0.0, worst, peakUnits, peakContacts);
+              level, crowd, seconds, frames, frames ? total / double(frames) : 0.0, worst, peakUnits, peakContacts);
   return 0;
 }
