@@ -435,13 +435,16 @@ def build(k):
     extra_snd = {'BigSpider': ['kill'], 'Leshiy': ['cast', 'frog'], 'Manticore': ['cast'], 'Ghost': ['visible', 'unvisible']}
     for n in extra_snd.get(tag, []):
         snd.append({'name': n, 'components': [{'type': 'AudioSource', 'clip': SND[n][0]}]})
+    # Enemies never need to touch one another (no rule reads an enemy-enemy contact), and a stopped
+    # crowd would otherwise make every pair of sensors touch: keep them out of each other's mask.
+    ENEMY = {'category': 2, 'mask': 0xFFFF & ~2}
     # a wide body for big kinds, so melee reach grows with size
     bw, bh = round(0.5 * min(S, 2.0), 3), round(1.0 * max(1.0, S * 0.8), 3)
     children = [{'name': 'body', 'children': body_kids}, health, {'name': 'sound', 'children': snd}]
     if k.get('reach'):
         R = k['reach']
         children.append({'name': 'reach', 'components': [
-            {'type': 'BoxCollider', 'size': [R, 1], 'offset': [-R / 2, 0], 'isTrigger': True}]})
+            {'type': 'BoxCollider', 'size': [R, 1], 'offset': [-R / 2, 0], 'isTrigger': True, **ENEMY}]})
 
     line, layer, ground = lane_of(k)
     ua = {'type': 'unitAttack',
@@ -451,7 +454,7 @@ def build(k):
     for ic in ICONS:
         ua[ic + 'Pref'] = ICON_DIR + '/' + ic + 'Icon'
     comps = [{'type': 'Rigidbody', 'bodyType': 'dynamic', 'gravityScale': 0, 'fixedRotation': True},
-             {'type': 'BoxCollider', 'size': [bw, bh], 'isTrigger': True},
+             {'type': 'BoxCollider', 'size': [bw, bh], 'isTrigger': True, **ENEMY},
              {'type': 'Animator', 'controller': pre + 'Animator'}, ua]
     if HAVE_UNITMOVE:
         comps.append({'type': 'unitMove', 'RandPosit': ground, 'line': line, 'layer': layer})
@@ -459,7 +462,8 @@ def build(k):
     if tag in ('Ghost', 'Gargule'):
         # the parent is what is placed and walks; the unit and its sensor sit side by side under it
         sensor = {'name': 'detect' if tag == 'Ghost' else 'landing', 'components': [
-            {'type': 'BoxCollider', 'size': [3, 1.5] if tag == 'Ghost' else [2.5, 3], 'offset': [-1, 0], 'isTrigger': True}]}
+            {'type': 'BoxCollider', 'size': [3, 1.5] if tag == 'Ghost' else [2.5, 3], 'offset': [-1, 0], 'isTrigger': True,
+             **ENEMY}]}
         unit['position'] = [0, 0, 0]
         root = {'name': tag, 'tag': tag, 'position': [10.5, 1.4 if tag == 'Gargule' else ground, 0],
                 'children': [unit, sensor]}
