@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/globalMagic.h"
+#include "icon_arena.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
 #include "engine/anim/anim.h"
@@ -34,33 +35,7 @@ constexpr int kFramesPerSecond = 60;
 
 std::string dump(const json& j) { return j.dump(); }
 
-json iconPrefs(std::map<std::string, std::string>& files) {
-  json prefs = json::object();
-  files["Resources/Units/Icons/Show.json"] = dump(
-      {{"kind", "clip"}, {"length", 0.1}, {"events", json::array({{{"time", 0}, {"function", "effectStart"}}})}});
-  files["Resources/Units/Icons/Hide.json"] = dump(
-      {{"kind", "clip"}, {"length", 0.1}, {"events", json::array({{{"time", 0.1}, {"function", "effectStop"}}})}});
-  for (const char* k : {"Anger", "Weak", "Fast", "Slow", "Stun", "Freez", "Poison", "Regen"}) {
-    const std::string kind = k;
-    files["Resources/Units/Icons/" + kind + "Anim.json"] = dump(
-        {{"kind", "animator"},
-         {"parameters", json::array({{{"name", kind}, {"type", "bool"}}})},
-         {"entry", "Off"},
-         {"states", json::array({{{"name", "Off"}},
-                                 {{"name", "Show"}, {"clip", "Units/Icons/Show"}},
-                                 {{"name", "Hide"}, {"clip", "Units/Icons/Hide"}}})},
-         {"transitions", json::array({{{"from", "Off"}, {"to", "Show"}, {"when", {{kind, true}}}},
-                                      {{"from", "Hide"}, {"to", "Show"}, {"when", {{kind, true}}}},
-                                      {{"from", "Show"}, {"to", "Hide"}, {"when", {{kind, false}}}}})}});
-    files["Resources/Units/Icons/" + kind + "Icon.json"] = dump(
-        {{"kind", "template"},
-         {"root", {{"name", kind + "Icon"},
-                   {"components", json::array({{{"type", "Animator"}, {"controller", "Units/Icons/" + kind + "Anim"}},
-                                               {{"type", "effects"}}})}}}});
-    prefs[kind + "Pref"] = "Units/Icons/" + kind + "Icon";
-  }
-  return prefs;
-}
+json iconPrefs(std::map<std::string, std::string>& files) { return test_arena::writeIconTemplates(files); }
 
 void addUnit(std::map<std::string, std::string>& files, const json& prefs, const std::string& name,
              const std::string& tag, const std::string& type) {

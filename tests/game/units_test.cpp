@@ -14,6 +14,7 @@
 
 #include "battle/effects.h"
 #include "battle/globalMagic.h"
+#include "icon_arena.h"
 #include "battle/StartBattle.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
@@ -45,34 +46,7 @@ constexpr float kBaseHealth = 100, kBasePower = 10;
 
 std::string dump(const json& j) { return j.dump(); }
 
-json iconFiles(std::map<std::string, std::string>& files) {
-  json prefs = json::object();
-  files["Resources/Units/Icons/Show.json"] = dump(
-      {{"kind", "clip"}, {"length", 0.1}, {"events", json::array({{{"time", 0}, {"function", "effectStart"}}})}});
-  files["Resources/Units/Icons/Hide.json"] = dump(
-      {{"kind", "clip"}, {"length", 0.1}, {"events", json::array({{{"time", 0.1}, {"function", "effectStop"}}})}});
-  for (const char* k : kIcons) {
-    std::string kind = k;
-    files["Resources/Units/Icons/" + kind + "Anim.json"] = dump(
-        {{"kind", "animator"},
-         {"parameters", json::array({{{"name", kind}, {"type", "bool"}}})},
-         {"entry", "Off"},
-         {"states", json::array({{{"name", "Off"}},
-                                 {{"name", "Show"}, {"clip", "Units/Icons/Show"}},
-                                 {{"name", "Hide"}, {"clip", "Units/Icons/Hide"}}})},
-         {"transitions", json::array({{{"from", "Off"}, {"to", "Show"}, {"when", {{kind, true}}}},
-                                      {{"from", "Hide"}, {"to", "Show"}, {"when", {{kind, true}}}},
-                                      {{"from", "Show"}, {"to", "Hide"}, {"when", {{kind, false}}}}})}});
-    files["Resources/Units/Icons/" + kind + "Icon.json"] = dump(
-        {{"kind", "template"},
-         {"root", {{"name", kind + "Icon"},
-                   {"position", {0, 0.14, 0}},
-                   {"components", json::array({{{"type", "Animator"}, {"controller", "Units/Icons/" + kind + "Anim"}},
-                                               {{"type", "effects"}}})}}}});
-    prefs[kind + "Pref"] = "Units/Icons/" + kind + "Icon";
-  }
-  return prefs;
-}
+json iconFiles(std::map<std::string, std::string>& files) { return test_arena::writeIconTemplates(files); }
 
 json stats(const std::string& side, const std::string& type) {
   return {{"unitSide", side}, {"unitType", type}, {"attackType", "melee"}, {"agility", "60"}, {"speed", "60"},
