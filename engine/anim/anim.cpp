@@ -137,7 +137,9 @@ void fireEvents(Component& owner, detail::ClipCursor& cursor, const std::vector<
     GameObject* o = obj.tryGet();
     if (!o || !self.tryGet() || !o->activeInHierarchy() || cursor.generation != generation) return;
     receivers.clear();
-    for (auto& c : o->components()) receivers.push_back(c->ref<Component>());
+    // Only those with a handler for it: most events (the walk's steps) have one receiver of many.
+    for (auto& c : o->components())
+      if (c->classInfo().findHandler(ev->function)) receivers.push_back(c->ref<Component>());
     for (auto& r : receivers) {
       Component* c = r.tryGet();
       if (!c || !c->gameObject().activeInHierarchy()) continue;
@@ -416,16 +418,26 @@ AnimationSystem::AnimationSystem(Engine& e) : engine_(e) {}
 
 void AnimationSystem::animationPhase(float scaledDt) {
   if (g_animated <= 0) return;
+  // Told apart by their class records: a cast per component per frame showed in profiles.
+  const ClassInfo* animatorClass = engine_.registry().findClass(typeid(Animator));
+  const ClassInfo* playerClass = engine_.registry().findClass(typeid(ClipPlayer));
   std::vector<Ref<Component>> order;
   for (GameObject* o : engine_.hierarchy(true))
-    for (auto& c : o->components())
-      if (dynamic_cast<Animator*>(c.get()) || dynamic_cast<ClipPlayer*>(c.get())) order.push_back(c->ref<Component>());
+    for (auto& c : o->components()) {
+      const ClassInfo* k = &c->classInfo();
+      if (k == animatorClass || k == playerClass) order.push_back(c->ref<Component>());
+    }
   // Work created by events this phase waits for the next frame.
   for (auto& r : order) {
     Component* c = r.tryGet();
     if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    if (auto* a = dynamic_cast<Animator*>(c)) engine_.guarded("animation", c, "advance", [&] { a->advance(scaledDt); });
-    else if (auto* p = dynamic_cast<ClipPlayer*>(c)) engine_.guarded("animation", c, "advance", [&] { p->advance(scaledDt); });
+    if (&c->classInfo() == animatorClass) {
+      auto* a = static_cast<Animator*>(c);
+      engine_.guarded("animation", c, "advance", [&] { a->advance(scaledDt); });
+    } else {
+      auto* p = static_cast<ClipPlayer*>(c);
+      engine_.guarded("animation", c, "advance", [&] { p->advance(scaledDt); });
+    }
   }
 }
 

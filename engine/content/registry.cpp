@@ -29,6 +29,13 @@ const HandlerFn* ClassInfo::findHandler(const std::string& n) const {
   return nullptr;
 }
 
+namespace detail {
+int nextClassId() {
+  static int next = 0;
+  return next++;
+}
+}  // namespace detail
+
 const ClassInfo* Registry::findClass(const std::string& name) const {
   auto it = classes_.find(name);
   return it == classes_.end() ? nullptr : it->second.get();

@@ -57,6 +57,10 @@ struct ClassInfo {
   std::map<std::string, FieldInfo> fields;
   std::map<std::string, HandlerFn> handlers;
   const ClassInfo* base = nullptr;
+  int id = -1;  // unique among all classes registered in this process
+  // Whether the class overrides the per-frame hooks: the frame calls only those that do.
+  bool hasUpdate = true;
+  bool hasLateUpdate = true;
 
   const FieldInfo* findField(const std::string& n) const;
   const HandlerFn* findHandler(const std::string& n) const;
@@ -74,6 +78,7 @@ struct EnumInfo {
 
 namespace detail {
 Registry& currentRegistry();
+int nextClassId();
 
 // Argument conversion for handlers: any other pairing is a failure at that receiver.
 template <class P>
@@ -259,7 +264,11 @@ class Registry {
     auto info = std::make_unique<ClassInfo>();
     info->name = name;
     info->type = typeid(T);
+    info->id = detail::nextClassId();
     info->make = [] { return std::unique_ptr<Component>(new T()); };
+    // &T::update names Component's own hook unless T or a base between overrides it.
+    info->hasUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    info->hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
     ClassInfo& ref = *info;
     byType_[typeid(T)] = &ref;
     classes_[name] = std::move(info);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/msg/value.h"
 #include "engine/routine/routine.h"
@@ -39,6 +41,7 @@ class Component {
   bool started() const { return started_; }
 
   uint64_t serial() const { return serial_; }
+  int classId() const { return classId_; }  // of its registered class; -1 before it is attached
   const ClassInfo& classInfo() const { return *class_; }
   const std::string& className() const;
 
@@ -66,9 +69,31 @@ class Component {
   GameObject* owner_ = nullptr;
   const ClassInfo* class_ = nullptr;
   uint64_t serial_ = 0;
+  int classId_ = -1;
   bool enabled_ = true;
   bool started_ = false;
   bool startQueued_ = false;
 };
+
+namespace detail {
+// Lookups by type run on every frame: whether a registered class converts to T is found by one
+// cast per class and kept (all components of one registered class share one dynamic type).
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    const int id = c->classId();
+    if (id < 0) return dynamic_cast<T*>(c);
+    static std::vector<signed char> known;  // by class id: 0 not yet asked, 1 converts, -1 does not
+    if (std::size_t(id) >= known.size()) known.resize(std::size_t(id) + 1, 0);
+    signed char& k = known[std::size_t(id)];
+    if (k == 0) k = dynamic_cast<T*>(c) ? 1 : -1;
+    if (k < 0) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
+  }
+}
+}  // namespace detail
 
 }  // namespace engine

@@ -163,9 +163,12 @@ void Engine::nameChanged(GameObject& o, const std::string& oldName) {
 Component& Engine::attach(GameObject& o, std::unique_ptr<Component> c, const ClassInfo& info) {
   c->owner_ = &o;
   c->class_ = &info;
+  c->classId_ = info.id;
   c->serial_ = nextSerial_++;
   Component& ref = *c;
   o.components_.push_back(std::move(c));
+  o.serials_.push_back(ref.serial_);
+  if (info.hasUpdate || info.hasLateUpdate) updaters_.push_back(ref.ref<Component>());
   if (o.built_) {
     Ref<Component> r = ref.ref<Component>();
     ref.engineAttach();
@@ -398,18 +401,61 @@ void Engine::runStartQueue() {
 }
 
 void Engine::runUpdates() {
+  // Few classes have per-frame hooks: their components are kept aside rather than found by a
+  // walk over every object each frame.
   std::vector<Ref<Component>> snap;
-  for (GameObject* o : hierarchy(true))
-    for (auto& c : o->components_)
-      if (c->started_ && c->enabled_) snap.push_back(c->ref<Component>());
+  for (auto& r : updaters_)
+    if (Component* c = r.tryGet(); c && c->started_ && c->enabled_) snap.push_back(r);
+  sortInHierarchyOrder(snap);
   for (auto& r : snap) {
     Component* c = r.tryGet();
-    if (c && c->enabled_ && c->owner_->activeInHierarchy()) guarded("update", c, "update", [c] { c->update(); });
+    if (c && c->class_->hasUpdate && c->enabled_ && c->owner_->activeInHierarchy())
+      guarded("update", c, "update", [c] { c->update(); });
   }
   for (auto& r : snap) {
     Component* c = r.tryGet();
-    if (c && c->enabled_ && c->owner_->activeInHierarchy()) guarded("late update", c, "lateUpdate", [c] { c->lateUpdate(); });
+    if (c && c->class_->hasLateUpdate && c->enabled_ && c->owner_->activeInHierarchy())
+      guarded("late update", c, "lateUpdate", [c] { c->lateUpdate(); });
   }
+  updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), [](const Ref<Component>& r) { return !r.tryGet(); }),
+                  updaters_.end());
+}
+
+void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list) const {
+  std::unordered_map<const GameObject*, int> rootIndex;
+  int n = 0;
+  for (const GameObject* r : keptRoots_) rootIndex[r] = n++;
+  for (const GameObject* r : sceneRoots_) rootIndex[r] = n++;
+  struct Keyed {
+    std::vector<int> key;  // root index, sibling indices down to the object, -1, the component's index
+    Ref<Component> ref;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(list.size());
+  for (auto& r : list) {
+    Component* c = r.tryGet();
+    if (!c || !c->owner_->activeInHierarchy()) continue;
+    Keyed k{{}, r};
+    const auto& comps = c->owner_->components_;
+    for (std::size_t i = 0; i < comps.size(); ++i)
+      if (comps[i].get() == c) k.key.push_back(int(i));
+    k.key.push_back(-1);  // an object's own components before any of its children
+    for (const GameObject* cur = c->owner_; cur; cur = cur->parent_) {
+      if (!cur->parent_) {
+        auto it = rootIndex.find(cur);
+        k.key.push_back(it == rootIndex.end() ? n : it->second);
+        break;
+      }
+      const auto& sib = cur->parent_->children_;
+      k.key.push_back(int(std::find(sib.begin(), sib.end(), cur) - sib.begin()));
+    }
+    std::reverse(k.key.begin(), k.key.end());
+    keyed.push_back(std::move(k));
+  }
+  // Keys compare as paths, and -1 puts an object before its children: pre-order.
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  list.clear();
+  for (auto& k : keyed) list.push_back(std::move(k.ref));
 }
 
 void Engine::freeObject(GameObject& o) {
@@ -579,7 +625,8 @@ void Engine::send(ObjectRef target, const std::string& method, const Value& arg)
   GameObject& o = target.get();
   if (!o.activeInHierarchy()) return;
   std::vector<Ref<Component>> comps;
-  for (auto& c : o.components_) comps.push_back(c->ref<Component>());
+  for (auto& c : o.components_)
+    if (c->class_->findHandler(method)) comps.push_back(c->ref<Component>());
   for (auto& r : comps)
     if (Component* c = r.tryGet(); c && c->owner_->activeInHierarchy()) callHandler(*c, method, arg, "message");
 }
@@ -632,21 +679,12 @@ void Engine::failure(const std::string& text) {
   emit("failure", {{"text", text}});
 }
 
-bool Engine::guarded(const char* boundary, const Component* c, const std::string& method, const std::function<void()>& f) {
-  auto report = [&](const char* kind, const char* what) {
-    std::string cls = c ? c->className() : std::string("?");
-    std::string obj = c && c->owner_ ? c->owner_->name() : std::string("?");
-    failure(std::string("failure in ") + boundary + " " + cls + "." + method + " on \"" + obj + "\": " + kind + ": " + what);
-  };
-  try {
-    f();
-    return true;
-  } catch (const Failure& e) {
-    report(e.kind(), e.what());
-  } catch (const std::exception& e) {
-    report("exception", e.what());
-  }
-  return false;
+void Engine::reportFailure(const char* boundary, const Component* c, std::string_view method, const char* kind,
+                           const char* what) {
+  std::string cls = c ? c->className() : std::string("?");
+  std::string obj = c && c->owner_ ? c->owner_->name() : std::string("?");
+  failure(std::string("failure in ") + boundary + " " + cls + "." + std::string(method) + " on \"" + obj + "\": " + kind +
+          ": " + what);
 }
 
 // ---- application -----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/trace.h"
 #include "engine/routine/routine.h"
+#include "engine/scene/failure.h"
 #include "engine/scene/module.h"
 #include "engine/scene/object.h"
 #include "engine/services/services.h"
@@ -78,6 +80,9 @@ class Engine {
   // Kept roots, then scene roots, each depth-first pre-order (active or not).
   void forEachInHierarchy(const std::function<void(GameObject&)>& fn, bool activeOnly = false) const;
   std::vector<GameObject*> hierarchy(bool activeOnly) const;
+  // Drops the dead and those not active in the hierarchy, and sorts the rest in hierarchy order
+  // (and component order on one object): cheaper than a walk when few of many objects matter.
+  void sortInHierarchyOrder(std::vector<Ref<Component>>& list) const;
   const std::vector<GameObject*>& keptRoots() const { return keptRoots_; }
   const std::vector<GameObject*>& sceneRoots() const { return sceneRoots_; }
 
@@ -123,7 +128,18 @@ class Engine {
   void clearLog() { logLines_.clear(); }
   // Runs f; a Failure or std::exception becomes one failure line:
   //   failure in <boundary> <Class>.<method> on "<object>": <kind>: <what>
-  bool guarded(const char* boundary, const Component* c, const std::string& method, const std::function<void()>& f);
+  template <class F>
+  bool guarded(const char* boundary, const Component* c, std::string_view method, F&& f) {
+    try {
+      f();
+      return true;
+    } catch (const Failure& e) {
+      reportFailure(boundary, c, method, e.kind(), e.what());
+    } catch (const std::exception& e) {
+      reportFailure(boundary, c, method, "exception", e.what());
+    }
+    return false;
+  }
 
   // Screen and application.
   int screenWidth() const { return screenW_; }
@@ -165,6 +181,7 @@ class Engine {
     std::unique_ptr<GameObject> obj;
     uint32_t gen = 1;
   };
+  void reportFailure(const char* boundary, const Component* c, std::string_view method, const char* kind, const char* what);
   GameObject& newObject(const std::string& name, GameObject* parent);
   void registerBuiltins();
   ObjectRef instantiate(const TemplateData& t, GameObject* parent, bool clone, const Vec3* pos, const float* rot);
@@ -203,6 +220,7 @@ class Engine {
   std::deque<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> parked_;
   std::vector<ObjectRef> pendingDestroy_;
+  std::vector<Ref<Component>> updaters_;  // components whose class has update or lateUpdate
 
   std::vector<std::string> buildList_;
   std::string sceneName_;

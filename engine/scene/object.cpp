@@ -217,8 +217,8 @@ void GameObject::setActive(bool on) {
 }
 
 Component* GameObject::componentBySerial(uint64_t serial) const noexcept {
-  for (auto& c : components_)
-    if (c->serial_ == serial) return c.get();
+  for (std::size_t i = 0; i < serials_.size(); ++i)
+    if (serials_[i] == serial) return components_[i].get();
   return nullptr;
 }
 

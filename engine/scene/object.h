@@ -112,7 +112,7 @@ class GameObject {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::componentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -124,7 +124,7 @@ class GameObject {
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // This object and its active descendants, in hierarchy order.
@@ -148,7 +148,7 @@ class GameObject {
   static void collectInChildren(GameObject& o, std::vector<T*>& out, bool first) {
     if (!first && !o.active_) return;
     for (auto& c : o.components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
     for (GameObject* ch : o.children_) collectInChildren<T>(*ch, out, false);
   }
   Component& attachComponent(std::unique_ptr<Component> c, const ClassInfo& info);
@@ -165,6 +165,7 @@ class GameObject {
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  std::vector<uint64_t> serials_;  // the components' serials, side by side: lookups by serial stay in one array
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -204,6 +204,65 @@ TEST(CoreFrame, StoreCommitsAtTheEndOfEachFrame) {
   std::filesystem::remove_all(dir);
 }
 
+// Per-frame hooks run in hierarchy order (kept roots, then scene roots, pre-order, components in
+// order), whatever order the objects were made or moved in; a class without the hooks is skipped.
+class Ticker : public Component {
+ public:
+  static std::vector<std::string>& log() {
+    static std::vector<std::string> l;
+    return l;
+  }
+  std::string label = "";
+  void update() override { log().push_back(name() + label); }
+  void lateUpdate() override { log().push_back("late " + name() + label); }
+};
+class Quiet : public Component {};
+
+TEST(CoreFrame, UpdatesFollowHierarchyOrder) {
+  testing::World::Options o;
+  o.registerGame = [](Registry& r) {
+    r.component<Ticker>("Ticker").field("label", &Ticker::label);
+    r.component<Quiet>("Quiet");
+  };
+  testing::World w(o);
+  Engine& e = w.engine();
+  auto tick = [](ObjectRef obj, const std::string& label = "") { obj->addComponent<Ticker>().label = label; };
+  ObjectRef r1 = e.createObject("R1");
+  ObjectRef r2 = e.createObject("R2");
+  ObjectRef c1 = e.createObject("C1", r1);
+  ObjectRef c2 = e.createObject("C2", r1);
+  ObjectRef g = e.createObject("G", c2);
+  tick(r2);
+  tick(g);
+  tick(c2);
+  r1->addComponent<Quiet>();
+  tick(r1, ".a");
+  tick(r1, ".b");
+  tick(c1);
+  ObjectRef off = e.createObject("Off", c1);
+  tick(off);
+  off->setActive(false);
+  ObjectRef kept = e.createObject("Kept");
+  tick(kept);
+  e.keepAcrossLoads(kept);
+  w.frame();  // starts
+  Ticker::log().clear();
+  w.frame();
+  EXPECT_EQ(Ticker::log(), (std::vector<std::string>{"Kept", "R1.a", "R1.b", "C1", "C2", "G", "R2", "late Kept", "late R1.a",
+                                                     "late R1.b", "late C1", "late C2", "late G", "late R2"}));
+  // Moves and new objects take their new places.
+  r2->transform().setParent(c1->ref(), false);
+  ObjectRef r3 = e.createObject("R3");
+  tick(r3);
+  g->transform().setSiblingIndex(0);
+  c2->transform().setSiblingIndex(0);
+  w.frame();
+  Ticker::log().clear();
+  w.frame();
+  EXPECT_EQ(Ticker::log(), (std::vector<std::string>{"Kept", "R1.a", "R1.b", "C2", "G", "C1", "R2", "R3", "late Kept", "late R1.a",
+                                                     "late R1.b", "late C2", "late G", "late C1", "late R2", "late R3"}));
+}
+
 // ------------------------------------------------------------------------------------ services
 
 // The engine's stream is the seeded generator's: replays depend on it.
