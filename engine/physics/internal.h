@@ -99,6 +99,7 @@ struct WorldImpl : b2ContactListener {
   void step();
   void syncBeforeStep();
   void writeBack();
+  void settle();
   void flush();
   void deliver(const ContactEvent& ev);
   void warn(const std::string& text, const GameObject* o);
@@ -128,6 +129,7 @@ struct WorldImpl : b2ContactListener {
   void createFixtures(Collider& c, Host& h, const std::vector<float>& g);
   void editFixtures(Collider& c, Host& h, const std::vector<float>& g);
   void wakeAround(b2Body* body);
+  void wakeFor(b2Body* body);
 
   // Hosts.
   Host& makeHost(std::unique_ptr<Host>& slot, GameObject& o, Rigidbody* rb);

@@ -126,6 +126,7 @@ class PhysicsWorld : public EngineModule {
   void step();
   std::size_t bodyCount() const;
   std::size_t contactCount() const;  // collider pairs touching now
+  std::size_t awakeBodyCount() const;  // moving bodies Box2D steps now (the rest sleep)
 
  private:
   friend class Rigidbody;

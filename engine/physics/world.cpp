@@ -88,6 +88,12 @@ Vec2 PhysicsWorld::gravity() const { return impl_->gravity; }
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 std::size_t PhysicsWorld::bodyCount() const { return std::size_t(impl_->world.GetBodyCount()); }
 std::size_t PhysicsWorld::contactCount() const { return impl_->pairs.size(); }
+std::size_t PhysicsWorld::awakeBodyCount() const {
+  std::size_t n = 0;
+  for (const b2Body* b = impl_->world.GetBodyList(); b; b = b->GetNext())
+    if (b->GetType() != b2_staticBody && b->IsAwake()) ++n;
+  return n;
+}
 
 void PhysicsWorld::setGravity(Vec2 g) {
   if (!usable(g.x) || !usable(g.y)) {
@@ -167,6 +173,7 @@ void WorldImpl::step() {
   stepping = false;
   ++steps;
   writeBack();
+  settle();
   queue.insert(queue.end(), stepEvents.begin(), stepEvents.end());  // flush sorts them
   stepEvents.clear();
   flush();
@@ -188,11 +195,13 @@ void WorldImpl::syncBeforeStep() {
       continue;
     }
     h.restore = false;
+    // A static body wakes what it leaves as well as what it reaches, or a sleeping body would
+    // keep touching it.
+    if (h.body->GetType() == b2_staticBody) wakeAround(h.body);
     h.body->SetTransform(b2Vec2(p.x, p.y), r * kDegToRad);
     h.bodyPos = h.body->GetPosition();
     h.bodyAngle = h.body->GetAngle();
-    if (h.body->GetType() == b2_staticBody) wakeAround(h.body);
-    else h.body->SetAwake(true);
+    wakeFor(h.body);
   }
   for (std::size_t i = 0; i < colliders.size(); ++i) refresh(*colliders[i], false);
 }
@@ -216,6 +225,24 @@ void WorldImpl::writeBack() {
     Vec3 np = t.position();
     h->pos = {np.x, np.y};
     h->rot = t.rotation();
+  }
+}
+
+// A body of sensors at rest, without gravity, has nothing left to move it but a move of its
+// object, a force or a change to its colliders, and each of those wakes it. So it sleeps at once
+// rather than after Box2D's half second: a walking crowd is awake only in the steps it moved,
+// and its contacts with sleeping units are not tested again while neither moves.
+void WorldImpl::settle() {
+  const bool weightless = world.GetGravity().x == 0 && world.GetGravity().y == 0;
+  for (Host* h : hosts) {
+    b2Body* b = h->body;
+    if (!h->rb || b->GetType() != b2_dynamicBody || !b->IsAwake() || !b->IsSleepingAllowed()) continue;
+    if (!weightless && b->GetGravityScale() != 0) continue;
+    const b2Vec2 v = b->GetLinearVelocity();
+    if (v.x != 0 || v.y != 0 || b->GetAngularVelocity() != 0) continue;
+    bool sensors = true;
+    for (b2Fixture* f = b->GetFixtureList(); f && sensors; f = f->GetNext()) sensors = f->IsSensor();
+    if (sensors) b->SetAwake(false);
   }
 }
 
@@ -673,8 +700,7 @@ void WorldImpl::createFixtures(Collider& c, Host& h, const std::vector<float>& g
     s.fixtures.push_back(h.body->CreateFixture(&fd));
   }
   applyMass(h);
-  if (h.body->GetType() != b2_staticBody) h.body->SetAwake(true);
-  wakeAround(h.body);
+  wakeFor(h.body);
 }
 
 void WorldImpl::editFixtures(Collider& c, Host& h, const std::vector<float>& g) {
@@ -696,8 +722,14 @@ void WorldImpl::editFixtures(Collider& c, Host& h, const std::vector<float>& g) 
   applyMass(h);
   // The same place again: Box2D refreshes the broad-phase proxies from the edited shapes.
   h.body->SetTransform(h.body->GetPosition(), h.body->GetAngle());
-  if (h.body->GetType() != b2_staticBody) h.body->SetAwake(true);
-  wakeAround(h.body);
+  wakeFor(h.body);
+}
+
+// Box2D updates a contact only while one of its bodies is awake: a moving body wakes itself, a
+// static one (never awake) wakes what it overlaps.
+void WorldImpl::wakeFor(b2Body* body) {
+  if (body->GetType() == b2_staticBody) wakeAround(body);
+  else body->SetAwake(true);
 }
 
 void WorldImpl::wakeAround(b2Body* body) {

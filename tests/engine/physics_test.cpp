@@ -58,6 +58,8 @@ json box(Vec2 size, bool trigger = false) {
   return {{"type", "BoxCollider"}, {"size", {size.x, size.y}}, {"isTrigger", trigger}};
 }
 json body(const char* type = "dynamic") { return {{"type", "Rigidbody"}, {"bodyType", type}, {"gravityScale", 0}}; }
+// A unit as the battle makes them: sensors only, moved by its object, allowed to sleep.
+json sleeper() { return {{"type", "Rigidbody"}, {"gravityScale", 0}, {"allowSleep", true}}; }
 json probe() { return {{"type", "Probe"}}; }
 json node(const std::string& name, Vec2 at, json components, json children = json::array()) {
   return {{"name", name}, {"position", {at.x, at.y, 0}}, {"components", components}, {"children", children}};
@@ -264,6 +266,51 @@ const ContactCase kContactCases[] = {
        EXPECT_THAT(r.take(), ElementsAre("reach triggerEnter T", "U triggerEnter T", "T triggerEnter reach"));
        EXPECT_FALSE(r.e().find("reach")->getComponent<Rigidbody>());
        EXPECT_EQ(r.phys().bodyCount(), 2u) << "the child's fixture sits on its unit's body";
+     }},
+    {"SensorBodiesAtRestSleepAtOnceAndStillMeet",
+     [](Rig& r) {
+       r.add(node("A", {0, 0}, {sleeper(), box({1, 1}, true), probe()}));
+       r.add(node("B", {3, 0}, {sleeper(), box({1, 1}, true), probe()}));
+       r.steps(1);
+       EXPECT_EQ(r.phys().awakeBodyCount(), 0u) << "at rest, nothing left to move them";
+       // B walks in by small moves of its object, as units do, and back out.
+       for (float x = 3; x > 0.5f; x -= 0.25f) {
+         r.moveTo("B", {x, 0});
+         r.steps(1);
+       }
+       EXPECT_THAT(r.take(), ElementsAre("A triggerEnter B", "B triggerEnter A"));
+       EXPECT_EQ(r.phys().awakeBodyCount(), 0u) << "asleep again between moves";
+       r.steps(10);
+       EXPECT_THAT(r.take(), IsEmpty()) << "a sleeping pair stays touching";
+       r.moveTo("B", {3, 0});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("A triggerExit B", "B triggerExit A"));
+     }},
+    {"SleepingBodyMeetsStaticsThatComeAndGo",
+     [](Rig& r) {
+       r.add(node("A", {0, 0}, {sleeper(), box({1, 1}, true), probe()}));
+       r.steps(2);
+       r.add(node("T", {0.5f, 0}, {box({1, 1}, true), probe()}));
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("A triggerEnter T", "T triggerEnter A")) << "a new collider wakes what it overlaps";
+       r.steps(2);
+       r.moveTo("T", {5, 0});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("A triggerExit T", "T triggerExit A")) << "a static leaving wakes what it leaves";
+       r.moveTo("T", {0.9f, 0});
+       r.steps(3);
+       EXPECT_THAT(r.take(), ElementsAre("A triggerEnter T", "T triggerEnter A"));
+       r.comp<BoxCollider>("A").setSize({0.1f, 0.1f});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("A triggerExit T", "T triggerExit A")) << "a resized collider wakes its body";
+     }},
+    {"FallingOrPushedBodiesKeepBox2DsOwnSleep",
+     [](Rig& r) {
+       r.add(node("A", {0, 0}, {sleeper(), box({1, 1}), probe()}));  // solid: resting contacts need the solver
+       r.add(node("B", {0, 0}, {sleeper(), box({1, 1}, true), probe()}));
+       r.comp<Rigidbody>("B").setVelocity({1, 0});
+       r.steps(1);
+       EXPECT_EQ(r.phys().awakeBodyCount(), 2u);
      }},
     {"EdgeOfManySegmentsBeginsOnce",
      [](Rig& r) {
