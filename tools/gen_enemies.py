@@ -143,13 +143,15 @@ kind(0, 'SmallSlime', 'melee', 'light', 50, 4, 60, 40, 1, ('slime', 0.6, [0.45, 
 CASTS = {'Leshiy': 'LeshiySummon', 'Lich': 'LichSummon', 'Necromant': 'NecrSummon'}
 SLIMES = {'Slime', 'SmallSlime', 'BigSlime'}
 KAMIKAZE = {'SkeletonKamikadze', 'BigSkeletonKamikadze'}
-# what each shooter fires, and the kamikazes' explosions (templates live under Animations/Effects)
+# what each shooter fires, the kamikazes' explosions and the Necromant's raise-dead effect
+# (templates live under Animations/Effects)
 SHOTS = {'GoblinSlingshot': 'Animations/Effects/Shots/Stone', 'SkeletonCrossbow': 'Animations/Effects/Shots/Bolt',
          'SkeletonSwamp': 'Animations/Effects/Shots/SwampBolt', 'Spriggan': 'Animations/Effects/Shots/Thorn',
          'Centaur': 'Animations/Effects/Shots/Spear', 'Balista': 'Animations/Effects/Shots/BalistaBolt',
          'BigBalista': 'Animations/Effects/Shots/BigBalistaBolt',
          'SkeletonKamikadze': 'Animations/Effects/Blow/KamikazeBlow',
-         'BigSkeletonKamikadze': 'Animations/Effects/Blow/BigKamikazeBlow'}
+         'BigSkeletonKamikadze': 'Animations/Effects/Blow/BigKamikazeBlow',
+         'Necromant': 'Animations/Effects/Prefs/RaiseDead'}
 
 # ---- shapes: parts as (name, w, h, (x, y), colour, order) in pixels at scale 1, facing right ----
 # Enemies walk left, so positions are mirrored when written.
