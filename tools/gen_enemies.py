@@ -437,16 +437,19 @@ def build(k):
     extra_snd = {'BigSpider': ['kill'], 'Leshiy': ['cast', 'frog'], 'Manticore': ['cast'], 'Ghost': ['visible', 'unvisible']}
     for n in extra_snd.get(tag, []):
         snd.append({'name': n, 'components': [{'type': 'AudioSource', 'clip': SND[n][0]}]})
-    # Enemies never need to touch one another (no rule reads an enemy-enemy contact), and a stopped
-    # crowd would otherwise make every pair of sensors touch: keep them out of each other's mask.
-    ENEMY = {'category': 2, 'mask': 0xFFFF & ~2}
+    # Collision categories (docs/content.md): 1 default, 2 enemy body, 4 hero body, 8 hero reach,
+    # 16 enemy reach, 32 heal range, 64 healer, 128 shot or area. Enemies never touch one another
+    # (no rule reads an enemy-enemy contact), and a reach only meets the bodies it can fight: a
+    # stopped crowd would otherwise make every pair of sensors touch.
+    ENEMY = {'category': 0x2, 'mask': 0xFFFF & ~(0x2 | 0x10)}
+    REACH = {'category': 0x10, 'mask': 0x1 | 0x4 | 0x40}
     # a wide body for big kinds, so melee reach grows with size
     bw, bh = round(0.5 * min(S, 2.0), 3), round(1.0 * max(1.0, S * 0.8), 3)
     children = [{'name': 'body', 'children': body_kids}, health, {'name': 'sound', 'children': snd}]
     if k.get('reach'):
         R = k['reach']
         children.append({'name': 'reach', 'components': [
-            {'type': 'BoxCollider', 'size': [R, 1], 'offset': [-R / 2, 0], 'isTrigger': True, **ENEMY}]})
+            {'type': 'BoxCollider', 'size': [R, 1], 'offset': [-R / 2, 0], 'isTrigger': True, **REACH}]})
 
     line, layer, ground = lane_of(k)
     ua = {'type': 'unitAttack',
@@ -455,7 +458,8 @@ def build(k):
           'ArrowPref': SHOTS.get(tag), 'ArrowPref2': None, 'CritPref': POP_DIR + 'CritPop', 'MissPref': POP_DIR + 'MissPop'}
     for ic in ICONS:
         ua[ic + 'Pref'] = ICON_DIR + '/' + ic + 'Icon'
-    comps = [{'type': 'Rigidbody', 'bodyType': 'dynamic', 'gravityScale': 0, 'fixedRotation': True},
+    # a unit at rest sleeps, so a stopped crowd costs the physics step nothing
+    comps = [{'type': 'Rigidbody', 'bodyType': 'dynamic', 'gravityScale': 0, 'fixedRotation': True, 'allowSleep': True},
              {'type': 'BoxCollider', 'size': [bw, bh], 'isTrigger': True, **ENEMY},
              {'type': 'Animator', 'controller': pre + 'Animator'}, ua]
     if HAVE_UNITMOVE:

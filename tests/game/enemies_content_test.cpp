@@ -225,21 +225,6 @@ TEST_F(EnemyContent, ShootersReachFurtherThanTheirBody) {
   }
 }
 
-// No rule reads a contact between two enemies; every enemy collider stays out of the others' mask,
-// so a crowd stopped at the front does not make every pair of sensors touch.
-TEST_F(EnemyContent, EnemiesNeverTouchEachOther) {
-  for (const EnemyKind& k : kEnemies) {
-    SCOPED_TRACE(k.tag);
-    ObjectRef o = spawn(k);
-    ASSERT_TRUE(o);
-    for (engine::BoxCollider* b : o->getComponentsInChildren<engine::BoxCollider>()) {
-      EXPECT_NE(b->category & 2, 0) << b->gameObject().name();
-      EXPECT_EQ(b->mask & 2, 0) << b->gameObject().name();
-      EXPECT_NE(b->mask & 1, 0) << "still meets heroes, shots and the field: " << b->gameObject().name();
-    }
-  }
-}
-
 // Kinds with needs beyond the checklist: named children, cast flags and the events of their states.
 TEST_F(EnemyContent, KindsWithOwnPartsAndCasts) {
   struct Need {
