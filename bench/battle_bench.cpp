@@ -1,6 +1,7 @@
 // A whole battle without drawing: one level at x3 for three simulated minutes, the player
-// sending a hero whenever the purse and a ready button allow. Prints per-frame times and the
-// peaks of live units and touching collider pairs.
+// sending a hero whenever the purse and a ready button allow. Prints per-frame times (over the
+// battle, that is until a wall falls, and over the frames with at least the crowd alive) and the
+// peaks of live units, awake bodies and touching collider pairs.
 //   battle_bench [level] [seconds] [crowd]   (defaults: 80, 180, 0)
 // With a crowd of N, extra enemies of the level's kinds enter whenever fewer than N units live.
 #include <algorithm>
@@ -56,32 +57,57 @@ int main(int argc, char** argv) {
   std::size_t nextKind = 0;
 
   using Clock = std::chrono::steady_clock;
-  double total = 0, worst = 0;
-  long frames = 0;
-  std::size_t peakUnits = 0, peakContacts = 0;
-  const int64_t until = e.scaledMicros() + int64_t(seconds * 1e6);
+  struct Figures {
+    double total = 0, worst = 0;
+    long frames = 0;
+    void add(double ms) {
+      total += ms;
+      worst = std::max(worst, ms);
+      ++frames;
+    }
+    double mean() const { return frames ? total / double(frames) : 0.0; }
+  } all, battle, crowded;
+  std::size_t peakUnits = 0, peakAwake = 0, peakContacts = 0;
+  double endedAt = -1;
+  const int64_t begin = e.scaledMicros();
+  const int64_t until = begin + int64_t(seconds * 1e6);
   while (e.scaledMicros() < until && !e.finished()) {
     if (StartBattle::GetCoinsLevel >= 20 && sb.ThugActive) sb.CreateThug();
     else if (StartBattle::GetCoinsLevel >= 10 && sb.WarActive) sb.CreateWarrior();
     else if (StartBattle::GetCoinsLevel >= 10 && sb.ArcherActive) sb.CreateArcher();
     else if (StartBattle::GetCoinsLevel >= 20 && sb.CasterActive) sb.CreateCaster();
     if (e.timeScale() != 0 && e.timeScale() != 3) e.setTimeScale(3);  // the result panel resets it
-    if (crowd > 0 && !kinds.empty() && live(globalMagic::friendObj) + live(globalMagic::enemyObj) < std::size_t(crowd)) {
+    const std::size_t units = live(globalMagic::friendObj) + live(globalMagic::enemyObj);
+    if (crowd > 0 && !kinds.empty() && units < std::size_t(crowd)) {
       const engine::TemplateRef& t = kinds[nextKind++ % kinds.size()];
       engine::ObjectRef extra = e.create(t);
       giveUniqueName(extra, extra->tag());
     }
+    const bool fighting = sb.resultSide().empty();
     auto t0 = Clock::now();
     w.frame();
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    total += ms;
-    worst = std::max(worst, ms);
-    ++frames;
-    peakUnits = std::max(peakUnits, live(globalMagic::friendObj) + live(globalMagic::enemyObj));
-    if (physics) peakContacts = std::max(peakContacts, physics->contactCount());
+    all.add(ms);
+    if (fighting) battle.add(ms);
+    else if (endedAt < 0) endedAt = double(e.scaledMicros() - begin) / 1e6;
+    const std::size_t now = live(globalMagic::friendObj) + live(globalMagic::enemyObj);
+    if (fighting && crowd > 0 && now >= std::size_t(crowd)) crowded.add(ms);
+    peakUnits = std::max(peakUnits, now);
+    if (physics) {
+      peakContacts = std::max(peakContacts, physics->contactCount());
+      peakAwake = std::max(peakAwake, physics->awakeBodyCount());
+    }
   }
-  std::printf("level %d, crowd %d, %.0f simulated s at x3: %ld frames, mean %.3f ms, worst %.3f ms per frame; "
-              "peak live units %zu, peak touching pairs %zu\n",
-              level, crowd, seconds, frames, frames ? total / double(frames) : 0.0, worst, peakUnits, peakContacts);
+  std::printf("level %d, crowd %d, %.0f simulated s at x3: %ld frames, mean %.3f ms, worst %.3f ms per frame\n", level, crowd,
+              seconds, all.frames, all.mean(), all.worst);
+  if (endedAt >= 0)
+    std::printf("  the battle (until \"%s\" won, at %.1f s): %ld frames, mean %.3f ms, worst %.3f ms\n", sb.resultSide().c_str(),
+                endedAt, battle.frames, battle.mean(), battle.worst);
+  else
+    std::printf("  the battle ran all the time\n");
+  if (crowd > 0)
+    std::printf("  frames of the battle with at least %d live units: %ld, mean %.3f ms, worst %.3f ms\n", crowd, crowded.frames,
+                crowded.mean(), crowded.worst);
+  std::printf("  peaks: %zu live units, %zu awake bodies, %zu touching pairs\n", peakUnits, peakAwake, peakContacts);
   return 0;
 }

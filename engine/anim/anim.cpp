@@ -126,13 +126,31 @@ void apply(GameObject& o, const AnimTrack& track, const float v[4]) {
 
 // Each crossed event goes to every component of the animated object, in time order. The batch
 // ends early if the object turns inactive or a handler restarts or stops the cursor's owner.
+// Lists reused from one advance to the next, so a frame of a few hundred animators does not
+// allocate for each; a nested use (not expected) takes a fresh one.
+template <class T>
+class Scratch {
+ public:
+  Scratch() : list_(std::move(spare())) { list_.clear(); }
+  ~Scratch() { spare() = std::move(list_); }
+  std::vector<T>& operator*() { return list_; }
+
+ private:
+  static std::vector<T>& spare() {
+    static std::vector<T> s;
+    return s;
+  }
+  std::vector<T> list_;
+};
+
 void fireEvents(Component& owner, detail::ClipCursor& cursor, const std::vector<const AnimEvent*>& events) {
   if (events.empty()) return;
   Engine& e = Engine::current();
   Ref<Component> self = owner.ref<Component>();
   ObjectRef obj = owner.object();
   const uint32_t generation = cursor.generation;
-  std::vector<Ref<Component>> receivers;
+  Scratch<Ref<Component>> scratch;
+  std::vector<Ref<Component>>& receivers = *scratch;
   for (const AnimEvent* ev : events) {
     GameObject* o = obj.tryGet();
     if (!o || !self.tryGet() || !o->activeInHierarchy() || cursor.generation != generation) return;
@@ -358,7 +376,8 @@ void Animator::advance(float scaledDt) {
   float multiplier = 1;
   if (st.speedParam >= 0 && std::size_t(st.speedParam) < values_.size()) multiplier = values_[std::size_t(st.speedParam)];
   const float delta = scaledDt * (speed_ >= 0 ? speed_ : 0.0f) * multiplier;
-  std::vector<const AnimEvent*> crossed;
+  Scratch<const AnimEvent*> scratch;
+  std::vector<const AnimEvent*>& crossed = *scratch;
   cursor_.advance(delta, crossed);
   cursor_.writeTracks(gameObject());
   fireEvents(*this, cursor_, crossed);
@@ -405,7 +424,8 @@ void ClipPlayer::setClip(const std::string& name, AnimClipRef clip) { table_.cli
 
 void ClipPlayer::advance(float scaledDt) {
   if (!playing_) return;
-  std::vector<const AnimEvent*> crossed;
+  Scratch<const AnimEvent*> scratch;
+  std::vector<const AnimEvent*>& crossed = *scratch;
   cursor_.advance(scaledDt, crossed);
   cursor_.writeTracks(gameObject());
   if (cursor_.finished) playing_ = false;

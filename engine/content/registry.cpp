@@ -22,11 +22,17 @@ const FieldInfo* ClassInfo::findField(const std::string& n) const {
 }
 
 const HandlerFn* ClassInfo::findHandler(const std::string& n) const {
-  for (const ClassInfo* c = this; c; c = c->base) {
-    auto it = c->handlers.find(n);
-    if (it != c->handlers.end()) return &it->second;
+  std::size_t count = 0;
+  for (const ClassInfo* c = this; c; c = c->base) count += c->handlers.size();
+  if (count != flatCount_) {
+    flatHandlers_.clear();
+    // The class's own first, so a handler of the class hides its base's of the same name.
+    for (const ClassInfo* c = this; c; c = c->base)
+      for (auto& [name, fn] : c->handlers) flatHandlers_.emplace(name, &fn);
+    flatCount_ = count;
   }
-  return nullptr;
+  auto it = flatHandlers_.find(n);
+  return it == flatHandlers_.end() ? nullptr : it->second;
 }
 
 namespace detail {

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -64,6 +65,12 @@ struct ClassInfo {
 
   const FieldInfo* findField(const std::string& n) const;
   const HandlerFn* findHandler(const std::string& n) const;
+
+ private:
+  // Every event and message asks each component of its object: one hash lookup over the class
+  // and its bases, built at the first ask and again if handlers were added since.
+  mutable std::unordered_map<std::string, const HandlerFn*> flatHandlers_;
+  mutable std::size_t flatCount_ = std::size_t(-1);
 };
 
 struct RecordInfo {

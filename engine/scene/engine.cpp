@@ -422,10 +422,12 @@ void Engine::runUpdates() {
 }
 
 void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list) const {
-  std::unordered_map<const GameObject*, int> rootIndex;
-  int n = 0;
-  for (const GameObject* r : keptRoots_) rootIndex[r] = n++;
-  for (const GameObject* r : sceneRoots_) rootIndex[r] = n++;
+  auto rootIndex = [this](const GameObject* r) {
+    auto k = std::find(keptRoots_.begin(), keptRoots_.end(), r);
+    if (k != keptRoots_.end()) return int(k - keptRoots_.begin());
+    auto s = std::find(sceneRoots_.begin(), sceneRoots_.end(), r);
+    return int(keptRoots_.size() + std::size_t(s - sceneRoots_.begin()));
+  };
   struct Keyed {
     std::vector<int> key;  // root index, sibling indices down to the object, -1, the component's index
     Ref<Component> ref;
@@ -442,8 +444,7 @@ void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list) const {
     k.key.push_back(-1);  // an object's own components before any of its children
     for (const GameObject* cur = c->owner_; cur; cur = cur->parent_) {
       if (!cur->parent_) {
-        auto it = rootIndex.find(cur);
-        k.key.push_back(it == rootIndex.end() ? n : it->second);
+        k.key.push_back(rootIndex(cur));
         break;
       }
       const auto& sib = cur->parent_->children_;
