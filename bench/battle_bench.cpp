@@ -1,7 +1,7 @@
 // A whole battle without drawing: one level at x3 for three simulated minutes, the player
 // sending a hero whenever the purse and a ready button allow. Prints per-frame times (over the
 // battle, that is until a wall falls, and over the frames with at least the crowd alive) and the
-// peaks of live units, awake bodies and touching collider pairs.
+// peaks of live units and touching collider pairs.
 //   battle_bench [level] [seconds] [crowd]   (defaults: 80, 180, 0)
 // With a crowd of N, extra enemies of the level's kinds enter whenever fewer than N units live.
 #include <algorithm>
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     }
     double mean() const { return frames ? total / double(frames) : 0.0; }
   } all, battle, crowded;
-  std::size_t peakUnits = 0, peakAwake = 0, peakContacts = 0;
+  std::size_t peakUnits = 0, peakContacts = 0;
   double endedAt = -1;
   const int64_t begin = e.scaledMicros();
   const int64_t until = begin + int64_t(seconds * 1e6);
@@ -93,10 +93,7 @@ int main(int argc, char** argv) {
     const std::size_t now = live(globalMagic::friendObj) + live(globalMagic::enemyObj);
     if (fighting && crowd > 0 && now >= std::size_t(crowd)) crowded.add(ms);
     peakUnits = std::max(peakUnits, now);
-    if (physics) {
-      peakContacts = std::max(peakContacts, physics->contactCount());
-      peakAwake = std::max(peakAwake, physics->awakeBodyCount());
-    }
+    if (physics) peakContacts = std::max(peakContacts, physics->contactCount());
   }
   std::printf("level %d, crowd %d, %.0f simulated s at x3: %ld frames, mean %.3f ms, worst %.3f ms per frame\n", level, crowd,
               seconds, all.frames, all.mean(), all.worst);
@@ -108,6 +105,6 @@ int main(int argc, char** argv) {
   if (crowd > 0)
     std::printf("  frames of the battle with at least %d live units: %ld, mean %.3f ms, worst %.3f ms\n", crowd, crowded.frames,
                 crowded.mean(), crowded.worst);
-  std::printf("  peaks: %zu live units, %zu awake bodies, %zu touching pairs\n", peakUnits, peakAwake, peakContacts);
+  std::printf("  peaks: %zu live units, %zu touching pairs\n", peakUnits, peakContacts);
   return 0;
 }
