@@ -201,9 +201,12 @@ void ClipCursor::restart(const AnimationClip* c) {
 void ClipCursor::advance(float delta, std::vector<const AnimEvent*>& crossed) {
   if (!clip || finished || !(delta > 0) || !std::isfinite(delta)) return;
   const float len = clip->length;
+  // Events are in time order (the loader sorts them): start at the first one past `from`.
   auto collect = [&](float from, float to, bool inclusive) {
-    for (const AnimEvent& e : clip->events)
-      if ((inclusive ? e.time >= from : e.time > from) && e.time <= to) crossed.push_back(&e);
+    const auto& evs = clip->events;
+    auto it = std::partition_point(evs.begin(), evs.end(),
+                                   [&](const AnimEvent& e) { return inclusive ? e.time < from : e.time <= from; });
+    for (; it != evs.end() && it->time <= to; ++it) crossed.push_back(&*it);
   };
   float t0 = time;
   float rest = delta;
