@@ -422,14 +422,8 @@ void Engine::runUpdates() {
 }
 
 void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list) const {
-  auto rootIndex = [this](const GameObject* r) {
-    auto k = std::find(keptRoots_.begin(), keptRoots_.end(), r);
-    if (k != keptRoots_.end()) return int(k - keptRoots_.begin());
-    auto s = std::find(sceneRoots_.begin(), sceneRoots_.end(), r);
-    return int(keptRoots_.size() + std::size_t(s - sceneRoots_.begin()));
-  };
   struct Keyed {
-    std::vector<int> key;  // root index, sibling indices down to the object, -1, the component's index
+    std::vector<int> key;  // the object's place in hierarchy order, -1, the component's index
     Ref<Component> ref;
   };
   std::vector<Keyed> keyed;
@@ -437,20 +431,11 @@ void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list) const {
   for (auto& r : list) {
     Component* c = r.tryGet();
     if (!c || !c->owner_->activeInHierarchy()) continue;
-    Keyed k{{}, r};
+    Keyed k{orderKey(c->owner_, keptRoots_, sceneRoots_), r};
+    k.key.push_back(-1);  // an object's own components before any of its children
     const auto& comps = c->owner_->components_;
     for (std::size_t i = 0; i < comps.size(); ++i)
       if (comps[i].get() == c) k.key.push_back(int(i));
-    k.key.push_back(-1);  // an object's own components before any of its children
-    for (const GameObject* cur = c->owner_; cur; cur = cur->parent_) {
-      if (!cur->parent_) {
-        k.key.push_back(rootIndex(cur));
-        break;
-      }
-      const auto& sib = cur->parent_->children_;
-      k.key.push_back(int(std::find(sib.begin(), sib.end(), cur) - sib.begin()));
-    }
-    std::reverse(k.key.begin(), k.key.end());
     keyed.push_back(std::move(k));
   }
   // Keys compare as paths, and -1 puts an object before its children: pre-order.
