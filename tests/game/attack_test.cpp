@@ -20,6 +20,7 @@
 #include "engine/testing/world.h"
 #include "level/LevelState.h"
 #include "menu/SkillsMenu.h"
+#include "arena.h"
 
 namespace {
 
@@ -96,11 +97,7 @@ void addUnit(std::map<std::string, std::string>& files, const json& prefs, const
 
 World::Options arena() {
   std::map<std::string, std::string> files;
-  files["build.json"] = R"({"scenes": ["Menu", "Arena"]})";
-  files["Resources/Scenes/Menu.json"] = R"({"kind": "scene", "roots": []})";
-  files["Resources/Scenes/Arena.json"] =
-      R"({"kind": "scene", "roots": [{"name": "MagicScript", "components": [{"type": "globalMagic"}]},
-                                     {"name": "Holder", "position": [3, 2, 0]}]})";
+  test_arena::writeArenaScenes(files, json::array({{{"name", "Holder"}, {"position", {3, 2, 0}}}}));
   files["Resources/manifest.json"] = R"({"sounds": {}})";
   files["Resources/Units/UnitAnim.json"] =
       dump({{"kind", "animator"},

@@ -18,6 +18,7 @@
 #include "level/LevelState.h"
 #include "menu/LocalizationManager.h"
 #include "menu/StartMenu.h"
+#include "arena.h"
 
 namespace {
 
@@ -25,21 +26,13 @@ using engine::testing::World;
 
 // The real battle scene on a level, with the menu's text table and screen class in place.
 struct Battle {
-  explicit Battle(int32_t level, int32_t resol = 0) : w(options(level)) {
+  explicit Battle(int32_t level, int32_t resol = 0) : w(test_arena::battleScene(level)) {
     StartMenu::resol = resol;
     engine::createObject("Localization")->addComponent<LocalizationManager>().LoadLocalizedText("en_US");
     // The music starter and the dialog wall, where the scene does not hold them yet.
     for (const char* prefab : {"DialogStarter", "DialogWall"})
       if (!e().find(prefab))
         engine::create(e().resources().loadTemplate(std::string("Prefabs/Battle/") + prefab))->setName(prefab);
-  }
-  static World::Options options(int32_t level) {
-    World::Options o;
-    o.content = FORTYLANES_CONTENT;
-    o.registerGame = [](engine::Registry& r) { registerGame(r); };
-    o.scene = "BattleScane";
-    o.level = level;
-    return o;
   }
   engine::Engine& e() { return w.engine(); }
   CameraMove& cam() { return e().find("Main Camera")->require<CameraMove>(); }

@@ -18,6 +18,7 @@
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "menu/SkillsMenu.h"
+#include "arena.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ struct UnitDef {
 
 World::Options arena() {
   std::map<std::string, std::string> files;
-  files["build.json"] = R"({"scenes": ["Menu", "Arena"]})";
-  files["Resources/Scenes/Menu.json"] = R"({"kind": "scene", "roots": []})";
-  files["Resources/Scenes/Arena.json"] =
-      R"({"kind": "scene", "roots": [{"name": "MagicScript", "components": [{"type": "globalMagic"}]}]})";
+  test_arena::writeArenaScenes(files);
   files["Resources/manifest.json"] = "{}";
 
   json iconParams = json::array();
@@ -511,12 +509,7 @@ TEST_F(Contact, AuraWithoutSpellControllerFailsAfterTheFoeIsListed) {
 // ---- the real battle -------------------------------------------------------------------------------
 
 TEST(ContactBattle, AHeroAndAnEnemyMeetStopAndFightThenTheSurvivorWalksOn) {
-  World::Options o;
-  o.content = FORTYLANES_CONTENT;
-  o.registerGame = [](engine::Registry& r) { registerGame(r); };
-  o.scene = "BattleScane";
-  o.level = 12;
-  World w(o);
+  World w(test_arena::battleScene(12));
   w.frame();
   engine::Resources& res = w.engine().resources();
   ObjectRef hero = w.engine().create(res.loadTemplate("Animations/Good/Knight/Knight"));
@@ -551,12 +544,7 @@ TEST(ContactBattle, AHeroAndAnEnemyMeetStopAndFightThenTheSurvivorWalksOn) {
 }
 
 TEST(ContactBattle, ACasterLearnsOfAHurtHeroInItsHealRange) {
-  World::Options o;
-  o.content = FORTYLANES_CONTENT;
-  o.registerGame = [](engine::Registry& r) { registerGame(r); };
-  o.scene = "BattleScane";
-  o.level = 12;
-  World w(o);
+  World w(test_arena::battleScene(12));
   w.frame();
   engine::Resources& res = w.engine().resources();
   ObjectRef caster = w.engine().create(res.loadTemplate("Animations/Good/Caster/Caster"));

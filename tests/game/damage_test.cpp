@@ -26,6 +26,7 @@
 #include "engine/ui/ui.h"
 #include "level/LevelState.h"
 #include "menu/SkillsMenu.h"
+#include "arena.h"
 
 namespace {
 
@@ -73,11 +74,7 @@ json audioChild(const std::string& name) {
 // Units are made from "Units/Unit" (health 100, giveMoney 7) and retagged per case.
 World::Options arena() {
   std::map<std::string, std::string> files;
-  files["build.json"] = R"({"scenes": ["Menu", "Arena"]})";
-  files["Resources/Scenes/Menu.json"] = R"({"kind": "scene", "roots": []})";
-  files["Resources/Scenes/Arena.json"] = dump(
-      {{"kind", "scene"},
-       {"roots", json::array({{{"name", "MagicScript"}, {"components", json::array({{{"type", "globalMagic"}}})}}})}});
+  test_arena::writeArenaScenes(files);
   files["Resources/manifest.json"] = dump(
       {{"sounds", {{"Sounds/act1/wall1", {{"length", 0.4}}}, {"Sounds/act1/wall2", {{"length", 0.4}}}, {"Sounds/act1/wall3", {{"length", 0.4}}}}}});
   files["Resources/Units/UnitAnim.json"] =
@@ -580,17 +577,8 @@ TEST_F(Damage, GiveMoneyAddsTheUnitsCoinsToThePurse) {
 
 // ---- the real battle -----------------------------------------------------------------------------
 
-World::Options realBattle() {
-  World::Options o;
-  o.content = FORTYLANES_CONTENT;
-  o.registerGame = [](engine::Registry& r) { registerGame(r); };
-  o.scene = "BattleScane";
-  o.level = 12;
-  return o;
-}
-
 TEST(DamageBattle, KilledUnitsPayLeaveTheRegistryAndGo) {
-  World w(realBattle());  // validates all content first
+  World w(test_arena::battleScene(12));  // validates all content first
   w.frame();
   engine::TemplateRef t = w.engine().resources().loadTemplate("Animations/Good/Warrior/Warrior");
   ASSERT_TRUE(t);

@@ -19,6 +19,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
+#include "arena.h"
 
 namespace {
 
@@ -186,18 +187,7 @@ TEST_F(EnemyContent, EveryKindCarriesTheUnitChecklist) {
     auto& anim = o->require<engine::Animator>();
     ASSERT_TRUE(anim.controller());
     const engine::AnimatorController& c = anim.controller().get();
-    for (const char* f : {"AttackSpeed", "MoveSpeed"}) {
-      int p = c.findParameter(f);
-      ASSERT_GE(p, 0) << f;
-      EXPECT_TRUE(c.parameters[std::size_t(p)].isFloat) << f;
-      EXPECT_EQ(c.parameters[std::size_t(p)].defaultValue, 1) << f;
-    }
-    for (const char* b : {"StartAttack", "Move", "Death", "Victory"}) {
-      int p = c.findParameter(b);
-      ASSERT_GE(p, 0) << b;
-      EXPECT_FALSE(c.parameters[std::size_t(p)].isFloat) << b;
-      EXPECT_EQ(c.parameters[std::size_t(p)].defaultValue, 0) << b;
-    }
+    test_arena::expectUnitParameters(c);
     EXPECT_EQ(anim.stateName(), "Walk") << "a new unit walks";
     auto walk = eventsOf(c, "Walk"), attack = eventsOf(c, "Attack"), dying = eventsOf(c, "Death");
     EXPECT_GT(countOf(walk, "Walk"), 0);

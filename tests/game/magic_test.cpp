@@ -23,6 +23,7 @@
 #include "engine/scene/failure.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
+#include "arena.h"
 
 namespace {
 
@@ -535,12 +536,7 @@ TEST(MagicSpells, WiresEachButtonOnceAndNothingWithoutFastBut) {
 // ---- the real battle ---------------------------------------------------------------------------------
 
 TEST(MagicBattleScene, SpellButtonsOfTheRealInterfaceCastAndFill) {
-  World::Options o;
-  o.content = FORTYLANES_CONTENT;  // validates all content first
-  o.registerGame = [](engine::Registry& r) { registerGame(r); };
-  o.scene = "BattleScane";
-  o.level = 12;
-  World w(o);
+  World w(test_arena::battleScene(12));  // validates all content first
   w.frame();
   for (const char* fill : {"FastImage", "AngerImage", "FreezImage", "WarriorImage", "ArcherImage", "ThugImage", "CasterImage"})
     EXPECT_EQ(w.engine().find(fill)->require<engine::Image>().type, "filled") << fill;

@@ -27,21 +27,13 @@
 #include "menu/LocalizationManager.h"
 #include "menu/StartMenu.h"
 #include "menu/videoScript.h"
+#include "arena.h"
 
 namespace {
 
 using engine::ObjectRef;
 using engine::testing::World;
 using json = nlohmann::json;
-
-World::Options battle(int32_t level) {
-  World::Options o;
-  o.content = FORTYLANES_CONTENT;
-  o.registerGame = [](engine::Registry& r) { registerGame(r); };
-  o.scene = "BattleScane";
-  o.level = level;
-  return o;
-}
 
 // Boss levels open with a dialog that pauses the battle once the camera has scrolled; a wall
 // can only fall after it is closed, so close it first.
@@ -137,7 +129,7 @@ class ResultOutcome : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ResultOutcome, PaysSavesOpensAndLeads) {
   const Row& r = GetParam();
-  World w(battle(r.level));
+  World w(test_arena::battleScene(r.level));
   w.frames(2);
   closeBossDialog(w, r.level);
   loadTexts();
@@ -209,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Result, ResultOutcome, ::testing::ValuesIn(kRows), [](c
 });
 
 TEST(ResultButtons, HomeLeavesForTheMenuWithTheLevelKept) {
-  World w(battle(7));
+  World w(test_arena::battleScene(7));
   w.frames(2);
   loadTexts();
   LevelState::StageOpen = 7;
@@ -230,7 +222,7 @@ TEST(ResultButtons, HomeLeavesForTheMenuWithTheLevelKept) {
 // ---- the count-up and the fade -------------------------------------------------------------------
 
 TEST(ResultCountUp, RecordFirstThenThePlayersCoins) {
-  World w(battle(12));
+  World w(test_arena::battleScene(12));
   w.frames(2);
   loadTexts();
   LevelState::StageOpen = 12;
@@ -279,7 +271,7 @@ TEST(ResultCountUp, RecordFirstThenThePlayersCoins) {
 }
 
 TEST(ResultCountUp, AHugePurseCountsSinglesUntil99999Remain) {
-  World w(battle(12));
+  World w(test_arena::battleScene(12));
   w.frames(2);
   loadTexts();
   LevelState::StageOpen = 12;
@@ -294,7 +286,7 @@ TEST(ResultCountUp, AHugePurseCountsSinglesUntil99999Remain) {
 }
 
 TEST(ResultCountUp, AZeroPurseShowsTheCoinsAndEnds) {
-  World w(battle(12));
+  World w(test_arena::battleScene(12));
   w.frames(2);
   loadTexts();
   LevelState::StageOpen = 12;
@@ -308,7 +300,7 @@ TEST(ResultCountUp, AZeroPurseShowsTheCoinsAndEnds) {
 }
 
 TEST(ResultFade, TenVolumesThenTheMusicStops) {
-  World w(battle(12));
+  World w(test_arena::battleScene(12));
   w.frames(2);
   loadTexts();
   auto& theme = w.engine().find("theme")->require<engine::AudioSource>();
@@ -333,7 +325,7 @@ TEST(ResultFade, TenVolumesThenTheMusicStops) {
 TEST(ResultSide, TheFirstFallenWallDecidesNotTheHealthAtPanelTime) {
   for (const char* side : {"bad", "good"}) {
     SCOPED_TRACE(side);
-    World w(battle(12));
+    World w(test_arena::battleScene(12));
     w.frames(2);
     loadTexts();
     LevelState::StageOpen = 12;
@@ -348,7 +340,7 @@ TEST(ResultSide, TheFirstFallenWallDecidesNotTheHealthAtPanelTime) {
 }
 
 TEST(ResultSide, WithoutAFallenWallTheMissingPlayersWallIsALoss) {
-  World w(battle(12));
+  World w(test_arena::battleScene(12));
   w.frames(2);
   loadTexts();
   w.engine().destroy(w.engine().find("LeftWall"));
@@ -358,7 +350,7 @@ TEST(ResultSide, WithoutAFallenWallTheMissingPlayersWallIsALoss) {
 }
 
 TEST(ResultSide, WithoutTextsThePanelStillPaysAndOpens) {
-  World w(battle(12));
+  World w(test_arena::battleScene(12));
   w.frames(2);
   LevelState::StageOpen = 12;
   StartBattle::GetCoinsLevel = 40;
@@ -372,7 +364,7 @@ TEST(ResultSide, WithoutTextsThePanelStillPaysAndOpens) {
 // ---- a whole battle ------------------------------------------------------------------------------
 
 TEST(ResultBattle, LevelFiveWonByFellingTheEnemyWall) {
-  World w(battle(5));
+  World w(test_arena::battleScene(5));
   w.frames(2);
   closeBossDialog(w, 5);
   StartBattle::GetCoinsLevel = 75;

@@ -22,6 +22,7 @@
 #include "engine/testing/world.h"
 #include "level/LevelState.h"
 #include "menu/SkillsMenu.h"
+#include "arena.h"
 
 namespace {
 
@@ -44,11 +45,7 @@ json audio(const std::string& name) {
 
 World::Options arena() {
   std::map<std::string, std::string> f;
-  f["build.json"] = R"({"scenes": ["Menu", "Arena"]})";
-  f["Resources/Scenes/Menu.json"] = R"({"kind": "scene", "roots": []})";
-  f["Resources/Scenes/Arena.json"] = dump(
-      {{"kind", "scene"},
-       {"roots", json::array({{{"name", "MagicScript"}, {"components", json::array({{{"type", "globalMagic"}}})}}})}});
+  test_arena::writeArenaScenes(f);
   f["Resources/manifest.json"] = R"({"sounds": {"Sounds/t/s": {"length": 5}, "Sounds/act1/wall1": {"length": 0.2},
       "Sounds/act1/wall2": {"length": 0.2}, "Sounds/act1/wall3": {"length": 0.2}}})";
   f["Resources/T/Anim.json"] = dump({{"kind", "animator"},
@@ -549,18 +546,10 @@ namespace {
 
 class FieldShots : public ::testing::Test {
  protected:
-  FieldShots() : w(options()) {
+  FieldShots() : w(test_arena::battleScene(12)) {
     for (const auto& s : SkillsMenu::skillLevels()) *s.value = 0;
     LevelState::ShowStats = 0;
     w.frame();
-  }
-  static World::Options options() {
-    World::Options o;
-    o.content = FORTYLANES_CONTENT;
-    o.registerGame = [](engine::Registry& r) { registerGame(r); };
-    o.scene = "BattleScane";
-    o.level = 12;
-    return o;
   }
   ObjectRef unitAt(const std::string& path, float x, float y) {
     ObjectRef u = w.engine().create(w.engine().resources().loadTemplate(path));

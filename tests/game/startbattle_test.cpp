@@ -33,6 +33,7 @@
 #include "menu/LocalizationManager.h"
 #include "menu/SkillsMenu.h"
 #include "menu/StartMenu.h"
+#include "arena.h"
 
 namespace {
 
@@ -650,15 +651,6 @@ TEST(StartBattleResult, OnlyTheFirstWallToFallEndsTheBattle) {
 
 const char* kHeroPath = "Animations/Good/Warrior/Warrior";
 
-World::Options realBattle() {
-  World::Options o;
-  o.content = FORTYLANES_CONTENT;
-  o.registerGame = [](engine::Registry& r) { registerGame(r); };
-  o.scene = "BattleScane";
-  o.level = 12;
-  return o;
-}
-
 std::vector<std::string> ours(const std::vector<std::string>& failures) {
   std::vector<std::string> out;
   for (const std::string& f : failures)
@@ -667,7 +659,7 @@ std::vector<std::string> ours(const std::vector<std::string>& failures) {
 }
 
 TEST(StartBattleScene, CoinsInThePurseBuyAWarriorThroughTheRealInterface) {
-  World w(realBattle());  // validates all content first
+  World w(test_arena::battleScene(12));  // validates all content first
   w.frame();
   StartBattle& sb = w.engine().find("MainScript")->require<StartBattle>();
   std::vector<std::string> events;

@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/globalMagic.h"
-#include "icon_arena.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
 #include "engine/anim/anim.h"
@@ -21,6 +20,7 @@
 #include "engine/testing/world.h"
 #include "level/LevelState.h"
 #include "menu/SkillsMenu.h"
+#include "arena.h"
 
 namespace {
 
@@ -65,10 +65,7 @@ void addUnit(std::map<std::string, std::string>& files, const json& prefs, const
 
 World::Options arena() {
   std::map<std::string, std::string> files;
-  files["build.json"] = R"({"scenes": ["Menu", "Arena"]})";
-  files["Resources/Scenes/Menu.json"] = R"({"kind": "scene", "roots": []})";
-  files["Resources/Scenes/Arena.json"] =
-      R"({"kind": "scene", "roots": [{"name": "MagicScript", "components": [{"type": "globalMagic"}]}]})";
+  test_arena::writeArenaScenes(files);
   files["Resources/manifest.json"] =
       R"({"sounds": {"Sounds/act1/wall1": {"length": 0.1}, "Sounds/act1/wall2": {"length": 0.1},
                      "Sounds/act1/wall3": {"length": 0.1}}})";

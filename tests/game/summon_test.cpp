@@ -18,20 +18,12 @@
 #include "engine/scene/engine.h"
 #include "engine/services/random.h"
 #include "engine/testing/world.h"
+#include "arena.h"
 
 namespace {
 
 using engine::ObjectRef;
 using engine::testing::World;
-
-World::Options battle(int32_t level) {
-  World::Options o;
-  o.content = FORTYLANES_CONTENT;  // validates all content first
-  o.registerGame = [](engine::Registry& r) { registerGame(r); };
-  o.scene = "BattleScane";
-  o.level = level;
-  return o;
-}
 
 // A seed whose first draw of the kind is `kind`.
 uint64_t seedForKind(int32_t kind) {
@@ -55,7 +47,7 @@ bool registered(ObjectRef o) {
 
 class Summon : public ::testing::Test {
  protected:
-  explicit Summon(int32_t level = 12) : w(battle(level)) {
+  explicit Summon(int32_t level = 12) : w(test_arena::battleScene(level)) {
     w.frame();
     necro = make("Animations/Bad/Necromant/Necromant");
     w.frame();

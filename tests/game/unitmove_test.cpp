@@ -27,6 +27,7 @@
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
 #include "level/LevelState.h"
+#include "arena.h"
 
 namespace {
 
@@ -549,12 +550,7 @@ TEST_F(UnitMoveArena, OnLevel60AWalkingLichPoisonsEachNewHero) {
 // ---- the real battle -----------------------------------------------------------------------------
 
 TEST(UnitMoveBattle, AHeroFromTheShippedTemplatesTakesALaneAndOpensTheLeftGate) {
-  World::Options o;
-  o.content = FORTYLANES_CONTENT;
-  o.registerGame = [](engine::Registry& r) { registerGame(r); };
-  o.scene = "BattleScane";
-  o.level = 12;
-  World w(o);
+  World w(test_arena::battleScene(12));
   w.frame();
   StartBattle& sb = w.engine().find("MainScript")->require<StartBattle>();
   const float leftBefore = sb.leftDoorCount;

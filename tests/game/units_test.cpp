@@ -14,7 +14,6 @@
 
 #include "battle/effects.h"
 #include "battle/globalMagic.h"
-#include "icon_arena.h"
 #include "battle/StartBattle.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
@@ -27,6 +26,7 @@
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "menu/SkillsMenu.h"
+#include "arena.h"
 
 namespace {
 
@@ -80,10 +80,7 @@ const std::vector<std::string> kHeroTags = {"Warrior", "Knight", "Monk",     "Ro
 
 World::Options arenaOptions() {
   std::map<std::string, std::string> files;
-  files["build.json"] = R"({"scenes": ["Menu", "Arena"]})";
-  files["Resources/Scenes/Menu.json"] = R"({"kind": "scene", "roots": []})";
-  files["Resources/Scenes/Arena.json"] =
-      R"({"kind": "scene", "roots": [{"name": "MagicScript", "components": [{"type": "globalMagic"}]}]})";
+  test_arena::writeArenaScenes(files);
   files["Resources/Units/UnitAnim.json"] = dump(
       {{"kind", "animator"},
        {"parameters", json::array({{{"name", "AttackSpeed"}, {"type", "float"}, {"default", kUntouched}},
@@ -560,17 +557,7 @@ TEST(UnitContent, EveryHeroTemplateCarriesWhatTheBattleNeeds) {
     auto& anim = o->require<engine::Animator>();
     ASSERT_TRUE(anim.controller());
     const engine::AnimatorController& c = anim.controller().get();
-    for (const char* f : {"AttackSpeed", "MoveSpeed"}) {
-      int p = c.findParameter(f);
-      ASSERT_GE(p, 0) << f;
-      EXPECT_TRUE(c.parameters[std::size_t(p)].isFloat) << f;
-      EXPECT_EQ(c.parameters[std::size_t(p)].defaultValue, 1) << f;
-    }
-    for (const char* b : {"StartAttack", "Move", "Death", "Victory"}) {
-      int p = c.findParameter(b);
-      ASSERT_GE(p, 0) << b;
-      EXPECT_FALSE(c.parameters[std::size_t(p)].isFloat) << b;
-    }
+    test_arena::expectUnitParameters(c);
     EXPECT_EQ(anim.stateName(), "Walk") << "a new unit walks";
     EXPECT_EQ(speedParamOf(c, "Walk"), "MoveSpeed");
     EXPECT_EQ(speedParamOf(c, "Attack"), "AttackSpeed");

@@ -22,6 +22,7 @@
 #include "engine/ui/ui.h"
 #include "level/LevelCreate.h"
 #include "level/LevelState.h"
+#include "arena.h"
 
 namespace {
 
@@ -620,11 +621,7 @@ void playLevels(int first, int last) {
   for (int level = first; level <= last; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     LevelState::StageNum = level;
-    World::Options o;
-    o.content = FORTYLANES_CONTENT;
-    o.registerGame = registerGame;
-    o.scene = "BattleScane";
-    o.level = level;
+    World::Options o = test_arena::battleScene(level);
     o.seed = uint64_t(level);
     World w(o);
     w.frame();  // the scene's objects start
