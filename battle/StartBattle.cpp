@@ -313,4 +313,11 @@ static engine::AutoRegister reg("battle/StartBattle", [](engine::Registry& r) {
       .handler("removeListeners", &StartBattle::removeListeners)
       .handler("showResult", &StartBattle::showResult);
   r.onReset(&StartBattle::resetStatics);
+  // Every type a class can fight as: its template and its button icon are loaded by name.
+  for (const char* type : {"Warrior", "Knight", "Monk", "Rogue", "Archer", "Ranger", "Sniper", "Grenader", "Thug",
+                           "Berserker", "Paladin", "Goon", "Caster", "Priest", "Warlock", "Shaman"}) {
+    const std::string t = type;
+    r.needTemplate("Animations/Good/" + t + "/" + t).needSprite("UI/Icons/icons_Heroes_" + t);
+  }
+  r.needText("back").needText("menu");
 });

@@ -65,4 +65,7 @@ void dialog::start() {
   engine::find("Main Camera")->require<CameraMove>().scrollRight();
 }
 
-static engine::AutoRegister reg("battle/dialog", [](engine::Registry& r) { r.component<dialog>("dialog"); });
+static engine::AutoRegister reg("battle/dialog", [](engine::Registry& r) {
+  r.component<dialog>("dialog");
+  for (const dialog::BossLevel& row : kBossLevels) r.needText(row.speech).needSprite(row.portrait).needSound(row.music);
+});

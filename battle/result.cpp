@@ -242,4 +242,6 @@ static engine::AutoRegister reg("battle/result", [](engine::Registry& r) {
       .handler("nextLevel", &result::nextLevel)
       .handler("repeatLevel", &result::repeatLevel)
       .handler("mainMenu", &result::mainMenu);
+  r.needTemplate("UI/Battle/Results/RecordPanelMain").needSound("Sounds/MW_defeat").needSound("Sounds/MW_victory");
+  r.needText("lose").needText("win").needText("bankText");
 });

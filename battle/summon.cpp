@@ -68,4 +68,5 @@ static engine::AutoRegister reg("battle/summon", [](engine::Registry& r) {
       .handler("createSkel", &summon::createSkel)
       .handler("destrSummon", &summon::destrSummon)
       .handler("enemy", &summon::enemy);
+  for (const char* kind : summon::skeletonKinds()) r.needTemplate(kind);
 });

@@ -24,9 +24,14 @@ namespace {
 
 engine::Engine& eng() { return engine::Engine::current(); }
 
-// The splitting kinds' offspring sit in their big kind's folder.
-engine::TemplateRef loadOffspring(const char* bigFolder, const char* name) {
-  const std::string path = std::string("Animations/Bad/") + bigFolder + "/" + name;
+// Made by name when a unit dies: the splitting kinds' offspring (in their big kind's folder)
+// and the big spider's blood burst.
+constexpr const char* kSmallSpider = "Animations/Bad/Spider/SmallSpider";
+constexpr const char* kSmallSlime = "Animations/Bad/Slime/SmallSlime";
+constexpr const char* kBloodBurst = "Animations/Effects/Prefs/Bloodyexp";
+constexpr int32_t kWallSounds = 3;  // "Sounds/act1/wall1" ..
+
+engine::TemplateRef loadOffspring(const std::string& path) {
   engine::TemplateRef t = eng().resources().loadTemplate(path);
   if (!t) throw engine::MissingReference("no template \"" + path + "\"");
   return t;
@@ -115,16 +120,16 @@ void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
     // A wall the big spider kills still falls as a wall: the battle's end and the result panel
     // need it standing, so it neither splits nor goes.
     if (attacker && attacker->compareTag("BigSpider") && !wall) {
-      const engine::TemplateRef small = loadOffspring("Spider", "SmallSpider");
+      const engine::TemplateRef small = loadOffspring(kSmallSpider);
       engine::create(small, {at.x - 0.5f, at.y, at.z}, 0.0f);
       engine::create(small, {at.x + 0.5f, at.y, at.z}, 0.0f);
-      engine::create(eng().resources().loadTemplate("Animations/Effects/Prefs/Bloodyexp"), at, 0.0f);
+      engine::create(eng().resources().loadTemplate(kBloodBurst), at, 0.0f);
       attacker->transform().find("sound/kill")->require<engine::AudioSource>().play();
       // Gone at the end of the frame without its death routine, so it leaves the registry now.
       engine::destroy(object());
       leaveRegistry(*this);
     } else if (gameObject().compareTag("BigSlime")) {
-      const engine::TemplateRef small = loadOffspring("Slime", "SmallSlime");
+      const engine::TemplateRef small = loadOffspring(kSmallSlime);
       for (int i = 0; i < 10; ++i) {
         const float dx = float(eng().random().rangeInt(-3, 3));
         engine::create(small, {at.x + dx, at.y, at.z}, 0.0f);
@@ -176,7 +181,7 @@ void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
     CurHealth = h - power;
     if (wall) {
       auto& src = gameObject().require<engine::AudioSource>();
-      const std::string path = "Sounds/act1/wall" + engine::toText(eng().random().rangeInt(1, 4));
+      const std::string path = "Sounds/act1/wall" + engine::toText(eng().random().rangeInt(1, kWallSounds + 1));
       src.setClip(eng().resources().load<engine::SoundData>(path));
       src.play();
     } else {
@@ -233,4 +238,6 @@ engine::Routine unitAttack::Death() {
 
 static engine::AutoRegister reg("battle/unitAttack_damage", [](engine::Registry& r) {
   r.extend<unitAttack>().handler("GiveMoney", &unitAttack::GiveMoney).handler("Death", &unitAttack::Death);
+  r.needTemplate(kSmallSpider).needTemplate(kSmallSlime).needTemplate(kBloodBurst);
+  for (int32_t n = 1; n <= kWallSounds; ++n) r.needSound("Sounds/act1/wall" + engine::toText(n));
 });

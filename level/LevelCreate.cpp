@@ -4,7 +4,10 @@
 
 #include "battle/StartBattle.h"
 #include "engine/audio/audio.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/content/autoregister.h"
+#include "engine/content/needs.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/scene/engine.h"
@@ -169,5 +172,27 @@ static engine::AutoRegister reg("level/LevelCreate", [](engine::Registry& r) {
   // --level N picks the level before the first scene starts, as the level map would.
   r.onLaunch([](const engine::LaunchOptions& o) {
     if (o.level) LevelState::StageNum = *o.level;
+  });
+
+  for (const Act& a : kActs) {
+    const std::string act = a.name;
+    r.needTemplate("Backgrounds/" + act + "/" + act).needTemplate("UI/Battle/" + act + "/" + act + "UI");
+    r.needSound("Sounds/levels/" + act);
+  }
+  r.needTemplate("Backgrounds/Wasteland/Tumbleweed");
+  // A level whose record, or a field of it, is left out reads as zeros: no enemy ever comes and
+  // the battle never ends.
+  r.checkContent("level records", [](engine::ContentCheck& check) {
+    const engine::RecordInfo* stats = check.registry().findRecord(typeid(LevelStats));
+    check.forEachComponent("LevelCreate", [&](const nlohmann::json& c, const engine::ContentCheck::Place& at) {
+      for (int32_t n = 1; n <= LevelCreate::kLevelCount; ++n) {
+        const std::string name = "LevelCreate.m_Level" + engine::toText(n);
+        auto record = c.find("m_Level" + engine::toText(n));
+        if (record == c.end()) check.fail(at, name + ": missing: level " + engine::toText(n) + " has no wave record");
+        if (!stats) continue;
+        for (const auto& [field, info] : stats->fields)
+          if (!record->contains(field)) check.fail(at, name + "." + field + ": missing from the level's wave record");
+      }
+    });
   });
 });

@@ -1,5 +1,6 @@
 #include "engine/content/registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -63,6 +64,30 @@ void Registry::runResets() const {
 }
 void Registry::runLaunch(const LaunchOptions& o) const {
   for (auto& f : launches_) f(o);
+}
+
+static void addOnce(std::vector<std::string>& list, const std::string& v) {
+  if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
+}
+Registry& Registry::needTemplate(const std::string& path) {
+  addOnce(needs_.templates, path);
+  return *this;
+}
+Registry& Registry::needSound(const std::string& path) {
+  addOnce(needs_.sounds, path);
+  return *this;
+}
+Registry& Registry::needSprite(const std::string& path) {
+  addOnce(needs_.sprites, path);
+  return *this;
+}
+Registry& Registry::needText(const std::string& key) {
+  addOnce(needs_.texts, key);
+  return *this;
+}
+Registry& Registry::checkContent(std::string name, std::function<void(ContentCheck&)> check) {
+  needs_.checks.emplace_back(std::move(name), std::move(check));
+  return *this;
 }
 
 namespace detail {

@@ -25,6 +25,7 @@ namespace engine {
 
 class Registry;
 struct LaunchOptions;
+class ContentCheck;  // engine/content/needs.h
 
 // Collects object references while a tree is built; they resolve once it is whole.
 struct LoadContext {
@@ -305,6 +306,22 @@ class Registry {
   void onReset(std::function<void()> f) { resets_.push_back(std::move(f)); }
   void onLaunch(std::function<void(const LaunchOptions&)> f) { launches_.push_back(std::move(f)); }
 
+  // What the game needs from its content beyond what the data itself names: resources its code
+  // loads by a fixed path, language keys it looks up, and checks of its own over the loaded data.
+  // All are checked at start-up on the game's own content (engine/content/needs.h); declaring
+  // one twice is harmless.
+  Registry& needTemplate(const std::string& path);
+  Registry& needSound(const std::string& path);
+  Registry& needSprite(const std::string& path);
+  Registry& needText(const std::string& key);
+  // Runs after the engine's own checks; reports through ContentCheck::fail.
+  Registry& checkContent(std::string name, std::function<void(ContentCheck&)> check);
+  struct Needs {
+    std::vector<std::string> templates, sounds, sprites, texts;
+    std::vector<std::pair<std::string, std::function<void(ContentCheck&)>>> checks;
+  };
+  const Needs& needs() const { return needs_; }
+
   const ClassInfo* findClass(const std::string& name) const;
   const ClassInfo* findClass(std::type_index t) const;
   const RecordInfo* findRecord(std::type_index t) const;
@@ -319,6 +336,7 @@ class Registry {
   std::map<std::type_index, std::unique_ptr<EnumInfo>> enums_;
   std::vector<std::function<void()>> resets_;
   std::vector<std::function<void(const LaunchOptions&)>> launches_;
+  Needs needs_;
 };
 
 template <class T>

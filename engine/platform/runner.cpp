@@ -149,6 +149,8 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
     registerGame(registry);
     EngineConfig cfg;
     cfg.contentRoot = findContentRoot(cl.content, argv[0]);
+    // --content is for tests and tools, whose small content need not hold all the game loads.
+    cfg.checkNeeds = cl.content.empty();
     if (!cl.headless || !cl.screenshot.empty()) {
       // Every text needs the font: fail before anything runs rather than draw nothing.
       std::string fontError;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/content/needs.h"
 #include "engine/content/resources.h"
 #include "engine/content/validate.h"
 #include "engine/platform/trace.h"
@@ -61,7 +62,10 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
     addEngineModules(*this);
     resources_->index();
     for (auto& s : resources_->buildList()) buildList_.push_back(s.get<std::string>());
-    if (config_.validateContent && !resources_->empty()) validateAll(*this);
+    if (config_.validateContent && !resources_->empty()) {
+      validateAll(*this);
+      if (config_.checkNeeds) checkNeeds(*this);
+    }
     std::string moved;
     store_ = Store::open(config_.storePath, &moved);
     if (!moved.empty()) log(LogLevel::error, moved);

@@ -43,6 +43,7 @@ struct EngineConfig {
   bool headless = true;
   bool logToStderr = true;
   bool validateContent = true;
+  bool checkNeeds = false;  // also the game's declared needs (Registry::need*, checkContent)
   Trace* trace = nullptr;
 };
 

@@ -41,6 +41,7 @@ World::World(Options o) {
     cfg.seed = o.seed;
     cfg.headless = true;
     cfg.logToStderr = o.logToStderr;
+    cfg.checkNeeds = o.checkNeeds;
     cfg.trace = &trace_;
     engine_ = std::make_unique<Engine>(registry_, cfg);
     if (o.start) {

@@ -27,6 +27,7 @@ class World {
     bool start = true;  // run reset and launch hooks and load the scene
     std::optional<int32_t> level;
     bool logToStderr = false;
+    bool checkNeeds = false;  // the game's declared needs too: for the shipped content
   };
   explicit World(Options o);
   World() : World(Options{}) {}

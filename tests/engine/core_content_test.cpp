@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/content/needs.h"
 #include "engine/content/resources.h"
 #include "engine/testing/world.h"
 
@@ -364,6 +367,62 @@ TEST(CoreContent, InheritedFieldsAndBaseOrder) {
   Listener& l = find("L")->require<Listener>();
   EXPECT_EQ(l.count, 7);
   EXPECT_EQ(l.guard, 0x5a5a5a5a);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The game declares what its code loads by name and checks of its own; they run after the
+// engine's checks, only when asked for.
+TEST(CoreContent, DeclaredNeedsStopTheStart) {
+  auto declare = [](Registry& r) {
+    registerAll(r);
+    r.needTemplate("Units/Knight").needSound("Sounds/hit").needSprite("Icons/knight");
+    r.checkContent("units", [](ContentCheck& check) {
+      check.forEachComponent("Unit", [&](const nlohmann::json& c, const ContentCheck::Place& at) {
+        if (!c.contains("n")) check.fail(at, "Unit.n: missing");
+      });
+    });
+  };
+  const std::string knight = templ(R"({"name": "Knight", "children": [{"name": "Arm", "components": [{"type": "Unit", "n": 1}]}]})");
+  const std::string manifest = R"({"sounds": {"Sounds/hit": {"length": 0.5}}, "sprites": {"Icons/knight": {"size": [8, 8]}}})";
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> resources;
+    std::string error;
+  } cases[] = {
+      {"all there", {{"Units/Knight.json", knight}, {"manifest.json", manifest}}, ""},
+      {"a template loaded by name", {{"manifest.json", manifest}},
+       R"(content error: missing template "Units/Knight" (Resources/Units/Knight.json), which the game creates by name)"},
+      {"a sound played by name", {{"Units/Knight.json", knight}, {"manifest.json", R"({"sprites": {"Icons/knight": {}}})"}},
+       R"(content error: missing sound "Sounds/hit" (Resources/Sounds/hit.wav, .ogg or a manifest entry), which the game plays by name)"},
+      {"the game's own check, on a scene object that a template instance brings",
+       {{"Units/Knight.json", knight},
+        {"manifest.json", manifest},
+        {"Scenes/Main.json", R"({"kind": "scene", "roots": [{"instance": "Units/Knight", "name": "K",
+            "overrides": [{"object": "Arm", "component": "Unit", "fields": {"Stats": {"power": 2}}}]},
+            {"name": "Other", "components": [{"type": "Unit"}]}]})"}},
+       R"(content error: Resources/Scenes/Main.json: object "Other": Unit.n: missing)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::World::Options o = contentOf(c.resources);
+    o.registerGame = declare;
+    o.checkNeeds = true;
+    std::string error;
+    try {
+      testing::World w(o);
+    } catch (const ContentError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error);
+    // Small content of a test or a tool skips them.
+    o.checkNeeds = false;
+    EXPECT_NO_THROW(testing::World{o});
+  }
 }
 
 }  // namespace

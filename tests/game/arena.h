@@ -22,6 +22,7 @@ inline engine::testing::World::Options battleScene(int32_t level) {
   o.registerGame = registerGame;
   o.scene = "BattleScane";
   o.level = level;
+  o.checkNeeds = true;
   return o;
 }
 

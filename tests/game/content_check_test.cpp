@@ -1,0 +1,115 @@
+// The start-up check of the game's own content: what the code loads by name and the level and
+// language data it reads must be there, or the game refuses to start with one line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/register.h"
+#include "engine/scene/failure.h"
+#include "engine/testing/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A copy of the shipped content that one case breaks.
+struct ContentCopy {
+  fs::path root;
+  ContentCopy() {
+    root = engine::testing::World::writeContent({});
+    fs::copy(FORTYLANES_CONTENT, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  ~ContentCopy() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  fs::path file(const std::string& rel) const { return root / "Resources" / rel; }
+  json read(const std::string& rel) const {
+    std::ifstream in(file(rel));
+    return json::parse(in);
+  }
+  void write(const std::string& rel, const std::string& text) const { std::ofstream(file(rel), std::ios::binary) << text; }
+  void edit(const std::string& rel, const std::function<void(json&)>& change) const {
+    json j = read(rel);
+    change(j);
+    write(rel, j.dump(1));
+  }
+};
+
+std::string startError(const ContentCopy& content) {
+  engine::testing::World::Options o;
+  o.content = content.root.string();
+  o.registerGame = registerGame;
+  o.checkNeeds = true;
+  o.start = false;
+  try {
+    engine::testing::World w(o);
+  } catch (const engine::ContentError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+json& levelCreate(json& levelScript) { return levelScript["root"]["components"][0]; }
+
+TEST(ContentCheck, BrokenGameContentStopsTheStart) {
+  const std::string script = "Prefabs/Battle/LevelScript.json";
+  const std::string english = "Languages/en_US.json";
+  struct Case {
+    const char* what;
+    std::function<void(const ContentCopy&)> breakIt;
+    std::string line;
+  } cases[] = {
+      {"the shipped content", [](const ContentCopy&) {}, ""},
+      {"a level without its record",
+       [&](const ContentCopy& c) { c.edit(script, [](json& j) { levelCreate(j).erase("m_Level12"); }); },
+       "content error: Resources/Prefabs/Battle/LevelScript.json: object \"\": LevelCreate.m_Level12: missing: level 12 "
+       "has no wave record"},
+      {"a record without a field",
+       [&](const ContentCopy& c) { c.edit(script, [](json& j) { levelCreate(j)["m_Level80"].erase("TimeTo7Enemy"); }); },
+       "content error: Resources/Prefabs/Battle/LevelScript.json: object \"\": LevelCreate.m_Level80.TimeTo7Enemy: missing "
+       "from the level's wave record"},
+      {"the small slime a big slime splits into",
+       [](const ContentCopy& c) { fs::remove(c.file("Animations/Bad/Slime/SmallSlime.json")); },
+       "content error: missing template \"Animations/Bad/Slime/SmallSlime\" "
+       "(Resources/Animations/Bad/Slime/SmallSlime.json), which the game creates by name"},
+      {"an act's interface",
+       [](const ContentCopy& c) { fs::remove(c.file("UI/Battle/Swamp/SwampUI.json")); },
+       "content error: missing template \"UI/Battle/Swamp/SwampUI\" (Resources/UI/Battle/Swamp/SwampUI.json), which the "
+       "game creates by name"},
+      {"a language key the result panel looks up",
+       [&](const ContentCopy& c) {
+         c.edit(english, [](json& j) {
+           auto& items = j["items"];
+           for (auto it = items.begin(); it != items.end(); ++it)
+             if ((*it)["key"] == "win") {
+               items.erase(it);
+               break;
+             }
+         });
+       },
+       "content error: Resources/Languages/en_US.json: no key \"win\", which the game looks up"},
+      {"a number as a language value",
+       [&](const ContentCopy& c) { c.edit(english, [](json& j) { j["items"][1]["value"] = 5; }); },
+       "content error: Resources/Languages/en_US.json: items[1]: key \"menu\" has no string \"value\""},
+      {"a repeated language key",
+       [&](const ContentCopy& c) { c.edit(english, [](json& j) { j["items"].push_back({{"key", "back"}, {"value", "Go"}}); }); },
+       "content error: Resources/Languages/en_US.json: items[" + std::to_string(ContentCopy().read(english)["items"].size()) +
+           "]: key \"back\" repeats"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContentCopy content;
+    c.breakIt(content);
+    EXPECT_EQ(startError(content), c.line);
+  }
+}
+
+}  // namespace
