@@ -200,13 +200,12 @@ void StartBattle::Menu() {
 void StartBattle::changeSound() {
   if (StartMenu::soundOff != 0) {
     event("SoundOff");
-    StartMenu::soundOff = 0;
+    StartMenu::setSoundOff(0);
     playSound("oggButtonPush");
   } else {
     event("SoundOn");
-    StartMenu::soundOff = 1;
+    StartMenu::setSoundOff(1);
   }
-  eng().store().set("soundOff", StartMenu::soundOff);
   checkSound();
 }
 

@@ -97,7 +97,6 @@ void result::lose() {
 
 void result::win() {
   const int32_t n = LevelState::StageNum;
-  engine::Store& store = eng().store();
   eng().analytics().event(levelKey("Level", n) + "Win");
   need("CoinsPanelMain").transform().setParent(object(), true);
   auto& sound = childOf(*this, "resultSound").require<engine::AudioSource>();
@@ -126,8 +125,7 @@ void result::win() {
   }
   if (levelCoins > old) {
     PlayerStats::addCoins(static_cast<int64_t>(levelCoins) - old);
-    LevelState::setRecord(n, levelCoins);  // pads the list up to 80 entries, never past
-    store.set(levelKey("recordLevel", n), levelCoins);
+    LevelState::saveRecord(n, levelCoins);  // pads the list up to 80 entries, never past
   }
 
   setText("resultText", localText("win"));
@@ -137,10 +135,7 @@ void result::win() {
   engine::Ref<result> self = ref<result>();
   next.require<engine::Button>().addListener(self, [self] { self->startRoutine("nextLevel"); });
 
-  if (LevelState::StageOpen < n + 1 && n < LevelState::kLevelCount) {
-    LevelState::StageOpen = n + 1;
-    store.set("StageOpen", LevelState::StageOpen);
-  }
+  if (n < LevelState::kLevelCount) LevelState::openLevel(n + 1);
   startRoutine("moneyCounter");
 }
 

@@ -79,13 +79,12 @@ void unitMove::takeLane(const std::string& tag, bool bad, int32_t level) {
 }
 
 void unitMove::countBestiary(const std::string& tag) {
-  const int32_t before = LevelState::EnemyOpen;
   const int32_t number = Bestiary::numberOf(tag);
-  if (number > LevelState::EnemyOpen) LevelState::EnemyOpen = number;
-  if (LevelState::EnemyOpen <= before) return;
+  if (number <= LevelState::EnemyOpen) return;
   engine::ObjectRef script = engine::find("LevelScript");
-  if (!script) return;  // the test arena: only the count in memory rises
-  engine::Engine::current().store().set("EnemyOpen", LevelState::EnemyOpen);
+  // The test arena has no level script: only the count in memory rises.
+  LevelState::raiseEnemyOpen(number, bool(script));
+  if (!script) return;
   script->require<LevelCreate>().bookButton(LevelState::EnemyOpen, tag);
 }
 

@@ -2,6 +2,9 @@
 
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
+#include "engine/scene/engine.h"
+#include "engine/services/numbers.h"
+#include "engine/store/store.h"
 
 int32_t LevelState::recordOf(int32_t level) {
   if (level < 1 || level > kLevelCount || static_cast<size_t>(level) > recordList.size()) return 0;
@@ -12,6 +15,27 @@ void LevelState::setRecord(int32_t level, int32_t purse) {
   if (level < 1 || level > kLevelCount) return;
   if (recordList.size() < static_cast<size_t>(kLevelCount)) recordList.resize(kLevelCount, 0);
   recordList[static_cast<size_t>(level - 1)] = purse;
+}
+
+std::string LevelState::recordKey(int32_t level) { return "recordLevel" + engine::toText(level); }
+
+void LevelState::saveRecord(int32_t level, int32_t purse) {
+  if (level < 1 || level > kLevelCount) return;
+  setRecord(level, purse);
+  engine::Engine::current().store().set(recordKey(level), purse);
+}
+
+void LevelState::openLevel(int32_t level) {
+  if (level > kLevelCount) level = kLevelCount;
+  if (level <= StageOpen) return;
+  StageOpen = level;
+  engine::Engine::current().store().set("StageOpen", StageOpen);
+}
+
+void LevelState::raiseEnemyOpen(int32_t number, bool save) {
+  if (number <= EnemyOpen) return;
+  EnemyOpen = number;
+  if (save) engine::Engine::current().store().set("EnemyOpen", EnemyOpen);
 }
 
 void LevelState::resetStatics() {
