@@ -1,7 +1,11 @@
 #include "menu/SkillsMenu.h"
 
+#include <cctype>
+
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
+#include "engine/scene/engine.h"
+#include "menu/MenuObjects.h"
 
 #define SAVED(name) SkillsMenu::Saved{#name, &SkillsMenu::name}
 
@@ -67,6 +71,54 @@ std::array<std::string, 4> SkillsMenu::fightingTypes() {
   };
 }
 
+namespace {
+
+// The language key of a hero type's name: the type in lower case ("Knight" -> "knight").
+std::string nameKey(const std::string& type) {
+  std::string k = type;
+  for (char& ch : k) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  return k;
+}
+
+void showType(const std::string& panel, const std::string& type) {
+  menu::setText(panel + "/TypeText", menu::text(nameKey(type)));
+  menu::setSprite(panel + "/Icon", "UI/Icons/icons_Heroes_" + type);
+}
+
+void showColumns(const char* left, const char* centr, const char* right) {
+  showType("Left", left);
+  showType("Centr", centr);
+  showType("Right", right);
+}
+
+}  // namespace
+
+void SkillsMenu::mainStats() {
+  const std::array<std::string, 4> types = fightingTypes();
+  const char* panels[] = {"WarriorPanel", "ArcherPanel", "ThugPanel", "WizardPanel"};
+  for (std::size_t c = 0; c < 4; ++c) showType(panels[c], types[c]);
+}
+
+void SkillsMenu::Warrior() {
+  showPanelNum = 1;
+  showColumns("Knight", "Rogue", "Monk");
+}
+
+void SkillsMenu::Archer() {
+  showPanelNum = 2;
+  showColumns("Ranger", "Sniper", "Grenader");
+}
+
+void SkillsMenu::Thug() {
+  showPanelNum = 3;
+  showColumns("Berserker", "Paladin", "Goon");
+}
+
+void SkillsMenu::Caster() {
+  showPanelNum = 4;
+  showColumns("Priest", "Warlock", "Shaman");
+}
+
 void SkillsMenu::resetStatics() {
   for (const Saved& s : skillLevels()) *s.value = 0;
   for (const Saved& s : boughtFlags()) *s.value = 0;
@@ -74,6 +126,12 @@ void SkillsMenu::resetStatics() {
 }
 
 static engine::AutoRegister reg("menu/SkillsMenu", [](engine::Registry& r) {
-  r.component<SkillsMenu>("SkillsMenu");
+  r.component<SkillsMenu>("SkillsMenu")
+      .field("showPanelNum", &SkillsMenu::showPanelNum)
+      .handler("mainStats", &SkillsMenu::mainStats)
+      .handler("Warrior", &SkillsMenu::Warrior)
+      .handler("Archer", &SkillsMenu::Archer)
+      .handler("Thug", &SkillsMenu::Thug)
+      .handler("Caster", &SkillsMenu::Caster);
   r.onReset(&SkillsMenu::resetStatics);
 });

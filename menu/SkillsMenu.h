@@ -1,8 +1,8 @@
 #pragma once
-// Hero progression: bought skill levels, bought sub-types and the sub-type picked for each class.
-// The statics are run-wide state: the menu loads and writes them, the battle reads them afresh at
-// every use. Each is saved in the store under a key equal to its name. The heroes-screen behaviour
-// of this component is added on top of these statics.
+// The heroes screen on "WarriorClassPanel", made anew at every menu start, and the hero progression:
+// bought skill levels, bought sub-types and the sub-type picked for each class. The statics are
+// run-wide state: the menu loads and writes them, the battle reads them afresh at every use. Each
+// is saved in the store under a key equal to its name.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,6 +11,16 @@
 
 class SkillsMenu : public engine::Component {
  public:
+  int32_t showPanelNum = 0;  // the class screen opened last, 1..4
+
+  // The four overview panels of the heroes screen, each showing the type that fights for its class.
+  void mainStats();
+  // Class screens 1..4: the three sub-types of the class in the columns "Left", "Centr", "Right".
+  void Warrior();
+  void Archer();
+  void Thug();
+  void Caster();
+
   // Skill levels 0..5 (0 = not bought), three per sub-type, in skill-number order 1..36.
   static inline int32_t KnightHealthSkillLvl = 0;
   static inline int32_t KnightPowerSkillLvl = 0;

@@ -1,12 +1,21 @@
 #pragma once
-// The cutscene scene's script. Whoever loads "VideoScane" sets clipNum first.
+// The cutscene scene's script on its "Skip" button. Whoever loads "VideoScane" sets clipNum first:
+// 1 the intro before level 1, 2 the cutscene after level 20, 3 the one after level 80.
 #include <cstdint>
 
 #include "engine/scene/component.h"
 
 class videoScript : public engine::Component {
  public:
-  static inline int32_t clipNum = 0;  // 1 intro, 2 after level 20, 3 after level 80; 0 at launch
+  static inline int32_t clipNum = 0;  // 0 at launch
+
+  void start() override;  // plays the chosen cutscene and wires "Skip"
+  // Leaves the cutscene for the scene that follows it. Skip and the clip's end may both ask in
+  // one frame; only the first one counts.
+  void showVideo();
 
   static void resetStatics() { clipNum = 0; }
+
+ private:
+  bool leaving_ = false;
 };

@@ -62,6 +62,9 @@ class Transform {
   void setAnchoredPosition(Vec2 p) { setLocalPosition({p.x, p.y, localPos_.z}); }
   Vec2 sizeDelta() const { return rect().sizeDelta; }
   void setSizeDelta(Vec2 s) { rect().sizeDelta = s; touch(); }
+  // Anchors keep anchoredPosition and sizeDelta.
+  void setAnchorMin(Vec2 a) { rect().anchorMin = a; touch(); }
+  void setAnchorMax(Vec2 a) { rect().anchorMax = a; touch(); }
 
   uint64_t version() const { return version_; }  // bumps on every local change
 

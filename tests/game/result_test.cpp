@@ -180,16 +180,8 @@ TEST_P(ResultOutcome, PaysSavesOpensAndLeads) {
   const size_t scenesBefore = w.traceEvents("scene").size();
   w.runFor(1.6);
   std::vector<std::string> scenes = w.traceEvents("scene");
-  if (std::string(r.scene) == "VideoScane") {
-    // No cutscene scene in the build yet: asking for it is a logged failure.
-    EXPECT_EQ(scenes.size(), scenesBefore);
-    bool asked = false;
-    for (const std::string& l : w.logs(engine::LogLevel::error)) asked |= l.find("\"VideoScane\"") != std::string::npos;
-    EXPECT_TRUE(asked);
-  } else {
-    ASSERT_EQ(scenes.size(), scenesBefore + 1);
-    EXPECT_EQ(json::parse(scenes.back())["name"], r.scene);
-  }
+  ASSERT_EQ(scenes.size(), scenesBefore + 1);
+  EXPECT_EQ(json::parse(scenes.back())["name"], r.scene);
   EXPECT_EQ(LevelState::StageNum, r.stageNumAfter);
   EXPECT_EQ(videoScript::clipNum, r.clipNum);
 }
@@ -352,6 +344,9 @@ TEST(ResultSide, WithoutAFallenWallTheMissingPlayersWallIsALoss) {
 TEST(ResultSide, WithoutTextsThePanelStillPaysAndOpens) {
   World w(test_arena::battleScene(12));
   w.frames(2);
+  // The text table gone (it is kept across scenes, but nothing stops code destroying it).
+  engine::destroy(LocalizationManager::instance->object());
+  w.frame();
   LevelState::StageOpen = 12;
   StartBattle::GetCoinsLevel = 40;
   showPanel(w);

@@ -1,0 +1,36 @@
+#pragma once
+// The menu scenes find everything they touch by name. These helpers turn a missing object or
+// component into the one failure that ends the running handler, naming what was missing.
+#include <string>
+
+#include "engine/scene/engine.h"
+#include "engine/scene/failure.h"
+#include "engine/scene/object.h"
+
+namespace menu {
+
+// The active object of that name (or "A/B" path); a missing one is a null-reference failure.
+inline engine::GameObject& need(const std::string& name) {
+  engine::ObjectRef o = engine::find(name);
+  if (!o) throw engine::MissingReference("no active object \"" + name + "\"");
+  return *o;
+}
+
+// The component C of the named object, required.
+template <class C>
+C& needOf(const std::string& name) {
+  return need(name).require<C>();
+}
+
+// Plays the audio source object of that name ("oggButtonPush", ...).
+void play(const std::string& source);
+// Sets the text of the named text object.
+void setText(const std::string& object, std::string text);
+// Sets the picture of the named image object; a path that is not a sprite shows nothing.
+void setSprite(const std::string& object, const std::string& spritePath);
+// The text of a language key through the one text table.
+const std::string& text(const std::string& key);
+// Sends a named analytics event.
+void event(const std::string& name);
+
+}  // namespace menu
