@@ -29,4 +29,5 @@ static engine::AutoRegister reg("menu/RateScane", [](engine::Registry& r) {
   r.component<RateScane>("RateScane")
       .handler("openMarket", &RateScane::openMarket)
       .handler("exitScane", &RateScane::exitScane);
+  r.needText("rateTitle").needText("rateText");
 });

@@ -134,4 +134,9 @@ static engine::AutoRegister reg("menu/SkillsMenu", [](engine::Registry& r) {
       .handler("Thug", &SkillsMenu::Thug)
       .handler("Caster", &SkillsMenu::Caster);
   r.onReset(&SkillsMenu::resetStatics);
+  for (const char* type : {"Warrior", "Knight", "Rogue", "Monk", "Archer", "Ranger", "Sniper", "Grenader", "Thug",
+                           "Berserker", "Paladin", "Goon", "Caster", "Priest", "Warlock", "Shaman"}) {
+    r.needText(nameKey(type));
+    r.needSprite(std::string("UI/Icons/icons_Heroes_") + type);
+  }
 });

@@ -212,6 +212,8 @@ void StartMenu::start() {
         self->startRoutine("LoadAnim", n);
       });
 
+  // The bestiary opened in earlier runs counts here already, so its button shows.
+  LevelState::raiseEnemyOpen(readClamped(e.store(), "EnemyOpen", 0, LevelState::kBestiaryCount), false);
   if (engine::ObjectRef book = engine::find("BookBut"); book && LevelState::EnemyOpen <= 0) book->setActive(false);
 
   loadStats();
@@ -467,6 +469,13 @@ static engine::AutoRegister reg("menu/StartMenu", [](engine::Registry& r) {
       .handler("changeLanguage", &StartMenu::changeLanguage)
       .handler("resetSave", &StartMenu::resetSave);
   r.onReset(&StartMenu::resetStatics);
+  for (const char* panel : {"Prefabs/Skills/AllHeroesPanel", "Prefabs/Skills/WarriorClassPanel"})
+    for (const char* ratio : {"1", "2"}) r.needTemplate(std::string(panel) + ratio);
+  for (const char* sprite : {"UI/Buttons/vk", "UI/Buttons/fb", "UI/Buttons/gplay", "UI/Buttons/back", kSoundOffSprite,
+                             kSoundOnSprite})
+    r.needSprite(sprite);
+  for (const char* key : {"newGame", "continue", "skillHelpText", "heroes", "heroMenu", "chooseLevel", "language"})
+    r.needText(key);
   // A launch straight into a battle (or any scene but the menu) gets what the menu start would
   // have given it: the saved progress and the text table. Without them the battle would play
   // from zero coins and no records, and its result panel would save those over the player's.
