@@ -210,7 +210,7 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
         uint64_t n = engine->frameNumber() + 1;
         int64_t R = headlessFrameEnd(n);
         script.feed(*engine, R);
-        engine->frame(R - engine->realMicros());
+        engine->fixedFrame();
         if (limit >= 0 && engine->realMicros() >= limit) break;
       }
     } else {

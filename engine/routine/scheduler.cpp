@@ -83,8 +83,8 @@ void RoutineScheduler::step(State& s) {
   --depth_;
   s.runningNow = false;
   s.suspendFrame = engine_.frameNumber();
-  s.startS = engine_.scaledMicros();
-  s.startR = engine_.realMicros();
+  s.startS = engine_.scaledTicks();
+  s.startR = engine_.realTicks();
   s.wait = h.promise().wait;
   if (auto err = h.promise().error) {
     s.done = true;
@@ -126,8 +126,8 @@ void RoutineScheduler::resumeDue() {
     bool due = false;
     switch (s.wait.kind) {
       case WaitKind::nextFrame: due = true; break;
-      case WaitKind::scaled: due = engine_.scaledMicros() - s.startS >= s.wait.micros; break;
-      case WaitKind::real: due = engine_.realMicros() - s.startR >= s.wait.micros; break;
+      case WaitKind::scaled: due = engine_.scaledTicks() - s.startS >= s.wait.micros * Engine::kTicksPerMicro; break;
+      case WaitKind::real: due = engine_.realTicks() - s.startR >= s.wait.micros * Engine::kTicksPerMicro; break;
     }
     if (!due) continue;  // waiting costs a compare; the sweep, deactivation and unloads end routines themselves
     if (!hostAlive(s)) {

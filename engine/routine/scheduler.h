@@ -44,7 +44,7 @@ class RoutineScheduler {
     bool done = false;
     bool runningNow = false;
     uint64_t suspendFrame = 0;
-    int64_t startS = 0, startR = 0;
+    int64_t startS = 0, startR = 0;  // the engine's clock ticks when the wait began
     WaitSpec wait;
   };
   void step(State& s);

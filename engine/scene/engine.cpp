@@ -510,15 +510,19 @@ void Engine::sweep() {
   routines_->collect();
 }
 
-void Engine::frame(int64_t dR) {
+void Engine::frame(int64_t dR) { advance(dR < 0 ? 0 : dR * kTicksPerMicro); }
+
+void Engine::fixedFrame() { advance(kFixedFrameTicks); }
+
+void Engine::advance(int64_t dR) {
   if (finished_) return;
-  if (dR < 0) dR = 0;
   ++frame_;
-  realUs_ += dR;
-  int64_t dS = std::llround(double(dR) * double(scale_));
-  scaledUs_ += dS;
-  dt_ = float(double(dS) / 1e6);
-  udt_ = float(double(dR) / 1e6);
+  realTicks_ += dR;
+  const int64_t scaledUsBefore = scaledMicros();
+  const int64_t dS = std::llround(double(dR) * double(scale_));
+  scaledTicks_ += dS;
+  dt_ = float(double(dS) / double(kTicksPerSecond));
+  udt_ = float(double(dR) / double(kTicksPerSecond));
   // 1. events, pointer, clicks
   input_.beginFrame();
   for (auto& m : modules_) m->pointerPhase();
@@ -527,7 +531,7 @@ void Engine::frame(int64_t dR) {
   // 3. start queue
   runStartQueue();
   // 4. physics
-  for (auto& m : modules_) m->physicsPhase(dS);
+  for (auto& m : modules_) m->physicsPhase(scaledMicros() - scaledUsBefore);
   // 5. updates
   runUpdates();
   // 6. routines
@@ -647,7 +651,7 @@ const char* levelName(LogLevel l) {
 }
 
 void Engine::emit(const char* ev, std::initializer_list<TraceField> fields) {
-  if (trace_) trace_->write(realUs_, frame_, ev, std::vector<TraceField>(fields));
+  if (trace_) trace_->write(realMicros(), frame_, ev, std::vector<TraceField>(fields));
 }
 
 static void stderrLine(int64_t realUs, uint64_t frame, const char* level, const std::string& text) {
@@ -658,13 +662,13 @@ static void stderrLine(int64_t realUs, uint64_t frame, const char* level, const 
 void Engine::log(LogLevel level, const std::string& text, ObjectRef context) {
   std::string line = text;
   if (GameObject* c = context.tryGet()) line += " (context: \"" + c->name() + "\")";
-  if (config_.logToStderr) stderrLine(realUs_, frame_, levelName(level), line);
+  if (config_.logToStderr) stderrLine(realMicros(), frame_, levelName(level), line);
   logLines_.push_back({level, line, false});
   emit("log", {{"level", levelName(level)}, {"text", line}});
 }
 
 void Engine::failure(const std::string& text) {
-  if (config_.logToStderr) stderrLine(realUs_, frame_, "error", text);
+  if (config_.logToStderr) stderrLine(realMicros(), frame_, "error", text);
   logLines_.push_back({LogLevel::error, text, true});
   emit("failure", {{"text", text}});
 }

@@ -100,16 +100,23 @@ class Engine {
   // Calls one component's handler (animation events, data-bound clicks). Returns false if it has none.
   bool callHandler(Component& c, const std::string& method, const Value& arg, const char* boundary);
 
-  // Frame loop.
-  void frame(int64_t realMicros);  // one frame; realMicros is this frame's real duration
+  // Frame loop. The clocks count ticks of 1/3 µs, in which a 60th of a second is a whole
+  // number: a fixed frame at x3 is exactly 0.05 s, so each 0.05 s wait takes one frame.
+  static constexpr int64_t kTicksPerMicro = 3;
+  static constexpr int64_t kTicksPerSecond = 1000000 * kTicksPerMicro;
+  static constexpr int64_t kFixedFrameTicks = kTicksPerSecond / 60;
+  void frame(int64_t realMicros);  // one frame of a measured real duration (windowed)
+  void fixedFrame();               // one frame of exactly 1/60 s (headless and tests)
   uint64_t frameNumber() const { return frame_; }
   void requestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   bool finished() const { return finished_; }
 
   // Time.
-  int64_t realMicros() const { return realUs_; }
-  int64_t scaledMicros() const { return scaledUs_; }
+  int64_t realMicros() const { return realTicks_ / kTicksPerMicro; }
+  int64_t scaledMicros() const { return scaledTicks_ / kTicksPerMicro; }
+  int64_t realTicks() const { return realTicks_; }
+  int64_t scaledTicks() const { return scaledTicks_; }
   float timeScale() const { return scale_; }
   void setTimeScale(float v);
   float deltaTime() const { return dt_; }
@@ -199,6 +206,7 @@ class Engine {
   void endRoutinesOf(GameObject& o);
   void requeueParked();
   void buildScene(const nlohmann::json& scene, const std::string& source);
+  void advance(int64_t realTicks);
 
   Registry& registry_;
   EngineConfig config_;
@@ -230,7 +238,7 @@ class Engine {
   bool hasRequest_ = false;
 
   uint64_t frame_ = 0;
-  int64_t realUs_ = 0, scaledUs_ = 0;
+  int64_t realTicks_ = 0, scaledTicks_ = 0;
   float scale_ = 1.0f;
   float dt_ = 0, udt_ = 0;
   bool quitRequested_ = false;

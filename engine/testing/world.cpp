@@ -75,11 +75,7 @@ World::~World() {
 }
 
 void World::frames(int n) {
-  for (int i = 0; i < n && !engine_->finished(); ++i) {
-    uint64_t next = engine_->frameNumber() + 1;
-    int64_t R = int64_t((next * 1000000ull) / 60ull);
-    engine_->frame(R - engine_->realMicros());
-  }
+  for (int i = 0; i < n && !engine_->finished(); ++i) engine_->fixedFrame();
 }
 
 void World::runFor(double seconds) {

@@ -109,7 +109,7 @@ TEST(CoreFrame, PhaseOrder) {
     std::vector<std::string> frame3;
   } cases[] = {
       {1, {"click", "pointer", "reports", "start", "physics 16667", "update", "late update", "save", "routine",
-           "scaled routine", "real routine", "animation 0.016667", "destroy", "scene"}},
+           "scaled routine", "real routine", "animation 0.016666668", "destroy", "scene"}},
       // Paused: clicks and updates still run; no scaled time reaches physics, routines or animation.
       {0, {"click", "pointer", "reports", "start", "physics 0", "update", "late update", "save", "routine",
            "real routine", "animation 0", "destroy", "scene"}},
@@ -134,13 +134,14 @@ TEST(CoreFrame, Clocks) {
     int64_t real, scaled;
     float dt, unscaledDt;  // of the last frame
   } cases[] = {
-      {1, 1, 16666, 16666, 0.016666f, 0.016666f},
-      {1, 3, 50000, 50000, 0.016667f, 0.016667f},  // 0.05 s is exactly 3 frames
-      {1, 60, 1000000, 1000000, 0.016667f, 0.016667f},
-      {2, 60, 1000000, 2000000, 0.033334f, 0.016667f},
-      {0.5f, 60, 1000000, 500020, 0.008334f, 0.016667f},  // each frame rounds on its own
-      {0, 60, 1000000, 0, 0, 0.016667f},
-      {100, 600, 10000000, 1000000000, 1.6667f, 0.016667f},
+      {1, 1, 16666, 16666, 1 / 60.0f, 1 / 60.0f},
+      {1, 3, 50000, 50000, 1 / 60.0f, 1 / 60.0f},  // 0.05 s is exactly 3 frames
+      {3, 1, 16666, 50000, 0.05f, 1 / 60.0f},      // and exactly 1 frame at x3
+      {1, 60, 1000000, 1000000, 1 / 60.0f, 1 / 60.0f},
+      {2, 60, 1000000, 2000000, 1 / 30.0f, 1 / 60.0f},
+      {0.5f, 60, 1000000, 500000, 1 / 120.0f, 1 / 60.0f},
+      {0, 60, 1000000, 0, 0, 1 / 60.0f},
+      {100, 600, 10000000, 1000000000, 100 / 60.0f, 1 / 60.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(toText(c.scale) + " times for " + std::to_string(c.frames) + " frames");

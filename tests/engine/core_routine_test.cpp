@@ -139,6 +139,8 @@ TEST_F(CoreRoutine, WaitsOnBothClocks) {
       {"waitReal(0.5) at x0", WaitKind::real, 0.5f, 0, 30},
       {"waitReal(0.5) at x3", WaitKind::real, 0.5f, 3, 30},
       {"wait(0.05)", WaitKind::scaled, 0.05f, 1, 3},
+      {"wait(0.05) at x2", WaitKind::scaled, 0.05f, 2, 2},
+      {"wait(0.05) at x3", WaitKind::scaled, 0.05f, 3, 1},
       {"wait(0)", WaitKind::scaled, 0, 1, 1},
       {"wait(-1)", WaitKind::scaled, -1, 1, 1},
       {"wait(NaN)", WaitKind::scaled, kNaN, 1, 1},
@@ -170,16 +172,19 @@ TEST_F(CoreRoutine, WaitsOnBothClocks) {
 TEST_F(CoreRoutine, RepeatedWaitsAreExact) {
   struct Case {
     int times;
-    float seconds;
+    float seconds, scale;
     int frames;
   } cases[] = {
-      {1000, 0.05f, 3000},  // 3 frames each, exactly
-      {10, 0.02f, 20},      // 2 frames each, never 12 in total
-      {5, 0.0f, 5},
+      {1000, 0.05f, 1, 3000},  // 3 frames each, exactly
+      {1000, 0.05f, 3, 1000},  // a frame at x3 is a whole 0.05 s, never a few ticks short
+      {1000, 0.05f, 2, 2000},
+      {10, 0.02f, 1, 20},      // 2 frames each, never 12 in total
+      {5, 0.0f, 1, 5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.times) + " x wait(" + std::to_string(c.seconds) + ")");
+    SCOPED_TRACE(std::to_string(c.times) + " x wait(" + std::to_string(c.seconds) + ") at x" + std::to_string(c.scale));
     testing::World w(worldWith(kTwo));
+    Time::setScale(c.scale);
     Runner& x = runner("X");
     x.startRoutine(x.repeat(c.times, c.seconds));
     w.frames(c.frames - 1);

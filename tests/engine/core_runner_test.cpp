@@ -381,7 +381,7 @@ TEST(CoreInputScript, Timing) {
   for (int i = 0; i < 80; ++i) {
     int64_t R = int64_t((e.frameNumber() + 1) * 1000000ull / 60ull);
     player.feed(e, R);
-    e.frame(R - e.realMicros());
+    e.fixedFrame();
   }
   EXPECT_TRUE(player.done());
   EXPECT_EQ(g_pointer, (std::vector<std::string>{

@@ -266,30 +266,42 @@ TEST(StartBattleHeroes, SubTypeHeroIsNamedAfterItsClass) {
 
 // Each cooldown step writes the fill. After every frame the test puts back a value that no step
 // writes, so a frame that shows another value had one step (a routine resumes once a frame at most).
-int cooldownSteps(Battle& b, const std::string& prefix, bool StartBattle::*ready) {
+struct Cooldown {
+  int steps = 0, frames = 0;
+};
+
+// The fill writes of one hero button's cooldown, and the frames until the button is ready.
+Cooldown cooldownOf(Battle& b, const std::string& prefix, bool StartBattle::*ready) {
   engine::Image& fill = b.obj(prefix + "Image").require<engine::Image>();
   const float mark = 0.505f;
   StartBattle::GetCoinsLevel = 100;
-  int steps = 0;
+  Cooldown c;
   b.button(prefix + "But").click();  // the first step runs inside the click
-  for (int frame = 0; frame < 1000 && !(b.sb().*ready); ++frame) {
-    if (fill.fillAmount() != mark) ++steps;
+  for (; c.frames < 1000 && !(b.sb().*ready); ++c.frames) {
+    if (fill.fillAmount() != mark) ++c.steps;
     fill.setFillAmount(mark);
     b.w.frame();
   }
   EXPECT_TRUE(b.sb().*ready);
   EXPECT_EQ(fill.fillAmount(), mark) << "the last resume only leaves the loop";
-  return steps;
+  return c;
 }
 
+// Each step waits 0.05 s of game time: 3 frames at x1, 2 at x2 and exactly 1 at x3.
 TEST(StartBattleHeroes, CooldownTakesFiftyTwoTwentySixAndEighteenSteps) {
-  const std::vector<std::pair<float, int>> cases = {{1.0f, 52}, {2.0f, 26}, {3.0f, 18}};
-  for (auto [scale, steps] : cases) {
-    SCOPED_TRACE(std::string("x").append(std::to_string(int(scale))));
+  struct Case {
+    float scale;
+    int steps, frames;
+  };
+  for (const Case& c : {Case{1.0f, 52, 156}, Case{2.0f, 26, 52}, Case{3.0f, 18, 18}}) {
+    SCOPED_TRACE(std::string("x").append(std::to_string(int(c.scale))));
     Battle b;
-    engine::Time::setScale(scale);
-    EXPECT_EQ(cooldownSteps(b, "Thug", &StartBattle::ThugActive), steps);
-    EXPECT_EQ(cooldownSteps(b, "Caster", &StartBattle::CasterActive), steps);
+    engine::Time::setScale(c.scale);
+    for (auto [prefix, ready] : {std::pair{"Thug", &StartBattle::ThugActive}, std::pair{"Caster", &StartBattle::CasterActive}}) {
+      const Cooldown got = cooldownOf(b, prefix, ready);
+      EXPECT_EQ(got.steps, c.steps) << prefix;
+      EXPECT_EQ(got.frames, c.frames) << prefix;
+    }
   }
 }
 
