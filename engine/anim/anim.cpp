@@ -68,8 +68,9 @@ void writeColor(GameObject& o, const AnimTrack& track, const float v[4]) {
     if (!a) continue;
     Color cur = a->get(*c);
     Color next = cur;
-    if (track.property == AnimProperty::alpha) {
-      next.a = v[0];
+    if (track.property == AnimProperty::channel) {
+      float* channels[] = {&next.r, &next.g, &next.b, &next.a};
+      *channels[track.channel & 3] = v[0];
     } else {
       next.r = v[0], next.g = v[1], next.b = v[2];
       if (track.dims >= 4) next.a = v[3];
@@ -81,7 +82,7 @@ void writeColor(GameObject& o, const AnimTrack& track, const float v[4]) {
   for (auto& c : o.components()) {
     const FieldInfo* f = c->classInfo().findField("color");
     if (!f) continue;
-    if (track.property == AnimProperty::alpha || track.dims < 4) {
+    if (track.property == AnimProperty::channel || track.dims < 4) {
       warnOnce("partial:" + c->className(), "animation: " + c->className() + " takes only whole [r, g, b, a] colours from clips",
                o.ref());
       return;
@@ -112,7 +113,7 @@ void apply(GameObject& o, const AnimTrack& track, const float v[4]) {
       break;
     }
     case AnimProperty::color:
-    case AnimProperty::alpha:
+    case AnimProperty::channel:
       writeColor(o, track, v);
       break;
     case AnimProperty::active:

@@ -22,7 +22,8 @@ class Registry;
 
 // ---- clips (kind "clip") ------------------------------------------------------------------------
 
-enum class AnimProperty { position, scale, color, alpha, active, fill };
+// "alpha" and "color.r", "color.g", "color.b", "color.a" are one channel of a colour each.
+enum class AnimProperty { position, scale, color, channel, active, fill };
 
 struct AnimKey {
   float t = 0;
@@ -33,6 +34,7 @@ struct AnimTrack {
   std::string object;  // relative to the animated object; "" is the object itself
   AnimProperty property = AnimProperty::position;
   int dims = 1;  // values per key: 2 keeps z (position, scale), 3 keeps alpha (color)
+  int channel = 0;  // of a channel track: 0 red, 1 green, 2 blue, 3 alpha
   std::vector<AnimKey> keys;  // ascending time
 
   // Linear between keys, held beyond them; "active" is stepped.
@@ -93,7 +95,7 @@ using AnimatorRef = ResourceRef<AnimatorController>;
 
 // ---- colour targets --------------------------------------------------------------------------------
 
-// How "color" and "alpha" tracks reach a component class. Image and Text are known here;
+// How colour and channel tracks reach a component class. Image and Text are known here;
 // other modules add theirs (world sprites) at registration. A class without an entry but with
 // a registered "color" field still takes full RGBA writes through that field.
 struct ColorAccess {

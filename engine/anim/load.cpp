@@ -58,13 +58,20 @@ struct Reader {
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
-bool parseProperty(const std::string& s, AnimProperty& out) {
-  static const std::pair<const char*, AnimProperty> names[] = {
-      {"position", AnimProperty::position}, {"scale", AnimProperty::scale}, {"color", AnimProperty::color},
-      {"alpha", AnimProperty::alpha},       {"active", AnimProperty::active}, {"fill", AnimProperty::fill}};
-  for (auto& [n, p] : names)
-    if (s == n) {
-      out = p;
+bool parseProperty(const std::string& s, AnimTrack& t) {
+  static const struct {
+    const char* name;
+    AnimProperty property;
+    int channel;
+  } names[] = {{"position", AnimProperty::position, 0}, {"scale", AnimProperty::scale, 0},
+               {"color", AnimProperty::color, 0},       {"alpha", AnimProperty::channel, 3},
+               {"color.r", AnimProperty::channel, 0},   {"color.g", AnimProperty::channel, 1},
+               {"color.b", AnimProperty::channel, 2},   {"color.a", AnimProperty::channel, 3},
+               {"active", AnimProperty::active, 0},     {"fill", AnimProperty::fill, 0}};
+  for (auto& n : names)
+    if (s == n.name) {
+      t.property = n.property;
+      t.channel = n.channel;
       return true;
     }
   return false;
@@ -90,7 +97,7 @@ int readKeyValue(const Reader& r, AnimProperty p, const json& v, float out[4], c
       }
       out[0] = r.number(v, where) != 0 ? 1.0f : 0.0f;
       return 1;
-    case AnimProperty::alpha:
+    case AnimProperty::channel:
     case AnimProperty::fill:
       out[0] = r.number(v, where);
       return 1;
@@ -105,8 +112,9 @@ AnimTrack readTrack(const Reader& r, const json& tj, std::size_t index) {
   if (tj.contains("object")) t.object = r.text(tj["object"], where + " object", true);
   if (!tj.contains("property")) r.fail(where + ": missing \"property\"");
   std::string prop = r.text(tj["property"], where + " property");
-  if (!parseProperty(prop, t.property))
-    r.fail(where + ": unknown property " + inQuotes(prop) + " (position, scale, color, alpha, active or fill)");
+  if (!parseProperty(prop, t))
+    r.fail(where + ": unknown property " + inQuotes(prop) +
+           " (position, scale, color, alpha, color.r, color.g, color.b, color.a, active or fill)");
   where += " (" + inQuotes(t.object) + " " + prop + ")";
   if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty()) r.fail(where + ": \"keys\" must be a non-empty list");
   int dims = 0;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/anim.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/scene/engine.h"
@@ -135,6 +136,11 @@ void registerRender(Registry& r) {
   r.component<Camera>("Camera").field("orthographicSize", &Camera::orthographicSize).field("background", &Camera::background);
   registerSpriteClass<SpriteRenderer>(r, "SpriteRenderer");
   registerSpriteClass<SkinSprite>(r, "SkinSprite");
+  // Clips tint world sprites as they do images, one channel at a time too (effects fade out).
+  registerColorTarget("SpriteRenderer", {[](const Component& c) { return static_cast<const SpriteRenderer&>(c).color; },
+                                         [](Component& c, Color v) { static_cast<SpriteRenderer&>(c).color = v; }});
+  registerColorTarget("SkinSprite", {[](const Component& c) { return static_cast<const SkinSprite&>(c).color; },
+                                     [](Component& c, Color v) { static_cast<SkinSprite&>(c).color = v; }});
 }
 
 void addRenderModule(Engine& e) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/render.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
@@ -350,6 +351,38 @@ TEST(AnimTracks, EachPropertyReachesItsTarget) {
   EXPECT_NEAR(label.color.a, 0.2, 1e-4);
   EXPECT_FLOAT_EQ(label.color.r, 0.1f);
   EXPECT_TRUE(r.transform().find("Hidden")->activeSelf());  // stepped: the key at 0.49 holds
+  EXPECT_TRUE(w.engine().logLines().empty());
+}
+
+// A track may drive one channel of a colour, on world sprites as on images; the other
+// channels keep their values.
+TEST(AnimTracks, ChannelTracksTintOneChannelOfSpritesAndImages) {
+  const char* clip = R"({"kind": "clip", "length": 1, "tracks": [
+    {"object": "Sprite", "property": "alpha", "keys": [[0, 1], [1, 0]]},
+    {"object": "Skin", "property": "color.g", "keys": [[0, 0], [1, 1]]},
+    {"object": "Img", "property": "color.r", "keys": [[0, 1], [1, 0]]},
+    {"object": "Img", "property": "color.a", "keys": [[0, 0], [1, 1]]}]})";
+  World::Options o;
+  o.files = {{"Resources/Anim/T.json", clip}};
+  World w(o);
+  ObjectRef root = w.engine().createFromJson(
+      {{"name", "R"},
+       {"components", {{{"type", "ClipPlayer"}, {"clips", {{"T", "Anim/T"}}}, {"defaultClip", "T"}}}},
+       {"children",
+        {{{"name", "Sprite"}, {"components", {{{"type", "SpriteRenderer"}, {"color", {0.2, 0.4, 0.6, 1}}}}}},
+         {{"name", "Skin"}, {"components", {{{"type", "SkinSprite"}, {"color", {0.2, 0.4, 0.6, 0.5}}}}}},
+         {{"name", "Img"}, {"components", {{{"type", "Image"}, {"color", {0.2, 0.4, 0.6, 1}}}}}}}}});
+  w.frames(15);  // t = 0.25
+  const Color sprite = root->transform().find("Sprite")->require<SpriteRenderer>().color;
+  const Color skin = root->transform().find("Skin")->require<SkinSprite>().color;
+  const Color img = root->transform().find("Img")->require<Image>().color;
+  EXPECT_NEAR(sprite.a, 0.75, 1e-4);
+  EXPECT_EQ(sprite.r, 0.2f);
+  EXPECT_NEAR(skin.g, 0.25, 1e-4);
+  EXPECT_EQ(skin.a, 0.5f);
+  EXPECT_NEAR(img.r, 0.75, 1e-4);
+  EXPECT_NEAR(img.a, 0.25, 1e-4);
+  EXPECT_EQ(img.b, 0.6f);
   EXPECT_TRUE(w.engine().logLines().empty());
 }
 
