@@ -186,6 +186,7 @@ const SceneDrawer::TextLayout& SceneDrawer::layoutText(const std::string& text, 
         TTF_MeasureUTF8(font_, cur.c_str(), width, &extent, &count);
         std::size_t cut = utf8Prefix(cur, std::max(count, 1));
         if (cut >= cur.size()) break;
+        out.brokenWord = true;
         out.lines.push_back(cur.substr(0, cut));
         cur = cur.substr(cut);
       }
@@ -202,15 +203,15 @@ const SceneDrawer::TextLayout& SceneDrawer::layoutText(const std::string& text, 
   return layouts_.emplace(key, std::move(out)).first->second;
 }
 
-int SceneDrawer::bestFitSize(const std::string& text, int lo, int hi, int w, int h) {
+int SceneDrawer::fitSize(const std::string& text, int lo, int hi, int w, int h) {
   auto key = std::make_tuple(text, lo, hi, w, h);
   auto it = bestFit_.find(key);
   if (it != bestFit_.end()) return it->second;
   if (bestFit_.size() > kLayoutCacheMax) bestFit_.clear();
   int chosen = lo;
-  for (int s = hi; s >= lo; --s) {
+  for (int s = hi; s >= 1; --s) {
     const TextLayout& l = layoutText(text, s, w);
-    if (l.width <= w && l.height <= h) {
+    if (l.width <= w && l.height <= h && !l.brokenWord) {
       chosen = s;
       break;
     }
@@ -518,11 +519,14 @@ void SceneDrawer::drawText(const Text& t, const ScreenRect& r, float canvasScale
     return v > 1000 ? 1000 : int(std::lround(v));
   };
   int W = int(r.w), H = int(r.h);
-  int size = px(t.fontSize);
+  // Best fit searches its range; a fixed size holds unless the text would spill out of its box,
+  // as a long number in a purse label would, and then shrinks to fit.
+  int lo = px(t.fontSize), hi = lo;
   if (t.bestFit) {
-    int lo = px(t.minSize), hi = std::max(lo, px(t.maxSize));
-    size = bestFitSize(t.text(), lo, hi, W, H);
+    lo = px(t.minSize);
+    hi = std::max(lo, px(t.maxSize));
   }
+  const int size = fitSize(t.text(), lo, hi, W, H);
   int ha = 1, va = 1;
   alignmentOf(t.alignment, ha, va);
   SDL_Color c = toSdl(t.color);

@@ -46,6 +46,7 @@ class SceneDrawer {
   struct TextLayout {
     std::vector<std::string> lines;
     int width = 0, height = 0;
+    bool brokenWord = false;  // a word wider than the line was split between characters
   };
   struct TextKey {
     std::string text;
@@ -78,7 +79,10 @@ class SceneDrawer {
   SpriteTexture* textureFor(const SpriteData& sd);  // null: draw a placeholder
   const TextTexture* textTexture(const std::string& text, int size, SDL_Color c, int width, int align);
   const TextLayout& layoutText(const std::string& text, int size, int width);
-  int bestFitSize(const std::string& text, int lo, int hi, int w, int h);
+  // The largest size in [lo, hi] at which the text fits w x h with no word split; when none
+  // does, the largest smaller one that fits, so a label never spills out of its box; lo when
+  // not even 1 px fits.
+  int fitSize(const std::string& text, int lo, int hi, int w, int h);
 
   // Geometry goes out in batches that share a texture.
   void quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c);

@@ -373,6 +373,53 @@ TEST(RenderImage, FillAmountIsClamped) {
   }
 }
 
+// A label too small for its text at its size is drawn smaller, never spilling out of its box:
+// a ten-digit purse stays inside its panel, with a fixed size or a best fit whose least size
+// is still too big. A label that fits keeps its size.
+TEST(RenderText, LabelsShrinkToStayInsideTheirBox) {
+  useDummyDrivers();
+  auto label = [](const char* name, int y, int w, const char* text, const char* fit) {
+    return std::string(R"({ "name": ")") + name + R"(", "rect": { "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+        "anchoredPosition": [20, )" + std::to_string(-y) + R"(], "sizeDelta": [)" + std::to_string(w) + R"(, 40] },
+        "components": [ { "type": "Text", "text": ")" + text + R"(", "color": [1, 1, 1, 1], "alignment": "middleLeft", )" +
+           fit + " } ] }";
+  };
+  const std::string scene = R"({"kind": "scene", "roots": [
+      { "name": "Main Camera", "components": [ { "type": "Camera", "background": [0, 0, 0, 1] } ] },
+      { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [ )" +
+                            label("Fixed", 20, 120, "1234567890", R"("fontSize": 36)") + ", " +
+                            label("Best", 100, 120, "1234567890", R"("bestFit": true, "minSize": 30, "maxSize": 40)") + ", " +
+                            label("Roomy", 180, 400, "1234567890", R"("fontSize": 36)") + " ] } ] }";
+  World w(options({{"build.json", R"({"scenes": ["Shot"]})"}, {"Resources/Scenes/Shot.json", scene}}, "Shot", 640, 360));
+  w.frame();
+  fs::path out = tempPath("labels.png");
+  std::string err;
+  ASSERT_TRUE(engine::writeScreenshot(w.engine(), out.string(), 640, 360, &err)) << err;
+  Picture pic(out);
+  fs::remove(out);
+  ASSERT_NE(pic.s, nullptr);
+  auto* ui = w.engine().module<engine::UiSystem>();
+  std::map<std::string, int> inside, width;
+  int outside = 0;
+  std::vector<std::pair<std::string, engine::ScreenRect>> boxes;
+  for (const char* n : {"Fixed", "Best", "Roomy"}) boxes.push_back({n, *ui->screenRect(*w.engine().find(n))});
+  for (int y = 0; y < 360; ++y)
+    for (int x = 0; x < 640; ++x) {
+      if (pic.at(x, y).r < 128) continue;
+      bool in = false;
+      for (auto& [n, r] : boxes)
+        if (r.contains({float(x) + 0.5f, float(y) + 0.5f})) {
+          ++inside[n];
+          width[n] = std::max(width[n], x - int(r.x) + 1);
+          in = true;
+        }
+      outside += !in;
+    }
+  EXPECT_EQ(outside, 0) << "text drawn outside its box";
+  for (const char* n : {"Fixed", "Best", "Roomy"}) EXPECT_GT(inside[n], 50) << n;
+  EXPECT_GT(width["Roomy"], 150) << "a label that fits keeps its size";
+}
+
 // The windowed loop on SDL's dummy driver: the input script taps a button, and a quit signal
 // raised by the click ends the run cleanly.
 TEST(RenderWindow, ScriptTapsAndSignalQuits) {
