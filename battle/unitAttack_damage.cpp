@@ -17,6 +17,7 @@
 #include "engine/scene/engine.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
+#include "engine/ui/ui.h"
 #include "level/LevelState.h"
 #include "menu/SkillsMenu.h"
 
@@ -214,13 +215,20 @@ unitAttack::BarLook unitAttack::barLook(float r) {
 }
 
 void unitAttack::redrawHealthBar() {
-  engine::GameObject* bar = healthBar.tryGet();
-  if (!bar) return;  // walls and models without a sprite bar
   // A template without health has nothing to show a share of; a bar never mirrors or overflows.
   const float r = Stats.health > 0 ? std::clamp(CurHealth / Stats.health, 0.0f, 1.0f) : 0.0f;
   const BarLook look = barLook(r);
-  if (auto* sprite = bar->getComponent<engine::SpriteRenderer>()) sprite->color = engine::Color{look.red, look.green, 0.0f, 1.0f};
-  bar->transform().setLocalScale({look.scale, 1.0f, 1.0f});
+  const engine::Color colour{look.red, look.green, 0.0f, 1.0f};
+  if (engine::GameObject* bar = healthBar.tryGet()) {
+    if (auto* sprite = bar->getComponent<engine::SpriteRenderer>()) sprite->color = colour;
+    bar->transform().setLocalScale({look.scale, 1.0f, 1.0f});
+  }
+  // The walls' bar on the screen: the same colours, as a filled image.
+  if (engine::GameObject* img = HealthImg.tryGet())
+    if (auto* image = img->getComponent<engine::Image>()) {
+      image->color = colour;
+      image->setFillAmount(look.scale);
+    }
 }
 
 void unitAttack::GiveMoney() { StartBattle::GetCoinsLevel = engine::addSat(StartBattle::GetCoinsLevel, Stats.giveMoney); }

@@ -251,9 +251,35 @@ static void collectPaths(const nlohmann::json& node, const std::string& prefix, 
     for (auto& c : node["children"]) collectPaths(c, here, false, out);
 }
 
+// Where a node sits for the interface: at the top of its file, under a world object, or under
+// an interface object (one with a rect, under a canvas when it is drawn).
+enum class Above { nothing, world, ui };
+
+// An interface object under a world object has no canvas above it, so it could never be drawn
+// or hit; a copy placed under a canvas at run time starts at its root, which is fine.
+static Above interfacePlace(const nlohmann::json& node, Above above, const std::string& source, const std::string& objPath) {
+  bool canvas = false, ui = false;
+  if (auto it = node.find("rect"); it != node.end()) {
+    if (it->is_null()) return Above::world;  // opted out of the parent's rect
+    ui = true;
+  }
+  if (auto it = node.find("components"); it != node.end() && it->is_array())
+    for (const auto& c : *it) {
+      const std::string type = c.value("type", "");
+      if (type == "Canvas") canvas = true;
+      if (type == "Image" || type == "Text" || type == "Button") ui = true;
+    }
+  if (canvas) return Above::ui;
+  if (ui && above == Above::world)
+    fieldError(source, objPath, "an interface object under a world object has no canvas above it and is never drawn: "
+                                "give it or an ancestor a Canvas, or make it a rect under one");
+  return ui || above == Above::ui ? Above::ui : Above::world;
+}
+
 static void checkTree(Engine& e, const nlohmann::json& node, const std::string& objPath, const std::string& source,
-                      LoadContext& ctx) {
+                      LoadContext& ctx, Above above = Above::nothing) {
   readNode(node, source, objPath);
+  const Above here = interfacePlace(node, above, source, objPath);
   std::string savedBase = ctx.refBasePath;
   bool savedHas = ctx.hasRefBase;
   if (node.contains(kInstanceKey)) {
@@ -270,7 +296,7 @@ static void checkTree(Engine& e, const nlohmann::json& node, const std::string& 
     }
   }
   if (node.contains("children"))
-    for (auto& c : node["children"]) checkTree(e, c, joinPath(objPath, nodeName(c)), source, ctx);
+    for (auto& c : node["children"]) checkTree(e, c, joinPath(objPath, nodeName(c)), source, ctx, here);
   ctx.refBasePath = savedBase;
   ctx.hasRefBase = savedHas;
 }

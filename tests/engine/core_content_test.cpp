@@ -221,12 +221,26 @@ TEST(CoreContent, TemplateAndFileRules) {
       {"scene gravity of the wrong shape",
        {{"Scenes/Main.json", R"({"kind": "scene", "gravity": [0], "roots": []})"}},
        "Resources/Scenes/Main.json: gravity: expected [x, y]"},
+      {"interface under a world object, with no canvas above it",
+       {{"Units/Knight.json", templ(R"({"name": "Knight", "children": [{"name": "Hud", "rect": {},
+                                       "children": [{"name": "Bar", "components": [{"type": "Image"}]}]}]})")}},
+       R"(Resources/Units/Knight.json: object "Hud": an interface object under a world object has no canvas above it)"},
+      {"an image on a world object's child in a scene",
+       {{"Scenes/Main.json", R"({"kind": "scene", "roots": [{"name": "Wall", "children": [
+                                  {"name": "Bar", "components": [{"type": "Image"}]}]}]})"}},
+       R"(Resources/Scenes/Main.json: object "Wall/Bar": an interface object under a world object)"},
   };
   for (const Case& c : cases) {
     std::string error = loadError(c.files, c.scenes);
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
   }
   EXPECT_EQ(loadError({{"Units/Knight.json", knight}}), "");
+  // A canvas of its own under a world object is drawn; so is a template's interface root.
+  EXPECT_EQ(loadError({{"Units/Knight.json", templ(R"({"name": "Knight", "children": [{"name": "Hud",
+                           "components": [{"type": "Canvas"}], "children": [{"name": "Bar", "components": [{"type": "Image"}]}]}]})")},
+                       {"Units/Panel.json", templ(R"({"name": "Panel", "rect": {}, "components": [{"type": "Image"}],
+                           "children": [{"name": "Label", "components": [{"type": "Text"}]}]})")}}),
+            "");
 }
 
 // Records merge member by member; lists and scalars are replaced; each copy owns its values.

@@ -85,7 +85,7 @@ void addUnit(std::map<std::string, std::string>& files, const json& prefs, const
     components.push_back({{"type", "AudioSource"}});
     children = json::array({{{"name", "Health"}},
                             {{"name", "Canvas"},
-                             {"rect", json::object()},
+                             {"components", json::array({{{"type", "Canvas"}}})},
                              {"children", json::array({{{"name", "Scroll"},
                                                         {"rect", json::object()},
                                                         {"children", json::array({{{"name", "HealthImg"},

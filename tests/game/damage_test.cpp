@@ -103,7 +103,7 @@ World::Options arena() {
                       {"children", json::array({health})}}}});
   json wall = {{"type", "unitAttack"}, {"Stats", stats("good", "wall", 100, 9)}};
   json scroll = {{"name", "Canvas"},
-                 {"rect", json::object()},
+                 {"components", json::array({{{"type", "Canvas"}}})},
                  {"children", json::array({{{"name", "Scroll"},
                                             {"rect", json::object()},
                                             {"children", json::array({{{"name", "HealthImg"}, {"rect", json::object()}}})}}})}};

@@ -104,7 +104,7 @@ World::Options fixture(bool withArcher = true) {
       {"Resources/Anim/Unit.json", R"({"kind":"animator","parameters":[{"name":"StartAttack","type":"bool"},
          {"name":"Move","type":"bool"},{"name":"Victory","type":"bool"},{"name":"Death","type":"bool"}],
          "entry":"walk","states":[{"name":"walk"}]})"},
-      {"Resources/T/Menu.json", R"({"kind":"template","root":{"name":"Menu","children":[
+      {"Resources/T/Menu.json", R"({"kind":"template","root":{"name":"Menu","rect":{},"children":[
          {"name":"repeatButton","components":[{"type":"Image"},{"type":"Button"}]},
          {"name":"soundButton","components":[{"type":"Image"},{"type":"Button"}]},
          {"name":"exitButton","components":[{"type":"Image"},{"type":"Button"}]}]}})"},

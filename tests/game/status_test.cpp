@@ -50,7 +50,7 @@ void addUnit(std::map<std::string, std::string>& files, const json& prefs, const
     components.push_back({{"type", "BoxCollider"}, {"isTrigger", true}});
     children.push_back(
         {{"name", "Canvas"},
-         {"rect", json::object()},
+         {"components", json::array({{{"type", "Canvas"}}})},
          {"children", json::array({{{"name", "Scroll"},
                                     {"rect", json::object()},
                                     {"children", json::array({{{"name", "HealthImg"}, {"rect", json::object()}}})}}})}});

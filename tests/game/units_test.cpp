@@ -25,6 +25,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
+#include "engine/ui/ui.h"
 #include "menu/SkillsMenu.h"
 #include "arena.h"
 
@@ -106,7 +107,7 @@ World::Options arenaOptions() {
                  {"components", json::array({{{"type", "Animator"}}, wall})},
                  {"children", json::array({{{"name", "Canvas"},
                                             {"active", false},
-                                            {"rect", json::object()},
+                                            {"components", json::array({{{"type", "Canvas"}}})},
                                             {"children", json::array({{{"name", "Scroll"},
                                                                        {"rect", json::object()},
                                                                        {"children", json::array({{{"name", "HealthImg"},
@@ -645,13 +646,23 @@ TEST(UnitContent, BattleSceneWallsStandAsUnits) {
     EXPECT_EQ(u.Stats.unitType, "wall");
     EXPECT_GT(u.CurHealth, 0);
     EXPECT_EQ(u.CurHealth, u.Stats.health);
-    EXPECT_TRUE(u.HealthImg);
     EXPECT_FALSE(u.Anger);
     EXPECT_TRUE(o->getComponent<engine::AudioSource>());
     EXPECT_TRUE(o->getComponent<engine::Animator>());
     EXPECT_TRUE(o->getComponent<engine::BoxCollider>());
+    // Its health shows on the screen, on its own side, and follows its damage.
+    ASSERT_TRUE(u.HealthImg);
+    auto rect = w.engine().module<engine::UiSystem>()->screenRect(*u.HealthImg);
+    ASSERT_TRUE(rect);
+    EXPECT_GT(rect->w, 100);
+    EXPECT_EQ(rect->center().x < 640, std::string(wall.side) == "good");
+    auto& bar = u.HealthImg->require<engine::Image>();
+    EXPECT_EQ(bar.fillAmount(), 1);
+    u.TakeDamage(u.Stats.health * 0.75f, {});
+    EXPECT_FLOAT_EQ(bar.fillAmount(), 0.25f);
+    EXPECT_GT(bar.color.r, bar.color.g) << "a wall near its fall shows red";
   }
-  // The walls' hidden interface holder never shadows the scene's own "Canvas".
+  // The walls' canvases never shadow the scene's own "Canvas".
   EXPECT_EQ(engine::find("Canvas")->parent(), nullptr);
   ASSERT_TRUE(engine::find("MagicScript"));
   EXPECT_TRUE(engine::find("MagicScript")->getComponent<globalMagic>());
