@@ -171,8 +171,12 @@ void StartBattle::setMenuText(const std::string& key) {
 }
 
 void StartBattle::Menu() {
+  // One pause panel at most: the time scale alone cannot tell, since leaving sets it back to 1
+  // while the panel is still up.
+  if (leaving_) return;
   playSound("oggButtonPush");
   if (engine::Time::scale() > 0) {
+    if (engine::find("MenuPanel")) return;
     event("OpenMenu");
     speedCount = engine::Time::scale();
     engine::Time::setScale(0);
@@ -224,6 +228,7 @@ engine::Routine StartBattle::repeatLevel() {
 engine::Routine StartBattle::exitMenu() { return leaveBattle("MainMenu"); }
 
 engine::Routine StartBattle::leaveBattle(std::string scene) {
+  leaving_ = true;
   engine::Time::setScale(1);
   checkSpeed();
   playSound("oggButtonPush");

@@ -106,4 +106,7 @@ class StartBattle : public engine::Component {
   // second wall within the result delay; only the first ending counts, so only one panel appears.
   bool resultStarted_ = false;
   std::string resultSide_;
+  // Set once "repeat" or "exit" is chosen: the pause panel stays up until the scene goes, and
+  // the menu button must not open a second one over it meanwhile.
+  bool leaving_ = false;
 };

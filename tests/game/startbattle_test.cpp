@@ -536,7 +536,15 @@ TEST(StartBattleMenu, RepeatAndExitFadeAtSpeedOneAndLoadAfterOneAndAHalfSeconds)
     std::vector<std::string> ev = b.events();
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "RepeatLevel"), c.repeatEvent ? 1 : 0);
 
-    b.w.frames(89);
+    // While the battle is left, the menu button does nothing: no second panel over the first.
+    b.w.frames(30);
+    b.button("MenuBack").click();
+    int panels = 0;
+    for (engine::GameObject* o : b.e().hierarchy(false)) panels += o->name() == "MenuPanel";
+    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(engine::Time::scale(), 1.0f);
+    EXPECT_EQ(b.sounds("oggButtonPush"), 2);
+    b.w.frames(59);
     EXPECT_EQ(b.traced("scene", "name").size(), 1u);
     b.w.frames(2);
     EXPECT_EQ(b.traced("scene", "name"), (std::vector<std::string>{"BattleScane", c.scene}));
