@@ -23,7 +23,6 @@ NUMBER = {tag: i + 1 for i, tag in enumerate(BESTIARY)}
 BOSSES = ["BigSkeletonForest", "Ent", "BigKnightDark", "Ghost", "BigSpider", "Witch", "BigSlime", "Leshiy",
           "BigGoblinDrum", "Manticore", "BigPuge", "Lich", "BigSkeletonKamikadze", "WahaKnight",
           "BigBalista", "Necromant"]
-CASTERS = {"Witch", "Leshiy", "BigGoblinDrum", "Manticore", "Lich", "Necromant"}
 BOSS_SET = set(BOSSES)
 LEVELS = 80
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -90,8 +89,9 @@ HEALTH_PER_COIN = 30   # a 10-coin Warrior stands 150 health: half the opening's
 
 
 def starting_coins(slots, delays, boss, floor):
-    """Coins for heroes worth half the health of the regular enemies of the opening; the kills
-    pay for the rest. Bosses come on top, with a bonus of their own."""
+    """Coins for heroes worth half the health of the enemies of the opening, the boss included
+    (it fights in the opening, and it takes the slot of a regular kind); the kills pay for the
+    rest. Boss levels get a bonus on top."""
     health, start = 0, 0
     for n, s in enumerate(slots):
         if n > 0:
@@ -99,8 +99,6 @@ def starting_coins(slots, delays, boss, floor):
         if not s["pref"]:
             continue
         tag = s["pref"].split("/")[-1]
-        if tag in BOSS_SET:
-            continue
         cycle = 0.5 * s["count"] + (s["min"] + s["max"] - 1) / 2.0
         for w in range(s["waves"]):
             for i in range(s["count"]):
@@ -160,10 +158,6 @@ def record(level):
             extra = 1 if (level % 10 >= 6 and i % 3 == 0) else 0
             add(tag, per_wave + extra, waves)
             i += 1
-        # The last act sends an old boss as a closing slot (never on its own boss levels).
-        if act == 7 and not boss and len(slots) < SLOTS:
-            old = [b for b in BOSSES[:14] if b not in CASTERS]
-            add(old[level % len(old)], 1, 1)
     while len(slots) < SLOTS:
         slots.append(empty_slot())
 
@@ -194,15 +188,21 @@ def main():
     with open(out, "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=1, ensure_ascii=False)
         f.write("\n")
-    # A check of the design itself: the kinds met so far are always bestiary numbers 1..m.
+    # Checks of the design itself: the kinds met so far are always bestiary numbers 1..m; a boss
+    # comes only on its own level, where its dialog introduces it; and a boss level never starts
+    # poorer than the level before it.
     seen = set()
     for level in range(1, LEVELS + 1):
         rec = comp["m_Level%d" % level]
         for n in range(1, SLOTS + 1):
             p = rec["enemy%dPref" % n]
             if p:
-                seen.add(NUMBER[p.split("/")[-1]])
+                tag = p.split("/")[-1]
+                seen.add(NUMBER[tag])
+                assert tag not in BOSS_SET or (n == 1 and tag == boss_of(level)), (level, n, tag)
         assert seen == set(range(1, max(seen) + 1)), (level, sorted(seen))
+        if boss_of(level):
+            assert rec["LevelCoins"] >= comp["m_Level%d" % (level - 1)]["LevelCoins"], level
     print("wrote", out)
 
 

@@ -575,9 +575,12 @@ TEST(LevelData, TheCheckRejectsBrokenRecords) {
   EXPECT_EQ(recordFault(unused, root), "");
 }
 
+// A boss comes only on its own level, as its slot 1, where the dialog introduces it; and a boss
+// level never starts with fewer coins than the level before it (its boss is in the opening).
 TEST(LevelData, ActsBringKindsInBestiaryOrderAndEveryFifthLevelItsBossFirst) {
   std::map<std::string, int> number;
   for (int i = 0; i < 44; ++i) number[kBestiary[i]] = i + 1;
+  const std::set<std::string> bosses(std::begin(kBosses), std::end(kBosses));
   std::set<int> met;
   const std::set<int> casting = {30, 40, 45, 50, 60, 80};
   for (int level = 1; level <= 80; ++level) {
@@ -594,6 +597,9 @@ TEST(LevelData, ActsBringKindsInBestiaryOrderAndEveryFifthLevelItsBossFirst) {
       EXPECT_EQ(path, "Animations/Bad/" + tag + "/" + tag);
       ASSERT_TRUE(number.count(tag)) << tag << " has no bestiary number";
       met.insert(number[tag]);
+      if (bosses.count(tag)) {
+        EXPECT_TRUE(level % 5 == 0 && n == 1) << tag << " in slot " << n << " of an ordinary slot";
+      }
       if (level == 60 || level == 80) {
         EXPECT_NE(tag, "Gargule");
       }
@@ -606,6 +612,7 @@ TEST(LevelData, ActsBringKindsInBestiaryOrderAndEveryFifthLevelItsBossFirst) {
         EXPECT_EQ(rec["enemy1Count"], 1);
       }
       EXPECT_TRUE(met.count(number[boss]));
+      EXPECT_GE(rec["LevelCoins"].get<int>(), levelData()["m_Level" + std::to_string(level - 1)]["LevelCoins"].get<int>());
     }
   }
   EXPECT_EQ(met.size(), 44u);
