@@ -51,20 +51,27 @@ bool armourFactor(const std::string& unitType, bool piercing, float& factor) {
 
 // ---- pop-ups --------------------------------------------------------------------------------------
 
-// A kind without a pop-up shows none.
-void unitAttack::critCreate() {
-  if (!CritPref) return;
-  engine::ObjectRef holder = transform().find("Health");
-  if (!holder) throw engine::MissingReference("unit \"" + name() + "\" has no child \"Health\" for its pop-up");
-  engine::create(CritPref, holder);
+namespace {
+
+// A template the attack needs: one left unset in the content is a failure that names it,
+// never a quiet skip (an unset pop-up once hid every hero's criticals).
+const engine::TemplateRef& needed(const unitAttack& u, const engine::TemplateRef& t, const char* field) {
+  if (!t) throw engine::MissingReference("unit \"" + u.name() + "\" has no " + field);
+  return t;
 }
 
-void unitAttack::missCreate() {
-  if (!MissPref) return;
-  engine::ObjectRef holder = transform().find("Health");
-  if (!holder) throw engine::MissingReference("unit \"" + name() + "\" has no child \"Health\" for its pop-up");
-  engine::create(MissPref, holder);
+void popUp(const unitAttack& u, const engine::TemplateRef& t, const char* field) {
+  const engine::TemplateRef& pop = needed(u, t, field);
+  engine::ObjectRef holder = u.transform().find("Health");
+  if (!holder) throw engine::MissingReference("unit \"" + u.name() + "\" has no child \"Health\" for its pop-up");
+  engine::create(pop, holder);
 }
+
+}  // namespace
+
+void unitAttack::critCreate() { popUp(*this, CritPref, "CritPref"); }
+
+void unitAttack::missCreate() { popUp(*this, MissPref, "MissPref"); }
 
 // ---- the frame ------------------------------------------------------------------------------------
 
@@ -107,12 +114,10 @@ void healFrame(unitAttack& u) {
       const float missing = friendUnit.Stats.health - friendUnit.CurHealth;
       if (amount <= missing) friendUnit.TakeDamage(-amount, u.gameObject().ref());
       else if (friendUnit.CurHealth < friendUnit.Stats.health) friendUnit.TakeDamage(-missing, u.gameObject().ref());
-      if (u.ArrowPref2) {
-        engine::ObjectRef fx = engine::create(u.ArrowPref2);
-        fx->transform().setLocalPosition(target->transform().localPosition());
-      }
-    } else if (u.ArrowPref2) {
-      engine::ObjectRef area = engine::create(u.ArrowPref2);
+      engine::ObjectRef fx = engine::create(needed(u, u.ArrowPref2, "ArrowPref2"));
+      fx->transform().setLocalPosition(target->transform().localPosition());
+    } else {
+      engine::ObjectRef area = engine::create(needed(u, u.ArrowPref2, "ArrowPref2"));
       engine::broadcast(area, "parentObj", u.gameObject().ref());
       if (area) area->transform().setLocalPosition(target->transform().localPosition());
     }
@@ -262,8 +267,7 @@ void areaRow(unitAttack& u, unitAttack& target, float& damage) {
 void areaBlow(unitAttack& u) {
   const std::string& me = u.gameObject().tag();
   if (oneOf(me, {"SkeletonKamikadze", "BigSkeletonKamikadze"})) {
-    if (!u.ArrowPref) return;
-    engine::ObjectRef blast = engine::create(u.ArrowPref, u.gameObject().ref());
+    engine::ObjectRef blast = engine::create(needed(u, u.ArrowPref, "ArrowPref"), u.gameObject().ref());
     engine::send(blast, "parentObj", u.gameObject().ref());
     return;
   }
@@ -303,14 +307,11 @@ void areaBlow(unitAttack& u) {
   }
 }
 
-// A kind whose content names no projectile, effect or area simply goes without it: one
-// missing template must not fail every blow of every such unit.
 void shot(unitAttack& u) {
   // The Grenader's Bomb and everyone else's unitShot both take their maker as "parentObj".
-  if (u.ArrowPref) {
-    engine::ObjectRef first = engine::create(u.ArrowPref);
-    engine::send(first, "parentObj", u.gameObject().ref());
-  }
+  engine::ObjectRef first = engine::create(needed(u, u.ArrowPref, "ArrowPref"));
+  engine::send(first, "parentObj", u.gameObject().ref());
+  // The second projectile is the one template a kind may go without.
   if (u.ArrowPref2) {
     engine::ObjectRef second = engine::create(u.ArrowPref2);
     second->transform().setLocalPosition(u.transform().localPosition());
@@ -328,16 +329,13 @@ void spell(unitAttack& u) {
   if (u.gameObject().tag() == "Warlock") {
     // Under the target's world x: a target inside a parent (the Ghost, the Gargule) has a local
     // x that means nothing on the battlefield.
-    if (!u.ArrowPref2) return;
-    engine::ObjectRef area = engine::create(u.ArrowPref2);
+    engine::ObjectRef area = engine::create(needed(u, u.ArrowPref2, "ArrowPref2"));
     area->transform().setLocalPosition({targetObj->transform().position().x, -1.4f, 0.0f});
     engine::send(area, "parentObj", u.gameObject().ref());
     return;
   }
-  if (u.ArrowPref) {
-    engine::ObjectRef picture = engine::create(u.ArrowPref);
-    picture->transform().setPosition(targetObj->transform().position());
-  }
+  engine::ObjectRef picture = engine::create(needed(u, u.ArrowPref, "ArrowPref"));
+  picture->transform().setPosition(targetObj->transform().position());
   unitAttack& target = unitOf(targetObj);
   float damage = u.CurPower;
   if (oneOf(targetObj->tag(), {"BigSlime", "Slime", "SmallSlime", "SkeletonForest", "Lich", "SkeletonSwamp", "Manfly",
@@ -370,11 +368,11 @@ void seize(unitAttack& u) {
     target.TakeDamage(u.CurPower * factor, u.gameObject().ref());
     return;
   }
-  // Without a raising effect nothing would ever release the hero, so there is no seizure.
-  if (!u.ArrowPref) return;
+  // Checked first: without a raising effect nothing would ever release the hero.
+  const engine::TemplateRef& raise = needed(u, u.ArrowPref, "ArrowPref");
   targetObj->require<engine::BoxCollider>().setTrigger(false);
   targetObj->require<engine::Animator>().setSpeed(0.0f);
-  engine::ObjectRef effect = engine::create(u.ArrowPref);
+  engine::ObjectRef effect = engine::create(raise);
   effect->transform().setLocalPosition(targetObj->transform().localPosition());
   handVictim(*effect, targetObj);
 }

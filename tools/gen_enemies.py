@@ -66,7 +66,7 @@ SND = {'slash': ('Sounds/Enemies/clawHit', 0.35), 'smash': ('Sounds/Enemies/heav
        'blast': ('Sounds/Enemies/blast', 0.9), 'death': ('Sounds/Enemies/enemyDeath', 1.0),
        'kill': ('Sounds/Enemies/spiderKill', 0.8), 'cast': ('Sounds/Enemies/bossCast', 1.2),
        'frog': ('Sounds/Enemies/frogCroak', 0.6), 'visible': ('Sounds/Enemies/ghostShow', 0.6),
-       'unvisible': ('Sounds/Enemies/ghostHide', 0.6)}
+       'unvisible': ('Sounds/Enemies/ghostHide', 0.6), 'arrow': ('Sounds/Enemies/shotHit', 0.3)}
 for p, l in SND.values():
     sounds[p] = {'length': l}
 
@@ -269,7 +269,8 @@ def popups():
         write(POP_DIR + name + 'Pop', {'kind': 'template', 'root': {
             'name': name + 'Pop', 'position': [0, 0.2, 0],
             'components': [{'type': 'SpriteRenderer', 'sprite': sp, 'color': tt, 'sortingLayer': 'Foreground', 'order': 12},
-                           {'type': 'Animator', 'controller': POP_DIR + 'PopUpAnimator'}]}})
+                           {'type': 'Animator', 'controller': POP_DIR + 'PopUpAnimator'},
+                           {'type': 'destr'}]}})  # the clip's last event removes the pop-up
 
 
 def build(k):
@@ -433,6 +434,8 @@ def build(k):
     snd = [{'name': 'hit', 'components': [{'type': 'AudioSource', 'clip': SND[hit][0]}]}]
     if ranged:
         snd.append({'name': 'reload', 'components': [{'type': 'AudioSource', 'clip': SND['reload'][0]}]})
+        # played by the shot where it lands
+        snd.append({'name': 'arrow', 'components': [{'type': 'AudioSource', 'clip': SND['arrow'][0]}]})
     snd.append({'name': 'death', 'components': [{'type': 'AudioSource', 'clip': SND['death'][0]}]})
     extra_snd = {'BigSpider': ['kill'], 'Leshiy': ['cast', 'frog'], 'Manticore': ['cast'], 'Ghost': ['visible', 'unvisible']}
     for n in extra_snd.get(tag, []):

@@ -544,38 +544,48 @@ TEST_F(Attack, SeizureWithNoFoeFails) {
   EXPECT_TRUE(named("Raise(Clone)").empty());
 }
 
-// A kind whose content names no projectile, effect or area goes without it; the blow itself
-// stays where it does not depend on one.
-TEST_F(Attack, KindsWithoutEffectTemplatesGoWithout) {
+// A template the attack needs and the content left unset is a logged failure naming the
+// field, never a quiet skip; what the frame did before it stays done.
+TEST_F(Attack, AMissingTemplateIsAFailureNamingIt) {
   struct Case {
     const char* attacker;
     const char* attack;
-    float damage;
+    const char* handler;
+    const char* field;
+    float damage;  // taken by the foe before the failure
   };
-  for (const Case& c : std::vector<Case>{{"Archer", "range", 0},
-                                         {"Grenader", "range", 0},
-                                         {"SkeletonKamikadze", "oae", 0},
-                                         {"Warlock", "caster", 0},
-                                         {"Caster", "caster", 10},
-                                         {"Necromant", "necromant", 0}}) {
-    SCOPED_TRACE(c.attacker);
+  for (const Case& c : std::vector<Case>{{"Archer", "range", "HitEnemy", "ArrowPref", 0},
+                                         {"Grenader", "range", "HitEnemy", "ArrowPref", 0},
+                                         {"SkeletonKamikadze", "oae", "HitEnemy", "ArrowPref", 0},
+                                         {"Warlock", "caster", "HitEnemy", "ArrowPref2", 0},
+                                         {"Caster", "caster", "HitEnemy", "ArrowPref", 0},
+                                         {"Necromant", "necromant", "HitEnemy", "ArrowPref", 0},
+                                         {"Knight", "melee", "critCreate", "CritPref", 0},
+                                         {"Dragonfly", "melee", "missCreate", "MissPref", 0}}) {
+    SCOPED_TRACE(std::string(c.attacker) + " " + c.handler);
+    w.engine().clearLog();
     unitAttack& a = unit(c.attacker, "normal", c.attack);
-    a.CritPref = {};
-    a.critCreate();
+    a.CritPref = a.MissPref = {};
     unitAttack& t = unit("Grunt");
-    EXPECT_FLOAT_EQ(blow(a, t), c.damage);
-    EXPECT_TRUE(t.gameObject().require<engine::BoxCollider>().isTrigger);
-    EXPECT_FLOAT_EQ(t.gameObject().require<engine::Animator>().speed(), 1);
-    EXPECT_EQ(popups(a, "Crit"), 0);
+    a.enemyList = {t.gameObject().ref()};
+    w.engine().callHandler(a, c.handler, {}, "animation event");
+    ASSERT_EQ(w.failures().size(), 1u);
+    EXPECT_NE(w.failures()[0].find(std::string("has no ") + c.field), std::string::npos) << w.failures()[0];
+    EXPECT_FLOAT_EQ(kHealth - t.CurHealth, c.damage);
+    EXPECT_TRUE(t.gameObject().require<engine::BoxCollider>().isTrigger) << "no seizure without its effect";
+    EXPECT_EQ(popups(a, "Crit") + popups(a, "Miss"), 0);
   }
+  // The Caster heals first and fails on its missing heal effect after.
+  w.engine().clearLog();
   unitAttack& healer = unit("Caster", "normal", "caster");
   unitAttack& f = unit("Knight");
   f.CurHealth = 500;
   healer.Healing = true;
   healer.healList = {f.gameObject().ref()};
-  healer.HitEnemy();
+  w.engine().callHandler(healer, "HitEnemy", {}, "animation event");
   EXPECT_FLOAT_EQ(f.CurHealth, 510);
-  EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+  ASSERT_EQ(w.failures().size(), 1u);
+  EXPECT_NE(w.failures()[0].find("has no ArrowPref2"), std::string::npos) << w.failures()[0];
 }
 
 // ---- heal frames ----------------------------------------------------------------------------------

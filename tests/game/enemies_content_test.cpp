@@ -320,7 +320,7 @@ TEST_F(EnemyContent, BossesOutclassTheKindsBeforeThem) {
   EXPECT_GT(lastAct, 2 * firstAct);
 }
 
-// A critical or miss mark pops up over the unit and shrinks away; it goes with its unit.
+// A critical or miss mark pops up over the unit, shrinks away and removes itself.
 TEST_F(EnemyContent, CritAndMissMarksShowThenVanish) {
   ObjectRef o = spawn(kEnemies[0]);
   ASSERT_TRUE(o);
@@ -333,8 +333,7 @@ TEST_F(EnemyContent, CritAndMissMarksShowThenVanish) {
     EXPECT_GT(mark->transform().lossyScale().x, 0.5f) << "visible at first";
     EXPECT_GT(mark->transform().localPosition().y, 0.2f) << "rising";
     w.frames(60);
-    ASSERT_TRUE(mark);
-    EXPECT_EQ(mark->transform().lossyScale().x, 0) << "gone from sight at its end";
+    EXPECT_FALSE(mark) << "its clip's last event destroys it";
   }
   EXPECT_TRUE(w.failures().empty()) << w.failures().front();
 }

@@ -574,14 +574,61 @@ TEST(UnitContent, EveryHeroTemplateCarriesWhatTheBattleNeeds) {
     for (const auto& slot : unitAttack::iconSlots()) EXPECT_TRUE(u.*slot.pref) << slot.name;
   }
   w.frames(2);
+  auto popUps = [](ObjectRef unit) {
+    int n = 0;
+    for (engine::GameObject* c : unit->transform().find("Health")->children())
+      if (c->name() == "CritPop(Clone)" || c->name() == "MissPop(Clone)") ++n;
+    return n;
+  };
   for (const HeroKind& h : kHeroes) {
     ObjectRef o = engine::find(std::string(h.type) + "(Clone)");
     ASSERT_TRUE(o) << h.type;
     auto& u = o->require<unitAttack>();
     EXPECT_EQ(u.CurHealth, u.Stats.health) << h.type;
     for (const auto& slot : unitAttack::iconSlots()) EXPECT_TRUE(u.*slot.icon) << h.type << " " << slot.name;
+    // A critical shows over the hero, and the pop-up removes itself.
+    engine::send(o, "critCreate");
+    engine::send(o, "missCreate");
+    EXPECT_EQ(popUps(o), 2) << h.type;
   }
   EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+  w.runFor(1.0);
+  for (const HeroKind& h : kHeroes) EXPECT_EQ(popUps(engine::find(std::string(h.type) + "(Clone)")), 0) << h.type;
+}
+
+// Every sound a unit's attack, shot or death plays is there: the battle skips a missing one
+// without a word, so only this check finds a silent kind.
+TEST(UnitContent, EveryUnitCarriesTheSoundsItsFightPlays) {
+  World w(gameContent());
+  int units = 0;
+  for (const std::string& path : w.engine().resources().paths(engine::ResourceKind::templ)) {
+    if (path.rfind("Animations/Good/", 0) != 0 && path.rfind("Animations/Bad/", 0) != 0) continue;
+    ObjectRef root = w.engine().create(w.engine().resources().loadTemplate(path));
+    std::vector<unitAttack*> found = root->getComponentsInChildren<unitAttack>();
+    if (found.empty()) continue;
+    SCOPED_TRACE(path);
+    ++units;
+    const unitAttack& u = *found[0];
+    std::vector<std::string> needs = {"sound/death"};
+    const engine::AnimatorController& c = u.gameObject().require<engine::Animator>().controller().get();
+    if (clipCalls(c, "Attack", "soundDamage")) needs.push_back("sound/hit");
+    if (clipCalls(c, "Attack", "soundReload")) needs.push_back("sound/reload");
+    if (u.ArrowPref)
+      for (const json& comp : u.ArrowPref->root.value("components", json::array())) {
+        if (comp["type"] == "unitShot") needs.push_back("sound/arrow");  // where the shot lands
+        if (comp["type"] == "Bomb") needs.push_back("sound/blow");       // where the grenade bursts
+      }
+    if (u.gameObject().tag() == "Caster" || u.gameObject().tag() == "Priest") needs.push_back("sound/heal");
+    for (const std::string& n : needs) {
+      ObjectRef src = u.transform().find(n);
+      ASSERT_TRUE(src) << n;
+      auto* a = src->getComponent<engine::AudioSource>();
+      ASSERT_TRUE(a) << n;
+      EXPECT_TRUE(a->clip()) << n;
+    }
+    engine::destroy(root);
+  }
+  EXPECT_GE(units, 16 + 44) << "every hero and every bestiary kind";
 }
 
 TEST(UnitContent, StatusIconsShowAndHideThemselves) {
