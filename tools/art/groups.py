@@ -1,0 +1,2 @@
+"""Every group of pictures; importing this module registers them all."""
+from . import ui  # noqa: F401
