@@ -56,6 +56,9 @@ class LevelCreate : public engine::Component {
   void stopCor();
   // Five tumbleweeds, 10..29 game seconds apart. Also run on the camera on levels 45 and 50.
   engine::Routine CreateTumble();
+  // The click on a tutorial's help panel: removes it, resumes the game at x1 and starts the
+  // level's waves ("Stage<StageNum>Start"). Acts once per panel.
+  void closeHelp(engine::ObjectRef panel);
 
   // The act of a level, or "" outside 1..80.
   static std::string actOf(int32_t level);

@@ -1,5 +1,7 @@
 // The stage routines "Stage4" .. "Stage80" of the level script: the starting coins, then the ten
 // wave slots on the level's schedule. One routine over the level number, under 77 names.
+#include "level/Stages.h"
+
 #include <algorithm>
 #include <string>
 
@@ -17,10 +19,15 @@ constexpr int32_t kFirstStage = 4;  // levels 1..3 are tutorials with routines o
 
 std::string spawnerName(int32_t slot) { return "enemy" + engine::toText(slot) + "Create"; }
 
-// Reads only m_Level<level>, whatever Level or StageNum say.
-engine::Routine stage(LevelCreate& owner, int32_t level) {
-  const int32_t coins = owner.levelStats(level).LevelCoins;
-  engine::find("MainScript")->require<StartBattle>().moneyCounter(coins);
+engine::Routine stage(LevelCreate& owner, int32_t level) { return level::waveSchedule(owner, level, true); }
+
+}  // namespace
+
+engine::Routine level::waveSchedule(LevelCreate& owner, int32_t level, bool addCoins) {
+  if (addCoins) {
+    const int32_t coins = owner.levelStats(level).LevelCoins;
+    engine::find("MainScript")->require<StartBattle>().moneyCounter(coins);
+  }
   owner.startRoutine(spawnerName(1));
   for (int32_t slot = 2; slot <= waves::kSlotCount; ++slot) {
     // The wait is kept for empty slots too: the delays add up.
@@ -29,8 +36,6 @@ engine::Routine stage(LevelCreate& owner, int32_t level) {
     if (owner.levelStats(level).slot(slot).pref) owner.startRoutine(spawnerName(slot));
   }
 }
-
-}  // namespace
 
 static engine::AutoRegister reg("level/Stages", [](engine::Registry& r) {
   auto c = r.extend<LevelCreate>();

@@ -84,6 +84,8 @@ def enemy_health(tag):
     return 300
 
 
+# Tutorial levels: starting coins, waves per slot, pause after a wave (min, max).
+TUTORIALS = {1: (30, 4, 8, 12), 2: (80, 3, 12, 16), 3: (80, 5, 12, 16)}
 FIRST_DEFENCE_S = 20   # the opening the starting coins must cover
 HEALTH_PER_COIN = 30   # a 10-coin Warrior stands 150 health: half the opening's health in heroes
 
@@ -137,10 +139,12 @@ def record(level):
         # The boss leads: slot 1's first copy exists when the dialog can first be closed.
         add(boss, 1, 1)
     if level <= 3:
-        # Tutorials: one kind, a few at a time, long pauses.
+        # Tutorials: one kind, one at a time, long pauses; won by a player who just keeps sending
+        # the heroes the level leaves usable (level 2 has only Thugs and Casters).
         tags = ["SkeletonForest"] if level == 1 else ["SkeletonForest", "Warg"]
+        _, nwaves, pmin, pmax = TUTORIALS[level]
         for i, tag in enumerate(tags):
-            add(tag, 1, 3 + level, 8, 12)
+            add(tag, 1, nwaves, pmin, pmax)
     else:
         for tag in new:
             add(tag, per_wave, waves)
@@ -164,7 +168,7 @@ def record(level):
     # Slot k starts after slot k-1; later slots follow faster as the campaign goes on.
     gap = 26 - level * 16 // 80
     delays = [(6 if boss and n == 1 else gap) if slots[n]["pref"] else 0 for n in range(1, SLOTS)]
-    coins = {1: 20, 2: 40, 3: 60}.get(level) or starting_coins(slots, delays, boss, 30 + 10 * (level // 10))
+    coins = TUTORIALS[level][0] if level in TUTORIALS else starting_coins(slots, delays, boss, 30 + 10 * (level // 10))
 
     rec = {"LevelCoins": coins}
     for n, s in enumerate(slots, start=1):

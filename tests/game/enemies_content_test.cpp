@@ -19,6 +19,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
+#include "level/LevelCreate.h"
 #include "arena.h"
 
 namespace {
@@ -96,7 +97,7 @@ World::Options gameContent(const std::string& scene = "") {
   o.registerGame = [](engine::Registry& r) { registerGame(r); };
   o.content = FORTYLANES_CONTENT;
   o.scene = scene;
-  o.level = 1;  // the first tutorial: no wave comes before its help panel is closed
+  o.level = 1;  // the first tutorial: no wave comes before its help panel is closed (at 2 s)
   return o;
 }
 
@@ -343,6 +344,8 @@ TEST_F(EnemyContent, CritAndMissMarksShowThenVanish) {
 TEST(EnemyBattle, EveryKindWalksLeftAndItsDeathClipEndsIt) {
   World w(gameContent("BattleScane"));
   w.frames(2);
+  // No help panel either: it would pause the battle before the death clips have run.
+  w.engine().find("LevelScript")->require<LevelCreate>().stopCor();
   std::vector<std::pair<const EnemyKind*, ObjectRef>> spawned;
   for (const EnemyKind& k : kEnemies) {
     ObjectRef o = w.engine().create(w.engine().resources().loadTemplate(pathOf(k)));

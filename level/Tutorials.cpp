@@ -1,0 +1,136 @@
+// The tutorial levels 1..3. "Stage1".."Stage3" lock the controls the level does not teach, pay
+// the starting coins and, 2 s later, pause the battle under the level's help panel; a tap on the
+// panel (closeHelp) resumes and starts "Stage1Start".."Stage3Start", the level's waves without
+// the coins. Nothing ever unlocks a control again, so the locks hold whichever of the battle
+// controller and the spell controller starts first.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "battle/StartBattle.h"
+#include "engine/content/autoregister.h"
+#include "engine/content/registry.h"
+#include "engine/scene/engine.h"
+#include "engine/services/numbers.h"
+#include "engine/ui/ui.h"
+#include "level/LevelCreate.h"
+#include "level/Stages.h"
+#include "menu/LocalizationManager.h"
+#include "waves/LevelRoutine.h"
+
+namespace {
+
+constexpr int32_t kTutorials = 3;
+constexpr float kPanelDelay = 2.0f;  // game seconds of play before the panel
+constexpr engine::Color kLocked{1, 1, 1, 0.2f};
+
+// A control of the battle interface: its button and the separate icon over it.
+struct Control {
+  const char* button;
+  const char* icon;
+};
+constexpr Control kWarrior{"WarriorBut", "WarriorImage"}, kArcher{"ArcherBut", "ArcherImage"},
+    kThug{"ThugBut", "ThugImage"}, kCaster{"CasterBut", "CasterImage"}, kFreez{"FreezBut", "FreezImage"},
+    kFast{"FastBut", "FastImage"}, kAnger{"AngerBut", "AngerImage"};
+
+// A text object of a help panel and the language key it shows.
+struct PanelText {
+  const char* object;
+  const char* key;
+};
+
+struct Tutorial {
+  std::span<const Control> locked;  // in locking order
+  engine::TemplateRef LevelCreate::*panel;
+  std::span<const PanelText> texts;
+  const char* coinsText;  // shows the starting coins as a number; nullptr: none
+};
+
+constexpr Control kLocks1[] = {kThug, kCaster, kFreez, kFast, kAnger};
+constexpr Control kLocks2[] = {kWarrior, kArcher, kFreez, kFast, kAnger};
+constexpr Control kLocks3[] = {kArcher, kThug, kCaster};
+constexpr PanelText kTexts1[] = {{"warText", "hintWarText"}, {"archText", "hintArchText"}, {"bankText", "hintBankText"}};
+constexpr PanelText kTexts2[] = {{"thugText", "hintThugText"}, {"castText", "hintCastText"}, {"helpText", "hintCombText"}};
+constexpr PanelText kTexts3[] = {
+    {"freezText", "hintFreezText"}, {"fastText", "hintFastText"}, {"angerText", "hintAngerText"}, {"helpText", "helpText"}};
+
+const std::array<Tutorial, kTutorials> kLevels = {{
+    {kLocks1, &LevelCreate::Help1Pref, kTexts1, "CoinsHelpText"},
+    {kLocks2, &LevelCreate::Help2Pref, kTexts2, nullptr},
+    {kLocks3, &LevelCreate::Help3Pref, kTexts3, nullptr},
+}};
+
+engine::GameObject& need(const std::string& name) {
+  engine::ObjectRef o = engine::find(name);
+  if (!o) throw engine::MissingReference("no active object \"" + name + "\"");
+  return *o;
+}
+
+// The first object of that name in the panel's tree, the root included.
+engine::GameObject* findInPanel(engine::GameObject& o, const std::string& name) {
+  if (o.name() == name) return &o;
+  for (int i = 0; i < o.transform().childCount(); ++i)
+    if (engine::GameObject* hit = findInPanel(o.transform().child(i), name)) return hit;
+  return nullptr;
+}
+
+engine::Text& panelText(engine::GameObject& panel, const std::string& name) {
+  engine::GameObject* o = findInPanel(panel, name);
+  if (!o) throw engine::MissingReference("help panel \"" + panel.name() + "\" has no \"" + name + "\"");
+  return o->require<engine::Text>();
+}
+
+void lock(const Control& c) {
+  engine::GameObject& button = need(c.button);
+  button.require<engine::Button>().setEnabled(false);
+  button.require<engine::Image>().color = kLocked;
+  need(c.icon).require<engine::Image>().color = kLocked;
+}
+
+// "Stage<level>": its first step runs inside the level script's set-up.
+engine::Routine tutorial(LevelCreate& owner, int32_t level) {
+  const Tutorial& t = kLevels.at(std::size_t(level - 1));
+  for (const Control& c : t.locked) lock(c);
+  const int32_t coins = owner.levelStats(level).LevelCoins;
+  need("MainScript").require<StartBattle>().moneyCounter(coins);
+
+  co_await engine::wait(kPanelDelay);
+
+  owner.Help = engine::create(owner.*t.panel, need("Canvas").ref());
+  engine::Ref<LevelCreate> self = owner.ref<LevelCreate>();
+  owner.Help->require<engine::Button>().addListener(self, [self] { self->closeHelp(self->Help); });
+
+  // A battle started without the menu has no text table: the panel must still pause and close,
+  // so the keys stand in for the words.
+  const bool table = bool(LocalizationManager::instance);
+  if (!table) engine::log::warning("help panel: no text table; showing the keys", owner.object());
+  for (const PanelText& p : t.texts)
+    panelText(*owner.Help, p.object).setText(table ? LocalizationManager::text(p.key) : std::string(p.key));
+  if (t.coinsText) panelText(*owner.Help, t.coinsText).setText(engine::toText(coins));
+
+  engine::Time::setScale(0);
+}
+
+engine::Routine tutorialWaves(LevelCreate& owner, int32_t level) { return level::waveSchedule(owner, level, false); }
+
+}  // namespace
+
+void LevelCreate::closeHelp(engine::ObjectRef panel) {
+  // Once per panel: a second click in the same frame, or a call for a panel already on its way
+  // out, would start the level's waves a second time.
+  if (!panel || panel->pendingDestroyInHierarchy()) return;
+  engine::destroy(panel);
+  engine::Time::setScale(1);
+  need("MainScript").require<StartBattle>().checkSpeed();
+  startRoutine("Stage" + engine::toText(StageNum) + "Start");
+}
+
+static engine::AutoRegister reg("level/Tutorials", [](engine::Registry& r) {
+  auto c = r.extend<LevelCreate>();
+  c.handler("closeHelp", &LevelCreate::closeHelp);
+  for (int32_t n = 1; n <= kTutorials; ++n) {
+    waves::LevelRoutine{&tutorial, n}.registerAs(c, "Stage" + engine::toText(n));
+    waves::LevelRoutine{&tutorialWaves, n}.registerAs(c, "Stage" + engine::toText(n) + "Start");
+  }
+});
