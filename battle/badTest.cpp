@@ -6,10 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "battle/StartBattle.h"
 #include "battle/unitAttack.h"
 #include "engine/audio/audio.h"
 #include "engine/content/autoregister.h"
+#include "engine/content/needs.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/scene/engine.h"
@@ -238,4 +241,17 @@ static engine::AutoRegister reg("battle/badTest", [](engine::Registry& r) {
       t.createUnit(b);
       return std::nullopt;
     });
+
+  for (const badTest::LevelButton& b : kLevels) r.needSound(b.music);
+  // An unset template only shows as a dead button once it is pressed.
+  r.checkContent("test arena", [](engine::ContentCheck& check) {
+    check.forEachComponent("badTest", [&](const nlohmann::json& c, const engine::ContentCheck::Place& at) {
+      auto need = [&](const char* field) {
+        auto v = c.find(field);
+        if (v == c.end() || !v->is_string()) check.fail(at, std::string("badTest.") + field + ": no template");
+      };
+      for (const badTest::LevelButton& b : kLevels) need(b.field);
+      for (const TemplateField& f : kUnitFields) need(f.name);
+    });
+  });
 });

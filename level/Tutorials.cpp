@@ -9,7 +9,11 @@
 #include <string>
 
 #include "battle/StartBattle.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/content/autoregister.h"
+#include "engine/content/needs.h"
+#include "engine/content/resources.h"
 #include "engine/content/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/services/numbers.h"
@@ -126,6 +130,52 @@ void LevelCreate::closeHelp(engine::ObjectRef panel) {
   startRoutine("Stage" + engine::toText(StageNum) + "Start");
 }
 
+namespace {
+
+bool hasComponent(const nlohmann::json& node, const char* type) {
+  auto comps = node.find("components");
+  if (comps == node.end() || !comps->is_array()) return false;
+  for (const nlohmann::json& c : *comps)
+    if (c.is_object() && c.value("type", "") == type) return true;
+  return false;
+}
+
+bool hasText(const nlohmann::json& node, const std::string& name) {
+  if (node.value("name", "") == name && hasComponent(node, "Text")) return true;
+  auto children = node.find("children");
+  if (children == node.end() || !children->is_array()) return false;
+  for (const nlohmann::json& child : *children)
+    if (hasText(child, name)) return true;
+  return false;
+}
+
+// A battle scene's level script names a panel for each tutorial, and each panel is a button
+// with its level's texts: a missing one would only show when that level is played.
+void checkPanels(engine::ContentCheck& check) {
+  check.forEachComponent("LevelCreate", [&](const nlohmann::json& c, const engine::ContentCheck::Place& at) {
+    const bool scene = at.file.rfind("Resources/Scenes/", 0) == 0;  // a template may leave them to its scene
+    for (int32_t n = 1; n <= kTutorials; ++n) {
+      const std::string field = "Help" + engine::toText(n) + "Pref";
+      auto path = c.find(field);
+      if (path == c.end() || !path->is_string()) {
+        if (scene) check.fail(at, "LevelCreate." + field + ": no help panel for tutorial level " + engine::toText(n));
+        continue;
+      }
+      engine::TemplateRef panel = check.resources().loadTemplate(path->get<std::string>());
+      if (!panel) check.fail(at, "LevelCreate." + field + ": no template \"" + path->get<std::string>() + "\"");
+      const std::string where = "help panel \"" + panel.path() + "\"";
+      if (!hasComponent(panel->root, "Button")) check.fail(at, where + ": its root has no Button to close it");
+      const Tutorial& t = kLevels.at(std::size_t(n - 1));
+      for (const PanelText& p : t.texts)
+        if (!hasText(panel->root, p.object)) check.fail(at, where + ": no text object \"" + std::string(p.object) + "\"");
+      if (t.coinsText && !hasText(panel->root, t.coinsText))
+        check.fail(at, where + ": no text object \"" + std::string(t.coinsText) + "\"");
+    }
+  });
+}
+
+}  // namespace
+
 static engine::AutoRegister reg("level/Tutorials", [](engine::Registry& r) {
   auto c = r.extend<LevelCreate>();
   c.handler("closeHelp", &LevelCreate::closeHelp);
@@ -133,4 +183,7 @@ static engine::AutoRegister reg("level/Tutorials", [](engine::Registry& r) {
     waves::LevelRoutine{&tutorial, n}.registerAs(c, "Stage" + engine::toText(n));
     waves::LevelRoutine{&tutorialWaves, n}.registerAs(c, "Stage" + engine::toText(n) + "Start");
   }
+  for (const Tutorial& t : kLevels)
+    for (const PanelText& p : t.texts) r.needText(p.key);
+  r.checkContent("help panels", checkPanels);
 });

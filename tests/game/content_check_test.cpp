@@ -103,6 +103,32 @@ TEST(ContentCheck, BrokenGameContentStopsTheStart) {
        [&](const ContentCopy& c) { c.edit(english, [](json& j) { j["items"].push_back({{"key", "back"}, {"value", "Go"}}); }); },
        "content error: Resources/Languages/en_US.json: items[" + std::to_string(ContentCopy().read(english)["items"].size()) +
            "]: key \"back\" repeats"},
+      {"a help panel without one of its texts",
+       [](const ContentCopy& c) {
+         c.edit("UI/Battle/Help/Help2Pref.json", [](json& j) {
+           std::function<void(json&)> drop = [&](json& node) {
+             if (!node.contains("children")) return;
+             json& kids = node["children"];
+             for (auto it = kids.begin(); it != kids.end(); ++it)
+               if ((*it)["name"] == "castText") {
+                 kids.erase(it);
+                 return;
+               }
+             for (json& k : kids) drop(k);
+           };
+           drop(j["root"]);
+         });
+       },
+       "content error: Resources/Scenes/BattleScane.json: object \"LevelScript\": help panel "
+       "\"UI/Battle/Help/Help2Pref\": no text object \"castText\""},
+      {"a test arena button without its unit",
+       [](const ContentCopy& c) {
+         c.edit("Scenes/TestScane.json", [](json& j) {
+           for (json& root : j["roots"])
+             if (root.value("name", "") == "TestScript") root["components"][0]["KnighrPref"] = nullptr;
+         });
+       },
+       "content error: Resources/Scenes/TestScane.json: object \"TestScript\": badTest.KnighrPref: no template"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -170,9 +170,8 @@ TEST(TutorialLocks, AMissingControlEndsTheRoutineThereWithOneFailure) {
 // ---- the shipped battle scene ------------------------------------------------------------------
 
 struct Battle {
-  explicit Battle(int32_t level) : w(test_arena::battleScene(level)) {
-    engine::createObject("Localization")->addComponent<LocalizationManager>().LoadLocalizedText("en_US");
-  }
+  // A launch straight into the battle brings the text table along, as the menu would.
+  explicit Battle(int32_t level) : w(test_arena::battleScene(level)) {}
   engine::Engine& e() { return w.engine(); }
   LevelCreate& script() { return e().find("LevelScript")->require<LevelCreate>(); }
   std::string text(const std::string& name) { return e().find(name)->require<engine::Text>().text(); }
