@@ -130,6 +130,8 @@ std::string defaultSavePath() {
   return (dir / "save.db").string();
 }
 
+constexpr int kFinalSaveWaitMs = 2000;
+
 static int64_t headlessFrameEnd(uint64_t n) { return int64_t((n * 1000000ull) / 60ull); }
 
 int runMain(int argc, char** argv, RegisterFn registerGame) {
@@ -228,9 +230,12 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
       rc = 1;
     }
   }
+  // The last commit may wait a little for another program's lock; what it cannot write is
+  // lost with the run, so the engine does not try again.
   std::string err;
-  if (!engine->store().commit(&err)) {
+  if (!engine->store().commit(&err, kFinalSaveWaitMs)) {
     std::fprintf(stderr, "fortylanes: final save failed: %s\n", err.c_str());
+    engine->store().discardPending();
     rc = 1;
   }
   return rc;

@@ -67,10 +67,10 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
       if (config_.checkNeeds) checkNeeds(*this);
     }
     std::string moved;
-    store_ = Store::open(config_.storePath, &moved);
+    // Odd values read at open (clamped or ignored) are each worth a line: the store warns once per key.
+    store_ = Store::open(config_.storePath, &moved, [this](const std::string& w) { log(LogLevel::warning, w); });
     if (!moved.empty()) log(LogLevel::error, moved);
     store_->onSet = [this](const std::string& k, int32_t v) { emit("save", {{"key", k}, {"value", v}}); };
-    store_->onWarning = [this](const std::string& w) { log(LogLevel::warning, w); };
   } catch (...) {
     g_engine = nullptr;
     detail::setCurrentRegistry(nullptr);
@@ -79,6 +79,15 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
 }
 
 Engine::~Engine() {
+  // The store goes first, while the log it reports to is still there.
+  if (store_) {
+    std::string err;
+    if (store_->hasPending() && !store_->commit(&err)) log(LogLevel::error, "final save failed: " + err);
+    store_->discardPending();
+    store_->onSet = nullptr;
+    store_->onWarning = nullptr;
+    store_.reset();
+  }
   // Tear down without running game code.
   for (auto* roots : {&sceneRoots_, &keptRoots_}) {
     std::vector<GameObject*> all;
@@ -541,8 +550,7 @@ void Engine::advance(int64_t dR) {
   for (auto& m : modules_) m->animationPhase(dt_);
   // 8. end of frame
   sweep();
-  std::string err;
-  if (store_->hasPending() && !store_->commit(&err)) log(LogLevel::error, "save failed: " + err);
+  commitStore();
   if (quitRequested_) {
     finished_ = true;
     return;
@@ -550,6 +558,25 @@ void Engine::advance(int64_t dR) {
   if (hasRequest_) {
     hasRequest_ = false;
     loadSceneNow(requestedScene_);
+  }
+}
+
+// Another program holding the save's lock, a full disk or a read-only file fail every frame's
+// commit; the changes stay pending and are tried again next frame. One line says so, and one
+// more when the cause changes, every few seconds while it lasts, and when saving works again.
+void Engine::commitStore() {
+  if (!store_->hasPending()) return;
+  constexpr int64_t kRepeatUs = 5'000'000;
+  std::string err;
+  if (store_->commit(&err)) {
+    if (!saveError_.empty()) log(LogLevel::info, "saving works again");
+    saveError_.clear();
+    return;
+  }
+  if (err != saveError_ || realUs_ - saveErrorLoggedUs_ >= kRepeatUs) {
+    log(LogLevel::error, "save failed: " + err + "; the changes are kept and tried again each frame");
+    saveError_ = err;
+    saveErrorLoggedUs_ = realUs_;
   }
 }
 

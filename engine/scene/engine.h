@@ -200,6 +200,7 @@ class Engine {
   void runStartQueue();
   void runUpdates();
   void sweep();
+  void commitStore();
   void freeObject(GameObject& o);
   void unloadScene();
   void collectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
@@ -245,6 +246,8 @@ class Engine {
   bool finished_ = false;
   int screenW_, screenH_;
   bool unloadingScene_ = false, unloadingAll_ = false;
+  std::string saveError_;  // the last failed commit's error, until one succeeds
+  int64_t saveErrorLoggedUs_ = 0;
   const nlohmann::json* sceneJson_ = nullptr;
 };
 

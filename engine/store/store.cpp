@@ -1,12 +1,16 @@
 #include "engine/store/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cerrno>
 #include <ctime>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -26,7 +30,11 @@ const char* const kSiblings[] = {"-wal", "-shm", "-journal"};
 
 struct OpenFailure {
   std::string reason;
-  bool locked = false;  // someone else holds the file: not a broken file
+  // Only a file whose content is bad (not a database, corrupt, the wrong schema) is moved aside;
+  // a full disk, a read-only place, an I/O error or another program's lock says nothing about
+  // the save, which stays where it is.
+  bool badContent = false;
+  bool locked = false;  // someone else holds the file
 };
 
 std::string oneLine(std::string s) {
@@ -41,9 +49,20 @@ bool isLockCode(int rc) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-OpenFailure failureOf(sqlite3* db, int rc, const std::string& step) {
-  return {step + ": " + oneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), isLockCode(rc)};
+bool isContentCode(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
+
+OpenFailure failureOf(sqlite3* db, int rc, const std::string& step) {
+  std::string reason = step + ": " + oneLine(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  // SQLite's own words ("unable to open database file") do not say why; the system's do.
+  if (const int sys = db ? sqlite3_system_errno(db) : 0; sys != 0 && !isContentCode(rc))
+    reason += " (" + std::string(std::strerror(sys)) + ")";
+  return {reason, isContentCode(rc), isLockCode(rc)};
+}
+
+OpenFailure badContent(const std::string& reason) { return {reason, true, false}; }
 
 struct Stmt {
   sqlite3_stmt* s = nullptr;
@@ -159,19 +178,43 @@ struct Store::Impl {
 
 namespace {
 
+// What a path that exists but is no regular file is, for the refusal: SQLite would read a
+// folder as an empty database and a device as whatever it gives, and moving either aside
+// renames what is not ours.
+std::string notRegular(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISFIFO(st.st_mode)) return "a pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "a special file";
+}
+
 // SQLite takes a short or headerless file next to a -wal for an empty database
 // and writes over it, so look at the header before handing the file over.
 std::optional<OpenFailure> checkHeader(const std::string& path) {
-  if (path.empty() || path == ":memory:") return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;  // missing: SQLite creates it, or says why not
+  if (path == ":memory:") return std::nullopt;
+  // Non-blocking, so a pipe that took the file's place since the check cannot hang the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;  // missing: SQLite creates it, or says why not
   char header[100];
-  in.read(header, sizeof header);
-  const std::streamsize got = in.gcount();
+  size_t got = 0;
+  int readError = 0;
+  while (got < sizeof header) {
+    const ssize_t n = ::read(fd, header + got, sizeof header - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readError = errno;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  ::close(fd);
+  // A file that cannot be read is no proof of a bad one.
+  if (readError) return OpenFailure{std::string("header: ") + std::strerror(readError)};
   if (got == 0) return std::nullopt;  // empty: a new database
   static const char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
-  if (got < static_cast<std::streamsize>(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
-    return OpenFailure{"header: file is not a database"};
+  if (got < sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    return badContent("header: file is not a database");
   return std::nullopt;
 }
 
@@ -196,7 +239,7 @@ std::optional<OpenFailure> Store::Impl::load(std::vector<std::string>& warnings)
       result += columnText(check.s, 0);
     }
     if (rc != SQLITE_DONE) return failureOf(db, rc, "quick_check");
-    if (result != "ok") return OpenFailure{"quick_check: " + oneLine(result)};
+    if (result != "ok") return badContent("quick_check: " + oneLine(result));
   }
 
   bool haveTable = false;
@@ -207,7 +250,7 @@ std::optional<OpenFailure> Store::Impl::load(std::vector<std::string>& warnings)
       return failureOf(db, rc, "schema");
     while ((rc = sqlite3_step(kind.s)) == SQLITE_ROW) {
       const std::string type = columnText(kind.s, 0);
-      if (type != "table") return OpenFailure{"schema: kv is a " + type + ", not a table"};
+      if (type != "table") return badContent("schema: kv is a " + type + ", not a table");
       haveTable = true;
     }
     if (rc != SQLITE_DONE) return failureOf(db, rc, "schema");
@@ -232,7 +275,7 @@ std::optional<OpenFailure> Store::Impl::load(std::vector<std::string>& warnings)
                          cols[0].pk == 1 && cols[1].name == "value" && iequals(cols[1].type, "INTEGER") &&
                          cols[1].notNull && cols[1].pk == 0;
     if (!shapeOk)
-      return OpenFailure{"schema: table kv does not have columns (key TEXT PRIMARY KEY, value INTEGER NOT NULL)"};
+      return badContent("schema: table kv does not have columns (key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
 
     Stmt rows;
     if ((rc = prepare(db, "SELECT key, value FROM kv", rows)) != SQLITE_OK) return failureOf(db, rc, "read");
@@ -252,8 +295,10 @@ std::optional<OpenFailure> Store::Impl::load(std::vector<std::string>& warnings)
         case SQLITE_FLOAT: {
           const double raw = sqlite3_column_double(rows.s, 1);
           value = clampToInt32(raw);
-          warnings.push_back("save value for key '" + key + "' is the real " + std::to_string(raw) +
-                             ", not an integer; read as " + std::to_string(value));
+          char text[32];
+          std::snprintf(text, sizeof text, "%.17g", raw);
+          warnings.push_back("save value for key '" + key + "' is the real " + text + ", not an integer; read as " +
+                             std::to_string(value));
           break;
         }
         default:
@@ -321,6 +366,9 @@ Store::Store(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<Store> Store::open(const std::string& path, std::string* movedAsideMessage, WarningFn onWarning) {
   if (movedAsideMessage) movedAsideMessage->clear();
+  if (path.empty()) throw std::runtime_error("cannot open save file: the path is empty");
+  if (const std::string what = notRegular(path); !what.empty())
+    throw std::runtime_error("cannot open save file " + path + ": it is " + what + ", not a regular file");
   std::vector<std::string> warnings;
   auto impl = std::make_unique<Impl>();
   impl->path = path;
@@ -329,6 +377,9 @@ std::unique_ptr<Store> Store::open(const std::string& path, std::string* movedAs
     if (failure->locked) {
       throw std::runtime_error("cannot open save file " + path + ": " + failure->reason +
                                "; it is in use by another process");
+    }
+    if (!failure->badContent) {
+      throw std::runtime_error("cannot open save file " + path + ": " + failure->reason + "; the file is left as it is");
     }
     std::string moveError;
     const auto aside = moveAside(path, moveError);
@@ -359,6 +410,7 @@ std::unique_ptr<Store> Store::open(const std::string& path, std::string* movedAs
 Store::~Store() {
   if (!hasPending()) return;
   std::string error;
+  sqlite3_busy_timeout(impl_->db, 0);
   if (!impl_->write(error) && onWarning) {
     try {
       onWarning(error);
@@ -390,9 +442,10 @@ void Store::deleteAll() {
   impl_->pendingClear = true;
 }
 
-bool Store::commit(std::string* error) {
+bool Store::commit(std::string* error, int waitMs) {
   if (!hasPending()) return true;
   std::string message;
+  sqlite3_busy_timeout(impl_->db, waitMs);
   if (impl_->write(message)) return true;
   if (error) *error = message;
   return false;

@@ -14,17 +14,20 @@ class Store {
  public:
   using WarningFn = std::function<void(const std::string&)>;
 
-  // Opens (or creates) the store file; ":memory:" works. A file that cannot be
-  // opened or read is moved aside to FILE.broken-YYYYMMDDTHHMMSS (UTC, "-2", "-3"...
-  // if taken) together with its -wal, -shm and -journal siblings, a one-line note
-  // goes to *movedAsideMessage, and a fresh store is opened at FILE.
-  // Throws std::runtime_error when the bad file cannot be moved, and when the file
-  // is locked by another process (moving a save that is in use would lose it).
+  // Opens (or creates) the store file; ":memory:" works. A file whose content is bad (not a
+  // database, corrupt, a failed integrity check, the wrong schema) is moved aside to
+  // FILE.broken-YYYYMMDDTHHMMSS (UTC, "-2", "-3"... if taken) together with its -wal, -shm and
+  // -journal siblings, a one-line note goes to *movedAsideMessage, and a fresh store is opened
+  // at FILE. Throws std::runtime_error, naming the file and the cause and touching nothing, for
+  // an empty path, a path that is not a regular file (a folder, a device, a pipe), a file in use
+  // by another process, every failure of its surroundings (a full disk, a read-only file or
+  // folder, an I/O error), and a bad file that cannot be moved.
   // onWarning also receives the warnings raised while opening (clamped values),
   // which a handler assigned after open() would miss.
   static std::unique_ptr<Store> open(const std::string& path, std::string* movedAsideMessage = nullptr,
                                      WarningFn onWarning = {});
-  // Writes what is still pending; a failure goes to onWarning.
+  // Writes what is still pending, without waiting for another program's lock; a failure goes
+  // to onWarning.
   ~Store();
 
   Store(const Store&) = delete;
@@ -37,7 +40,9 @@ class Store {
 
   // Writes all pending changes (a pending deleteAll first) in one transaction. On
   // failure returns false, sets *error and keeps the changes for the next commit.
-  bool commit(std::string* error = nullptr);
+  // Another program's write lock fails it at once, so a frame never waits; waitMs lets a
+  // last commit wait that long for the lock.
+  bool commit(std::string* error = nullptr, int waitMs = 0);
   bool hasPending() const;
   // Drops uncommitted changes, as a crash before the end of the frame would.
   void discardPending();

@@ -1,8 +1,16 @@
 #include "engine/store/store.h"
 
+#include <chrono>
+
+#include "engine/scene/engine.h"
+#include "engine/testing/world.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <ctime>
@@ -525,7 +533,6 @@ TEST_F(StoreTest, BadFileThatCannotBeMovedThrows) {
       {"file name too long for the suffix", dir_ + "/" + std::string(240, 's'), false, "file is not a database"},
       // The file itself moves but its -wal cannot: the move must be undone.
       {"sibling cannot follow", dir_ + "/" + std::string(230, 'w'), true, "file is not a database"},
-      {"directory does not exist", dir_ + "/missing/save.db", false, "unable to open database file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -570,3 +577,281 @@ TEST_F(StoreTest, SaveInUseByAnotherProcessIsNotMovedAside) {
 }
 
 }  // namespace
+
+// ---- the surroundings of the file ----
+
+namespace {
+
+// Faults of the place a save lives in, injected under SQLite: a full disk, a file or a folder
+// that refuses writes, a disk that fails reads.
+enum class DiskFault { none, diskFull, readOnlyFile, readOnlyFolder, readError };
+
+class FaultyDisk {
+ public:
+  explicit FaultyDisk(DiskFault f) {
+    fault_ = f;
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "faulty";
+    vfs_.szOsFile = int(sizeof(File)) + real_->szOsFile;
+    vfs_.xOpen = &open;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FaultyDisk() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(real_, 1);
+    fault_ = DiskFault::none;
+  }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+  };
+  static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real(); }
+  static bool endsWith(const char* name, const char* tail) {
+    const std::string n = name ? name : "", t = tail;
+    return n.size() >= t.size() && n.compare(n.size() - t.size(), t.size(), t) == 0;
+  }
+
+  static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    f->pMethods = nullptr;
+    if (fault_ == DiskFault::readOnlyFolder && (endsWith(name, "-journal") || endsWith(name, "-wal")) &&
+        !fs::exists(name))
+      return SQLITE_CANTOPEN;
+    if (fault_ == DiskFault::readOnlyFile && (flags & SQLITE_OPEN_MAIN_DB))
+      flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    const int rc = real_->xOpen(real_, name, real(f), flags, outFlags);
+    if (rc != SQLITE_OK) return rc;
+    static sqlite3_io_methods methods = [] {
+      sqlite3_io_methods m{};
+      m.iVersion = 3;
+      m.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
+      m.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+        if (fault_ == DiskFault::readError) return SQLITE_IOERR_READ;
+        return real(f)->pMethods->xRead(real(f), p, n, at);
+      };
+      m.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+        if (fault_ == DiskFault::diskFull) return SQLITE_FULL;
+        return real(f)->pMethods->xWrite(real(f), p, n, at);
+      };
+      m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
+      m.xSync = [](sqlite3_file* f, int fl) { return real(f)->pMethods->xSync(real(f), fl); };
+      m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); };
+      m.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
+      m.xUnlock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
+      m.xCheckReservedLock = [](sqlite3_file* f, int* o) { return real(f)->pMethods->xCheckReservedLock(real(f), o); };
+      m.xFileControl = [](sqlite3_file* f, int op, void* a) { return real(f)->pMethods->xFileControl(real(f), op, a); };
+      m.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
+      m.xDeviceCharacteristics = [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
+      m.xShmMap = [](sqlite3_file* f, int i, int sz, int w, void volatile** p) {
+        return real(f)->pMethods->xShmMap(real(f), i, sz, w, p);
+      };
+      m.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); };
+      m.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
+      m.xShmUnmap = [](sqlite3_file* f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); };
+      m.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** p) {
+        // No memory-mapped reads: every read goes through xRead, where the faults are.
+        *p = nullptr;
+        (void)f, (void)at, (void)n;
+        return SQLITE_OK;
+      };
+      m.xUnfetch = [](sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; };
+      return m;
+    }();
+    f->pMethods = &methods;
+    return SQLITE_OK;
+  }
+
+  static inline DiskFault fault_ = DiskFault::none;
+  static inline sqlite3_vfs* real_ = nullptr;
+  sqlite3_vfs vfs_{};
+};
+
+// A healthy save as an older build or another tool leaves it: rollback journal, one row.
+void writeGoodSave(const std::string& path) {
+  RawDb(path).exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID; INSERT INTO kv VALUES('a', 5)");
+}
+
+}  // namespace
+
+// Only a file whose content is bad is moved aside; what the file's place does wrong is refused
+// with one line naming the file and the cause, and the file is left exactly as it was.
+TEST_F(StoreTest, OpenMovesAsideOnlyBadContentAndRefusesTheRest) {
+  enum Outcome { used, movedAside, refused };
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;  // makes what sits at the path
+    DiskFault fault;
+    Outcome outcome;
+    const char* reason;  // part of the error line, or of the moved-aside note
+    bool lockedByOther = false;
+    bool inMissingFolder = false;
+  } cases[] = {
+      {"garbage", [](const std::string& p) { writeBytes(p, randomBytes(3000)); }, DiskFault::none, movedAside,
+       "file is not a database"},
+      {"0 bytes", [](const std::string& p) { writeBytes(p, ""); }, DiskFault::none, used, ""},
+      {"a good save", writeGoodSave, DiskFault::none, used, ""},
+      {"a view named like the table",
+       [](const std::string& p) { RawDb(p).exec("CREATE TABLE t(x); CREATE VIEW kv AS SELECT x AS key, x AS value FROM t"); },
+       DiskFault::none, movedAside, "kv is a view"},
+      {"a folder",
+       [](const std::string& p) {
+         fs::create_directory(p);
+         writeBytes(p + "/keep", "mine");
+       },
+       DiskFault::none, refused, "it is a folder, not a regular file"},
+      {"a pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, DiskFault::none, refused,
+       "it is a pipe, not a regular file"},
+      {"a device node",
+       [](const std::string& p) {
+         // The null device's numbers; where nodes cannot be made, the real one stands in.
+         if (mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) fs::create_symlink("/dev/null", p);
+       },
+       DiskFault::none, refused, "it is a device, not a regular file"},
+      {"disk full", writeGoodSave, DiskFault::diskFull, refused, "disk is full"},
+      {"read-only file", writeGoodSave, DiskFault::readOnlyFile, refused, "read-only"},
+      {"read-only folder", writeGoodSave, DiskFault::readOnlyFolder, refused, "unable to open"},
+      {"read errors", writeGoodSave, DiskFault::readError, refused, "disk I/O error"},
+      {"locked by another program", writeGoodSave, DiskFault::none, refused, "in use by another process", true},
+      {"a folder that does not exist", [](const std::string&) {}, DiskFault::none, refused, "No such file or directory",
+       false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir_ + "/" + c.name;
+    fs::create_directory(folder);
+    const std::string path = folder + (c.inMissingFolder ? "/missing/save.db" : "/save.db");
+    c.make(path);
+    const fs::file_status before = fs::symlink_status(path);
+    const std::string original = fs::is_regular_file(before) ? readBytes(path) : "";
+    std::unique_ptr<RawDb> holder;
+    if (c.lockedByOther) {
+      holder = std::make_unique<RawDb>(path);
+      holder->exec("BEGIN EXCLUSIVE; INSERT INTO kv VALUES('b', 6)");
+    }
+
+    std::string moved, error;
+    std::unique_ptr<Store> store;
+    {
+      FaultyDisk disk(c.fault);
+      try {
+        store = Store::open(path, &moved);
+      } catch (const std::runtime_error& e) {
+        error = e.what();
+      }
+    }
+    holder.reset();
+    if (c.outcome == refused) {
+      EXPECT_EQ(store, nullptr);
+      EXPECT_EQ(error.rfind("cannot open save file " + path + ": ", 0), 0u) << error;
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    } else {
+      ASSERT_NE(store, nullptr) << error;
+    }
+    if (c.outcome == movedAside) {
+      const auto copies = brokenCopies(path);
+      ASSERT_EQ(copies.size(), 1u);
+      EXPECT_TRUE(hasBytes(copies[0], original));
+      EXPECT_NE(moved.find(c.reason), std::string::npos) << moved;
+      EXPECT_FALSE(store->has("a"));
+    } else {
+      EXPECT_EQ(moved, "");
+      EXPECT_EQ(fs::symlink_status(path).type(), before.type());
+      if (c.outcome == refused && fs::is_regular_file(before)) EXPECT_TRUE(hasBytes(path, original));
+      if (fs::exists(fs::path(path).parent_path())) EXPECT_TRUE(brokenCopies(path).empty());
+    }
+    if (c.outcome == used) {
+      EXPECT_EQ(store->get("a"), std::string(c.name) == "a good save" ? 5 : 0);
+      store->set("k", 1);
+      EXPECT_TRUE(store->commit());
+    }
+  }
+  EXPECT_TRUE(hasBytes(dir_ + "/a folder/save.db/keep", "mine"));
+}
+
+// ---- the store in the running engine ----
+
+namespace {
+
+std::vector<std::string> linesWith(const std::vector<std::string>& lines, const std::string& part) {
+  std::vector<std::string> out;
+  for (const auto& l : lines)
+    if (l.find(part) != std::string::npos) out.push_back(l);
+  return out;
+}
+
+}  // namespace
+
+// Another program holding the write lock must cost a frame nothing: the changes wait, one line
+// says why, and they land in the first frame after the lock goes.
+TEST_F(StoreTest, FrameCommitAgainstAHeldLockDoesNotWait) {
+  writeGoodSave(file_);
+  engine::testing::World::Options o;
+  o.storePath = file_;
+  engine::testing::World w(o);
+  RawDb other(file_);
+  other.exec("BEGIN IMMEDIATE");
+
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < 120; ++i) {  // two seconds of game, a change in every frame
+    w.engine().store().set("coins", i);
+    w.frame();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_LT(seconds, 1.0);  // it waited 2 s in each frame
+  const auto errors = w.logs(engine::LogLevel::error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("save failed: cannot write save file " + file_), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("locked"), std::string::npos) << errors[0];
+  EXPECT_EQ(RawDb(file_).rows().count("coins"), 0u);
+
+  // While it lasts, a reminder every few seconds, not every frame.
+  w.runFor(6);
+  w.engine().store().set("coins", 500);
+  w.frame();
+  EXPECT_EQ(w.logs(engine::LogLevel::error).size(), 2u);
+
+  other.exec("ROLLBACK");
+  w.engine().store().set("gems", 2);
+  w.frame();
+  EXPECT_EQ(RawDb(file_).rows().at("coins"), 500);
+  EXPECT_EQ(RawDb(file_).rows().at("gems"), 2);
+  EXPECT_EQ(linesWith(w.logs(engine::LogLevel::info), "saving works again").size(), 1u);
+}
+
+// The last commit failing at shutdown reports while the log is still there (a use after free
+// under the sanitizers once) and leaves nothing to retry later.
+TEST_F(StoreTest, EngineTornDownWithAFailingLastWrite) {
+  writeGoodSave(file_);
+  RawDb other(file_);
+  engine::Trace trace;
+  {
+    engine::Registry registry;
+    engine::EngineConfig cfg;
+    cfg.storePath = file_;
+    cfg.logToStderr = false;
+    cfg.trace = &trace;
+    engine::Engine e(registry, cfg);
+    e.store().set("won", 1);
+    other.exec("BEGIN IMMEDIATE");
+  }
+  other.exec("ROLLBACK");
+  EXPECT_EQ(linesWith(trace.lines(), "final save failed: cannot write save file " + file_).size(), 1u);
+  EXPECT_EQ(RawDb(file_).rows().count("won"), 0u);
+}
+
+// Odd values in the save are worth a warning each, naming the key.
+TEST_F(StoreTest, EngineWarnsOfOddSavedValues) {
+  RawDb(file_).exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+                    "INSERT INTO kv VALUES('real', 3.7), ('text', 'abc'), ('huge', 99999999999), ('fine', 4)");
+  engine::testing::World::Options o;
+  o.storePath = file_;
+  engine::testing::World w(o);
+  const auto warnings = w.logs(engine::LogLevel::warning);
+  EXPECT_EQ(warnings.size(), 3u);
+  for (const char* key : {"'real'", "'text'", "'huge'"}) EXPECT_EQ(linesWith(warnings, key).size(), 1u) << key;
+  EXPECT_EQ(w.engine().store().get("real"), 3);
+  EXPECT_EQ(w.engine().store().get("huge"), std::numeric_limits<int32_t>::max());
+}
