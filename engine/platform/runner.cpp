@@ -13,6 +13,7 @@
 #include "engine/platform/trace.h"
 #include "engine/render/render.h"
 #include "engine/scene/engine.h"
+#include "engine/services/files.h"
 #include "engine/services/json.h"
 #include "engine/services/language.h"
 #include "engine/services/numbers.h"
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 namespace engine {
 
 std::string usage() {
-  return "usage: fortylanes [options]\n"
+  return "usage: fortylanes [options]   (--flag value or --flag=value)\n"
          "  --headless            no window, audio or drawing; fixed 1/60 s frames as fast as possible\n"
          "  --scene NAME          first scene (default MainMenu); must be in the build list\n"
          "  --level N             the level to play, handed to the game before the first scene\n"
@@ -36,57 +37,76 @@ std::string usage() {
          "  --size WxH            screen or window size (default 1280x720)\n"
          "  --lang CODE           the system language the game sees (ru, en, ru_RU, ...)\n"
          "  --content DIR         use another content root (tests, tools)\n"
+         "  --version             the game's version\n"
          "  --help                this text\n";
 }
+
+std::string versionText() { return std::string("fortylanes ") + FORTYLANES_VERSION + "\n"; }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw BadArguments(a + ": missing value");
-      return args[++i];
+    std::string a = args[i];
+    std::optional<std::string> attached;  // --flag=value
+    if (a.rfind("--", 0) == 0)
+      if (std::size_t eq = a.find('='); eq != std::string::npos) {
+        attached = a.substr(eq + 1);
+        a.erase(eq);
+      }
+    // An empty value is always a mistake: an unset variable in a script must not pick a default
+    // (the player's real save) in its place.
+    auto value = [&]() -> std::string {
+      if (!attached && i + 1 >= args.size()) throw UsageError(a + ": missing value");
+      std::string v = attached ? *attached : args[++i];
+      if (v.empty()) throw UsageError(a + ": empty value");
+      return v;
     };
-    if (a == "--headless") cl.headless = true;
-    else if (a == "--help" || a == "-h") cl.help = true;
+    auto flag = [&](bool& out) {
+      if (attached) throw UsageError(a + ": takes no value");
+      out = true;
+    };
+    if (a == "--headless") flag(cl.headless);
+    else if (a == "--help" || a == "-h") flag(cl.help);
+    else if (a == "--version") flag(cl.version);
     else if (a == "--scene") cl.scene = value();
     else if (a == "--level") {
-      auto v = parseInt(value());
-      if (!v) throw BadArguments("--level: expected a whole number, got \"" + args[i] + "\"");
+      const std::string s = value();
+      auto v = parseInt(s);
+      if (!v) throw UsageError("--level: expected a whole number, got \"" + s + "\"");
       cl.level = *v;
     } else if (a == "--seed") {
-      const std::string& s = value();
+      const std::string s = value();
       static const std::regex digits("[0-9]{1,20}");
-      if (!std::regex_match(s, digits)) throw BadArguments("--seed: expected a whole number >= 0, got \"" + s + "\"");
+      if (!std::regex_match(s, digits)) throw UsageError("--seed: expected a whole number >= 0, got \"" + s + "\"");
       errno = 0;
       unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
-      if (errno == ERANGE) throw BadArguments("--seed: too large: \"" + s + "\"");
+      if (errno == ERANGE) throw UsageError("--seed: too large: \"" + s + "\"");
       cl.seed = v;
     } else if (a == "--save") cl.save = value();
     else if (a == "--input") cl.input = value();
     else if (a == "--run-for") {
-      const std::string& s = value();
+      const std::string s = value();
       char* end = nullptr;
       double v = std::strtod(s.c_str(), &end);
-      if (s.empty() || *end || !(v >= 0) || v > 1e7) throw BadArguments("--run-for: expected seconds >= 0, got \"" + s + "\"");
+      if (*end || !(v >= 0) || v > 1e7) throw UsageError("--run-for: expected seconds >= 0, got \"" + s + "\"");
       cl.runFor = v;
     } else if (a == "--trace") cl.trace = value();
     else if (a == "--screenshot") cl.screenshot = value();
     else if (a == "--size") {
-      const std::string& s = value();
+      const std::string s = value();
       static const std::regex size("([0-9]{1,5})x([0-9]{1,5})");
       std::smatch m;
-      if (!std::regex_match(s, m, size)) throw BadArguments("--size: expected WxH, got \"" + s + "\"");
+      if (!std::regex_match(s, m, size)) throw UsageError("--size: expected WxH, got \"" + s + "\"");
       int w = std::stoi(m[1]), h = std::stoi(m[2]);
-      if (w < 1 || h < 1 || w > 16384 || h > 16384) throw BadArguments("--size: each side must be 1..16384, got \"" + s + "\"");
+      if (w < 1 || h < 1 || w > 16384 || h > 16384) throw UsageError("--size: each side must be 1..16384, got \"" + s + "\"");
       cl.width = w;
       cl.height = h;
     } else if (a == "--lang") {
-      const std::string& s = value();
-      if (!validLangCode(s)) throw BadArguments("--lang: expected a code like ru, en or ru_RU, got \"" + s + "\"");
+      const std::string s = value();
+      if (!validLangCode(s)) throw UsageError("--lang: expected a code like ru, en or ru_RU, got \"" + s + "\"");
       cl.lang = s;
     } else if (a == "--content") cl.content = value();
-    else throw BadArguments("unknown option " + a);
+    else throw UsageError("unknown option " + args[i]);
   }
   return cl;
 }
@@ -144,9 +164,9 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
   ScriptPlayer script;
   try {
     cl = parseCommandLine(args);
-    if (cl.help) {
-      std::fputs(usage().c_str(), stdout);
-      return 0;
+    if (cl.help || cl.version) {
+      std::fputs(cl.help ? usage().c_str() : versionText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
     }
     registerGame(registry);
     EngineConfig cfg;
@@ -174,9 +194,17 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
       }
       script = ScriptPlayer(parseInputScript(text, cl.input));
     }
+    if (!cl.screenshot.empty()) {
+      // Found out now, not after a whole run.
+      if (const std::string kind = specialFileKind(cl.screenshot); !kind.empty())
+        throw BadArguments("--screenshot: \"" + cl.screenshot + "\" is " + kind + ", not a regular file");
+      const fs::path folder = fs::absolute(cl.screenshot).parent_path();
+      std::error_code ec;
+      if (!fs::is_directory(folder, ec)) throw BadArguments("--screenshot: no folder \"" + folder.string() + "\"");
+    }
     if (!cl.trace.empty()) {
       trace = std::make_unique<Trace>(cl.trace);
-      if (!trace->ok()) throw BadArguments("--trace: cannot write \"" + cl.trace + "\"");
+      if (!trace->ok()) throw BadArguments("--trace: cannot write \"" + cl.trace + "\": " + trace->error());
       cfg.trace = trace.get();
     }
     engine = std::make_unique<Engine>(registry, cfg);
@@ -193,6 +221,9 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
     lo.lang = cfg.lang;
     lo.headless = cl.headless;
     engine->start(lo);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "fortylanes: %s (try --help)\n", e.what());
+    return 2;
   } catch (const BadArguments& e) {
     std::fprintf(stderr, "fortylanes: %s\n", e.what());
     return 2;
@@ -236,6 +267,12 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
   if (!engine->store().commit(&err, kFinalSaveWaitMs)) {
     std::fprintf(stderr, "fortylanes: final save failed: %s\n", err.c_str());
     engine->store().discardPending();
+    rc = 1;
+  }
+  // The trace goes last: the engine's teardown may still write to it.
+  engine.reset();
+  if (trace && !trace->finish()) {
+    std::fprintf(stderr, "fortylanes: trace %s: %s\n", cl.trace == "-" ? "to stdout" : cl.trace.c_str(), trace->error().c_str());
     rc = 1;
   }
   return rc;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/failure.h"
+
 namespace engine {
 
 class Registry;
@@ -13,6 +15,7 @@ class ScriptPlayer;
 struct CommandLine {
   bool headless = false;
   bool help = false;
+  bool version = false;
   std::string scene;
   std::optional<int32_t> level;
   std::optional<uint64_t> seed;
@@ -26,9 +29,17 @@ struct CommandLine {
   std::string content;
 };
 
-// Throws BadArguments with one line naming the problem.
+// A command line that does not parse: the error line points at --help.
+class UsageError : public BadArguments {
+ public:
+  using BadArguments::BadArguments;
+};
+
+// Takes "--flag value" and "--flag=value"; an empty value is an error. Throws UsageError with
+// one line naming the problem.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string usage();
+std::string versionText();  // "fortylanes <version>\n"
 // The content root: --content, $FORTYLANES_CONTENT, <exe>/content, <exe>/../share/fortylanes/content, the source tree.
 std::string findContentRoot(const std::string& flag, const std::string& exePath);
 std::string defaultSavePath();  // creates the folder; throws BadArguments without HOME and XDG_DATA_HOME

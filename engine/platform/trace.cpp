@@ -1,11 +1,18 @@
 #include "engine/platform/trace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cfloat>
 #include <charconv>
 #include <cinttypes>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/services/files.h"
 #include "engine/services/numbers.h"
 
 namespace engine {
@@ -13,17 +20,56 @@ namespace engine {
 Trace::Trace(const std::string& path, bool keepLines) : keep_(keepLines) {
   if (path == "-") {
     f_ = stdout;
-  } else {
-    f_ = std::fopen(path.c_str(), "w");
-    own_ = true;
-    ok_ = f_ != nullptr;
+    return;
+  }
+  own_ = true;
+  auto fail = [&](const std::string& why) {
+    ok_ = false;
+    error_ = why;
+  };
+  if (const std::string kind = specialFileKind(path); !kind.empty()) {
+    fail("it is " + kind + ", not a regular file");
+    return;
+  }
+  // Non-blocking, so a pipe put in its place meanwhile fails at once rather than waiting for a reader.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    fail(std::strerror(errno));
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fail("not a regular file");
+    return;
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    const int e = errno;
+    ::close(fd);
+    fail(std::strerror(e));
+    return;
+  }
+  f_ = ::fdopen(fd, "w");
+  if (!f_) {
+    ::close(fd);
+    fail(std::strerror(errno));
   }
 }
 
 Trace::Trace() : keep_(true) {}
 
-Trace::~Trace() {
-  if (f_ && own_) std::fclose(f_);
+Trace::~Trace() { finish(); }
+
+bool Trace::finish() {
+  if (f_) {
+    const bool flushed = own_ ? std::fclose(f_) == 0 : std::fflush(f_) == 0;
+    if (!flushed && ok_) {
+      ok_ = false;
+      error_ = std::strerror(errno);
+    }
+    f_ = nullptr;
+  }
+  return ok_;
 }
 
 static std::string jsonString(const std::string& s) {
@@ -66,10 +112,13 @@ std::string Trace::formatLine(int64_t realMicros, uint64_t frame, const char* ev
 
 void Trace::write(int64_t realMicros, uint64_t frame, const char* ev, const std::vector<TraceField>& fields) {
   std::string line = formatLine(realMicros, frame, ev, fields);
-  if (f_) {
-    std::fputs(line.c_str(), f_);
-    std::fputc('\n', f_);
-    std::fflush(f_);
+  if (f_ && ok_) {
+    line += '\n';
+    if (std::fwrite(line.data(), 1, line.size(), f_) != line.size() || std::fflush(f_) != 0) {
+      ok_ = false;
+      error_ = std::strerror(errno);
+    }
+    line.pop_back();
   }
   if (keep_) lines_.push_back(std::move(line));
 }

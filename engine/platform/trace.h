@@ -22,11 +22,17 @@ struct TraceField {
 
 class Trace {
  public:
-  // Writes to the file (or stdout for "-"); lines can also be kept in memory for tests.
+  // Writes to the file (or stdout for "-"); lines can also be kept in memory for tests. Only a
+  // regular file (made or emptied) is written: a pipe or a device in its place is refused.
   explicit Trace(const std::string& path, bool keepLines = false);
   Trace();  // memory only
   ~Trace();
+  // False once opening or a write has failed; error() says why. After a failed write no more
+  // lines are written: a trace with a hole in it would mislead more than a short one.
   bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  // Flushes and closes (stdout is only flushed); false, with error(), if anything was lost.
+  bool finish();
   void write(int64_t realMicros, uint64_t frame, const char* ev, const std::vector<TraceField>& fields);
   const std::vector<std::string>& lines() const { return lines_; }
 
@@ -37,6 +43,7 @@ class Trace {
   bool own_ = false;
   bool keep_ = false;
   bool ok_ = true;
+  std::string error_;
   std::vector<std::string> lines_;
 };
 

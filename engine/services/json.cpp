@@ -1,11 +1,14 @@
 #include "engine/services/json.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "engine/scene/failure.h"
+#include "engine/services/files.h"
 
 namespace engine {
 
@@ -77,19 +80,26 @@ nlohmann::json parseJson(std::string_view text, const std::string& sourceName) {
 }
 
 std::string readTextFile(const std::string& path) {
-  // stdio rather than ifstream: ferror reports a failed read (say, of a
-  // directory), which an ifstream would pass off as an empty file.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
-  if (!file) throw Failure("cannot open file '" + path + "': " + std::strerror(errno));
+  // Non-blocking, then only a regular file is read: a pipe or a device named here would hang
+  // the start or never end.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw Failure("cannot open file '" + path + "': " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw Failure("cannot read file '" + path + "': " + std::strerror(errno));
+  if (!S_ISREG(st.st_mode))
+    throw Failure("cannot read file '" + path + "': it is " + specialFileKind(path) + ", not a regular file");
   std::string content;
   char buffer[16384];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    content.append(buffer, got);
-  }
-  if (std::ferror(file.get())) {
-    throw Failure("cannot read file '" + path + "': " + std::strerror(errno));
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw Failure("cannot read file '" + path + "': " + std::strerror(errno));
+    if (got == 0) break;
+    content.append(buffer, std::size_t(got));
   }
   return content;
 }

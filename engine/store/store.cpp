@@ -2,12 +2,11 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +15,8 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "engine/services/files.h"
 
 namespace engine {
 
@@ -177,19 +178,6 @@ struct Store::Impl {
 };
 
 namespace {
-
-// What a path that exists but is no regular file is, for the refusal: SQLite would read a
-// folder as an empty database and a device as whatever it gives, and moving either aside
-// renames what is not ours.
-std::string notRegular(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
-  if (S_ISDIR(st.st_mode)) return "a folder";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  if (S_ISFIFO(st.st_mode)) return "a pipe";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  return "a special file";
-}
 
 // SQLite takes a short or headerless file next to a -wal for an empty database
 // and writes over it, so look at the header before handing the file over.
@@ -367,7 +355,9 @@ Store::Store(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 std::unique_ptr<Store> Store::open(const std::string& path, std::string* movedAsideMessage, WarningFn onWarning) {
   if (movedAsideMessage) movedAsideMessage->clear();
   if (path.empty()) throw std::runtime_error("cannot open save file: the path is empty");
-  if (const std::string what = notRegular(path); !what.empty())
+  // SQLite would read a folder as an empty database and a device as whatever it gives, and
+  // moving either aside renames what is not ours.
+  if (const std::string what = specialFileKind(path); !what.empty())
     throw std::runtime_error("cannot open save file " + path + ": it is " + what + ", not a regular file");
   std::vector<std::string> warnings;
   auto impl = std::make_unique<Impl>();

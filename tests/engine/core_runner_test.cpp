@@ -1,6 +1,7 @@
 // The command line, the headless run, the input script and the trace.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,10 +61,12 @@ struct GameRun {
   std::string out, err;
 };
 
-// Runs the game binary with stdout and stderr captured in files; env replaces the environment when given.
-GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>* env = nullptr) {
+// Runs the game binary with stdout and stderr captured in files; env replaces the environment when
+// given; stdoutTo sends stdout elsewhere (a full disk).
+GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>* env = nullptr,
+                const std::string& stdoutTo = "") {
   TempDir io;
-  std::string outPath = io / "out", errPath = io / "err";
+  std::string outPath = stdoutTo.empty() ? io / "out" : stdoutTo, errPath = io / "err";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -87,7 +90,7 @@ GameRun runGame(const std::vector<std::string>& args, const std::vector<std::str
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&fa);
-  r.out = readFile(outPath);
+  if (stdoutTo.empty()) r.out = readFile(outPath);
   r.err = readFile(errPath);
   return r;
 }
@@ -107,20 +110,40 @@ TEST(CoreCli, BadArgumentsExitTwoWithOneLine) {
   writeFile(badContent + "/build.json", R"({"scenes": ["MainMenu"]})");
   writeFile(badContent + "/Resources/Scenes/MainMenu.json", R"({"kind": "scene", "roots": [{"name": "A", "active": 1}]})");
   std::string save = tmp / "save.db";
+  std::string pipe = tmp / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::vector<std::string> run{"--headless", "--content", kData, "--save", save};
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> all = run;
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+  };
   struct Case {
     std::vector<std::string> args;
     std::string line;
   } cases[] = {
-      {{"--sped", "2"}, "fortylanes: unknown option --sped"},
-      {{"--headless", "stray"}, "fortylanes: unknown option stray"},
-      {{"--scene"}, "fortylanes: --scene: missing value"},
-      {{"--size", "1280"}, R"(fortylanes: --size: expected WxH, got "1280")"},
-      {{"--size", "0x720"}, R"(fortylanes: --size: each side must be 1..16384, got "0x720")"},
-      {{"--size", "16385x10"}, R"(fortylanes: --size: each side must be 1..16384, got "16385x10")"},
-      {{"--level", "x"}, R"(fortylanes: --level: expected a whole number, got "x")"},
-      {{"--seed", "-1"}, R"(fortylanes: --seed: expected a whole number >= 0, got "-1")"},
-      {{"--run-for", "soon"}, R"(fortylanes: --run-for: expected seconds >= 0, got "soon")"},
-      {{"--lang", "Russian"}, R"(fortylanes: --lang: expected a code like ru, en or ru_RU, got "Russian")"},
+      {{"--sped", "2"}, "fortylanes: unknown option --sped (try --help)"},
+      {{"--headless", "stray"}, "fortylanes: unknown option stray (try --help)"},
+      {{"--scene"}, "fortylanes: --scene: missing value (try --help)"},
+      {{"--size", "1280"}, R"(fortylanes: --size: expected WxH, got "1280" (try --help))"},
+      {{"--size=0x720"}, R"(fortylanes: --size: each side must be 1..16384, got "0x720" (try --help))"},
+      {{"--size", "16385x10"}, R"(fortylanes: --size: each side must be 1..16384, got "16385x10" (try --help))"},
+      {{"--level", "x"}, R"(fortylanes: --level: expected a whole number, got "x" (try --help))"},
+      {{"--seed", "-1"}, R"(fortylanes: --seed: expected a whole number >= 0, got "-1" (try --help))"},
+      {{"--run-for", "soon"}, R"(fortylanes: --run-for: expected seconds >= 0, got "soon" (try --help))"},
+      {{"--lang", "Russian"}, R"(fortylanes: --lang: expected a code like ru, en or ru_RU, got "Russian" (try --help))"},
+      {{"--headless=yes"}, "fortylanes: --headless: takes no value (try --help)"},
+      // An unset variable in a script must not reach the default save.
+      {{"--headless", "--save", ""}, "fortylanes: --save: empty value (try --help)"},
+      {{"--headless", "--save="}, "fortylanes: --save: empty value (try --help)"},
+      {{"--trace", ""}, "fortylanes: --trace: empty value (try --help)"},
+      {{"--content="}, "fortylanes: --content: empty value (try --help)"},
+      // What is not a regular file is refused before anything runs, never waited on or replaced.
+      {with({"--save", tmp.path}), "fortylanes: cannot open save file " + tmp.path + ": it is a folder, not a regular file"},
+      {with({"--save", pipe}), "fortylanes: cannot open save file " + pipe + ": it is a pipe, not a regular file"},
+      {with({"--input", pipe}), "fortylanes: --input: cannot read file '" + pipe + "': it is a pipe, not a regular file"},
+      {with({"--trace", pipe}), "fortylanes: --trace: cannot write \"" + pipe + "\": it is a pipe, not a regular file"},
+      {with({"--screenshot", "/dev/full"}), R"(fortylanes: --screenshot: "/dev/full" is a device, not a regular file)"},
       {{"--content", empty}, "fortylanes: --content: no content in \"" + empty + "\" (no build.json or Resources/)"},
       {{"--headless", "--content", kData, "--save", save, "--scene", "Nope"},
        R"(fortylanes: --scene: "Nope" is not in the build list)"},
@@ -137,12 +160,25 @@ TEST(CoreCli, BadArgumentsExitTwoWithOneLine) {
   }
 }
 
-TEST(CoreCli, HelpGoesToStdout) {
+TEST(CoreCli, HelpAndVersionGoToStdout) {
   GameRun r = runGame({"--help"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out.rfind("usage: fortylanes", 0), 0u);
   EXPECT_NE(r.out.find("--run-for SECONDS"), std::string::npos);
   EXPECT_EQ(r.err, "");
+  r = runGame({"--version"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "fortylanes " FORTYLANES_VERSION "\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// A trace that cannot be written is a failed run, not a quiet one.
+TEST(CoreCli, LostTraceFailsTheRun) {
+  TempDir tmp;
+  GameRun r = runGame({"--headless", "--content", kData, "--save", tmp / "save.db", "--run-for", "0.1", "--seed", "1", "--trace", "-"},
+                      nullptr, "/dev/full");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "fortylanes: trace to stdout: No space left on device\n");
 }
 
 // Without --save the file goes under $XDG_DATA_HOME (when absolute) or ~/.local/share, in a 0700 folder.
@@ -181,8 +217,11 @@ TEST(CoreCli, HeadlessRunIsTracedAndRepeatable) {
   std::string traces[2];
   for (int i = 0; i < 2; ++i) {
     std::string save = tmp / ("save" + std::to_string(i) + ".db");
-    GameRun r = runGame({"--headless", "--content", kData, "--run-for", "2", "--input", script, "--trace", "-", "--save", save,
-                     "--seed", "7", "--lang", "en"});
+    // The second run spells its values --flag=value: the same run.
+    GameRun r = i == 0 ? runGame({"--headless", "--content", kData, "--run-for", "2", "--input", script, "--trace", "-",
+                                  "--save", save, "--seed", "7", "--lang", "en"})
+                       : runGame({"--headless", "--content=" + kData, "--run-for=2", "--input=" + script, "--trace=-",
+                                  "--save=" + save, "--seed=7", "--lang=en"});
     ASSERT_EQ(r.code, 0) << r.err;
     traces[i] = r.out;
     ASSERT_TRUE(fs::exists(save));

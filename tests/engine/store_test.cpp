@@ -759,8 +759,12 @@ TEST_F(StoreTest, OpenMovesAsideOnlyBadContentAndRefusesTheRest) {
     } else {
       EXPECT_EQ(moved, "");
       EXPECT_EQ(fs::symlink_status(path).type(), before.type());
-      if (c.outcome == refused && fs::is_regular_file(before)) EXPECT_TRUE(hasBytes(path, original));
-      if (fs::exists(fs::path(path).parent_path())) EXPECT_TRUE(brokenCopies(path).empty());
+      if (c.outcome == refused && fs::is_regular_file(before)) {
+        EXPECT_TRUE(hasBytes(path, original));
+      }
+      if (fs::exists(fs::path(path).parent_path())) {
+        EXPECT_TRUE(brokenCopies(path).empty());
+      }
     }
     if (c.outcome == used) {
       EXPECT_EQ(store->get("a"), std::string(c.name) == "a good save" ? 5 : 0);

@@ -15,6 +15,7 @@
 #include "engine/render/draw.h"
 #include "engine/render/render.h"
 #include "engine/scene/engine.h"
+#include "engine/services/files.h"
 
 namespace engine {
 
@@ -155,6 +156,36 @@ int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script) {
   return 0;
 }
 
+namespace {
+
+// An SDL stream that appends to a string.
+bool encodePng(SDL_Surface* surface, std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return false;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) { return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* c, Sint64, int) { return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) { return size_t(0); };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) {
+    try {
+      static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+    } catch (const std::bad_alloc&) {
+      return size_t(0);
+    }
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  const bool saved = IMG_SavePNG_RW(surface, rw, 1) == 0;
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+  return saved && out.size() > 8 && out.compare(0, 8, kSignature, 8) == 0;
+}
+
+}  // namespace
+
 bool writeScreenshot(Engine& e, const std::string& path, int width, int height, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -180,7 +211,12 @@ bool writeScreenshot(Engine& e, const std::string& path, int width, int height, 
     SDL_RenderFlush(r);
   }
   e.setScreenSize(oldW, oldH);
-  if (IMG_SavePNG(surface, path.c_str()) != 0) return fail(std::string("cannot save: ") + IMG_GetError());
+  // Encoded in memory first, so that running out of memory or a short write shows as a failure
+  // instead of a 0-byte picture.
+  std::string png;
+  if (!encodePng(surface, png)) return fail(std::string("cannot encode the picture: ") + IMG_GetError());
+  std::string writeError;
+  if (!writeWholeFile(path, png, &writeError)) return fail("cannot write: " + writeError);
   return true;
 }
 
