@@ -213,6 +213,16 @@ static const char* const kPlacedKeys[] = {"name", "tag", "active", "position", "
 
 nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::string& source, std::vector<std::string>& stack) {
   if (!node.is_object()) throw ContentError("content error: " + source + ": an object must be a JSON object");
+  // Instances nest whole templates, so a tree can grow deeper than any one file; every walk
+  // over it (building, the content check) recurses.
+  struct Depth {
+    int& d;
+    explicit Depth(int& depth) : d(depth) { ++d; }
+    ~Depth() { --d; }
+  } depth(resolveDepth_);
+  if (resolveDepth_ > kMaxObjectDepth)
+    throw ContentError("content error: " + source + ": objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                       " levels");
   if (node.contains("instance")) {
     if (!node["instance"].is_string()) throw ContentError("content error: " + source + ": \"instance\" must be a template path");
     std::string path = node["instance"].get<std::string>();
@@ -233,11 +243,14 @@ nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::str
     }
     return out;
   }
-  nlohmann::json out = node;
-  if (out.contains("children") && node["children"].is_array()) {
-    nlohmann::json kids = nlohmann::json::array();
-    for (auto& c : node["children"]) kids.push_back(resolveNode(c, source, stack));
-    out["children"] = std::move(kids);
+  // Everything but the children is copied as it is; each child is resolved once, into place
+  // (copying the node whole first would copy every subtree once per level above it).
+  nlohmann::json out = nlohmann::json::object();
+  for (auto it = node.begin(); it != node.end(); ++it)
+    if (it.key() != "children" || !it->is_array()) out[it.key()] = *it;
+  if (auto kids = node.find("children"); kids != node.end() && kids->is_array()) {
+    nlohmann::json& into = out["children"] = nlohmann::json::array();
+    for (auto& c : *kids) into.push_back(resolveNode(c, source, stack));
   }
   return out;
 }

@@ -18,6 +18,8 @@ namespace engine {
 // Marks the root of an expanded "instance" in a resolved tree: object references inside it
 // are relative to it.
 inline constexpr const char* kInstanceKey = "__instance";
+// Object trees, instances expanded, may nest this deep.
+inline constexpr int kMaxObjectDepth = 100;
 
 struct TemplateData {
   std::string path;
@@ -84,6 +86,7 @@ class Resources {
   };
   std::map<std::type_index, LoaderInfo> loaders_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> loaded_;
+  int resolveDepth_ = 0;  // objects being resolved, outermost first
 };
 
 // Applies one override list to a resolved tree. Records merge member by member.

@@ -100,6 +100,17 @@ std::string loadError(const std::map<std::string, std::string>& resources, std::
   return "";
 }
 
+// Template Ui holds an instance of Ui+1, n files deep.
+std::map<std::string, std::string> chainOfInstances(int n) {
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < n; ++i) {
+    const std::string name = "U" + std::to_string(i);
+    const std::string child = i + 1 < n ? R"(, "children": [{"instance": "Units/U)" + std::to_string(i + 1) + R"("}])" : "";
+    files["Units/" + name + ".json"] = templ(R"({"name": ")" + name + "\"" + child + "}");
+  }
+  return files;
+}
+
 ObjectRef copyOf(const std::string& path) { return create(Engine::current().resources().loadTemplate(path)); }
 
 TEST(CoreContent, TestDataLoads) {
@@ -218,6 +229,14 @@ TEST(CoreContent, TemplateAndFileRules) {
       {"instance that is no path",
        {{"Scenes/Main.json", R"({"kind": "scene", "roots": [{"instance": 3}]})"}},
        R"("instance" must be a template path)"},
+      {"a number out of range",
+       {{"Units/Big.json", R"({"kind": "template", "root": {"name": "Big", "position": [1e400, 0, 0]}})"}},
+       "content error: Resources/Units/Big.json: JSON error at line 1, column 59: number overflow parsing '1e400'"},
+      {"arrays nested 100000 deep",
+       {{"Texts/Deep.json", std::string(100000, '[') + std::string(100000, ']')}},
+       "content error: Resources/Texts/Deep.json: JSON error at line 1, column 201: nested deeper than 200 levels"},
+      {"instances nested deeper than a tree may be", chainOfInstances(150),
+       "content error: Resources/Units/U50.json: objects nested deeper than 100 levels"},
       {"scene gravity of the wrong shape",
        {{"Scenes/Main.json", R"({"kind": "scene", "gravity": [0], "roots": []})"}},
        "Resources/Scenes/Main.json: gravity: expected [x, y]"},

@@ -406,6 +406,36 @@ TEST(JsonTest, SyntaxErrorsNameSourceLineAndColumn) {
   }
 }
 
+// What nlohmann would throw without a place, or what would overflow the stack of every walk over
+// the value, is an error at a line and column like any other.
+TEST(JsonTest, NumbersOutOfRangeAndDeepNestingNameThePlace) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string deepest = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
+  struct Case {
+    std::string text;
+    std::string error;  // "" when it reads
+  };
+  const Case cases[] = {
+      {"{\"hp\": 1e400}", "stats.json: JSON error at line 1, column 8: number overflow parsing '1e400'"},
+      {"[\n-1e999]", "stats.json: JSON error at line 2, column 1: number overflow parsing '-1e999'"},
+      {deep, "stats.json: JSON error at line 1, column 201: nested deeper than 200 levels"},
+      {"{\"a\": " + deep.substr(99999, 2) + ", \"b\": [{\"c\": " + std::string(199, '[') + std::string(199, ']') + "}]}",
+       "stats.json: JSON error at line 1, column 220: nested deeper than 200 levels"},
+      {deepest, ""},
+      {"[\"" + std::string(500, '[') + "\\\"\"]", ""},  // brackets in a string are text
+      {"[1e300, 9223372036854775807, 18446744073709551615, -9223372036854775808]", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    try {
+      parseJson(c.text, "stats.json");
+      EXPECT_EQ(c.error, "");
+    } catch (const Failure& e) {
+      EXPECT_EQ(e.what(), c.error);
+    }
+  }
+}
+
 TEST(JsonTest, SyntaxErrorWithoutSourceName) {
   try {
     parseJson("[1,]");
