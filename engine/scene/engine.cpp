@@ -573,10 +573,10 @@ void Engine::commitStore() {
     saveError_.clear();
     return;
   }
-  if (err != saveError_ || realUs_ - saveErrorLoggedUs_ >= kRepeatUs) {
+  if (err != saveError_ || realMicros() - saveErrorLoggedUs_ >= kRepeatUs) {
     log(LogLevel::error, "save failed: " + err + "; the changes are kept and tried again each frame");
     saveError_ = err;
-    saveErrorLoggedUs_ = realUs_;
+    saveErrorLoggedUs_ = realMicros();
   }
 }
 
