@@ -1,2 +1,3 @@
 """Every group of pictures; importing this module registers them all."""
 from . import ui  # noqa: F401
+from . import heroes  # noqa: F401

@@ -1,6 +1,6 @@
 """The picture registry and the motifs several groups share (button plates, glyphs, coins)."""
-from .raster import (Linear, Radial, circle, darker, ellipse, lighter, mix, moved, poly, ring, rrect,
-                     star, stroke, with_alpha)
+from .raster import (Linear, Path, Radial, circle, darker, ellipse, lighter, mix, moved, poly, rect, ring, rrect,
+                     scaled, star, stroke, with_alpha)
 
 INK = '#1e1b2e'  # the outline colour of every picture
 ART = {}  # path -> (draw function, default size in px)
@@ -90,5 +90,36 @@ def sparkle(c, cx, cy, r, colour='#ffffff', alpha=1.0):
     c.fill(star(cx, cy, r, r * 0.22, 4, -90), colour, alpha)
 
 
+def sword(c, x, y, length, angle, blade='#dfe6ee', hilt='#7a4a1e', broken=0.0):
+    """A sword from its pommel at (x, y) pointing along angle (degrees, 0 = up, clockwise)."""
+    with c.at(rot=angle, cx=x, cy=y):
+        tip = y - length
+        if broken:
+            cut = tip + length * broken
+            b = poly((x - 3.4, y - 14), (x + 3.4, y - 14), (x + 3.4, cut + 3), (x + 0.5, cut + 5.5), (x - 1.2, cut),
+                     (x - 3.4, cut + 4))
+        else:
+            cut = tip
+            b = poly((x - 3.4, y - 14), (x + 3.4, y - 14), (x + 3.4, cut + 6), (x, cut), (x - 3.4, cut + 6))
+        c.fill(b, Linear(x - 3, 0, x + 3, 0, [lighter(blade, 0.4), blade, darker(blade, 0.25)]), outline=(INK, 1.5))
+        c.fill(rect(x - 0.6, cut + 7, 1.2, y - 16 - cut - 7), (1, 1, 1, 0.35))
+        c.fill(rrect(x - 10, y - 16, 20, 4.5, 2), '#c9a03a', outline=(INK, 1.4))
+        c.fill(rrect(x - 2.4, y - 12, 4.8, 10, 1.5), hilt, outline=(INK, 1.2))
+        c.fill(circle(x, y - 1, 3.2), '#c9a03a', outline=(INK, 1.2))
+
+
+def shield(c, cx, cy, w, h, colour):
+    s = Path(cx, cy - h / 2)
+    s.quad(cx + w * 0.3, cy - h / 2 + 3, cx + w / 2, cy - h / 2)
+    s.cubic(cx + w / 2, cy + h * 0.1, cx + w * 0.3, cy + h * 0.38, cx, cy + h / 2)
+    s.cubic(cx - w * 0.3, cy + h * 0.38, cx - w / 2, cy + h * 0.1, cx - w / 2, cy - h / 2)
+    s.quad(cx - w * 0.3, cy - h / 2 + 3, cx, cy - h / 2)
+    body = s.shape()
+    c.fill(moved(body, 0, 1.5), with_alpha(INK, 0.3))
+    shaded(c, body, colour, outline=2.0)
+    c.stroke(scaled(body, 0.78, 0.8, cx, cy - h * 0.03)[0], 1.6, lighter(colour, 0.4), closed=True)
+    return body
+
+
 __all__ = ['INK', 'ART', 'art', 'register', 'plate', 'round_plate', 'glyph', 'gold', 'coin', 'shine', 'shaded',
-           'sparkle', 'mix', 'poly', 'stroke', 'darker', 'lighter']
+           'sparkle', 'sword', 'shield', 'mix', 'poly', 'stroke', 'darker', 'lighter']

@@ -2,7 +2,7 @@
 result pictures, the record backgrounds of the eight acts and the price labels."""
 import math
 
-from .kit import INK, art, coin, glyph, gold, plate, register, round_plate, shaded, sparkle
+from .kit import INK, art, coin, glyph, gold, plate, register, shaded, shield, sparkle, sword
 from .raster import (Linear, Path, Radial, circle, darker, digits, ellipse, hole, lighter, line, mirrored, moved,
                      poly, rect, regular, ring, rrect, scaled, star, stroke, turned, with_alpha)
 
@@ -225,37 +225,6 @@ def laurel(c, cx, cy, r, side, leaf=4.6):
         for off in (-35, 35):
             c.fill(moved(turned(ellipse(0, 0, leaf, leaf * 0.42), rot + off * side), x, y), gold(y - 5, y + 5),
                    outline=(INK, 0.9))
-
-
-def sword(c, x, y, length, angle, blade='#dfe6ee', hilt='#7a4a1e', broken=0.0):
-    """A sword from its pommel at (x, y) pointing along angle (degrees, 0 = up, clockwise)."""
-    with c.at(rot=angle, cx=x, cy=y):
-        tip = y - length
-        if broken:
-            cut = tip + length * broken
-            b = poly((x - 3.4, y - 14), (x + 3.4, y - 14), (x + 3.4, cut + 3), (x + 0.5, cut + 5.5), (x - 1.2, cut),
-                     (x - 3.4, cut + 4))
-        else:
-            cut = tip
-            b = poly((x - 3.4, y - 14), (x + 3.4, y - 14), (x + 3.4, cut + 6), (x, cut), (x - 3.4, cut + 6))
-        c.fill(b, Linear(x - 3, 0, x + 3, 0, [lighter(blade, 0.4), blade, darker(blade, 0.25)]), outline=(INK, 1.5))
-        c.fill(rect(x - 0.6, cut + 7, 1.2, y - 16 - cut - 7), (1, 1, 1, 0.35))
-        c.fill(rrect(x - 10, y - 16, 20, 4.5, 2), '#c9a03a', outline=(INK, 1.4))
-        c.fill(rrect(x - 2.4, y - 12, 4.8, 10, 1.5), hilt, outline=(INK, 1.2))
-        c.fill(circle(x, y - 1, 3.2), '#c9a03a', outline=(INK, 1.2))
-
-
-def shield(c, cx, cy, w, h, colour):
-    s = Path(cx, cy - h / 2)
-    s.quad(cx + w * 0.3, cy - h / 2 + 3, cx + w / 2, cy - h / 2)
-    s.cubic(cx + w / 2, cy + h * 0.1, cx + w * 0.3, cy + h * 0.38, cx, cy + h / 2)
-    s.cubic(cx - w * 0.3, cy + h * 0.38, cx - w / 2, cy + h * 0.1, cx - w / 2, cy - h / 2)
-    s.quad(cx - w * 0.3, cy - h / 2 + 3, cx, cy - h / 2)
-    body = s.shape()
-    c.fill(moved(body, 0, 1.5), with_alpha(INK, 0.3))
-    shaded(c, body, colour, outline=2.0)
-    c.stroke(scaled(body, 0.78, 0.8, cx, cy - h * 0.03)[0], 1.6, lighter(colour, 0.4), closed=True)
-    return body
 
 
 @art('UI/Battle/Results/BattleUI_battle_over', (420, 220))
