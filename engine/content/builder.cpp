@@ -110,6 +110,7 @@ static void decodeComponent(Component& c, const ClassInfo& info, const nlohmann:
     if (k == "type" || k == "enabled") continue;
     const FieldInfo* f = info.findField(k);
     if (!f) fieldError(source, objPath, info.name + "." + k + ": unknown field");
+    ctx.field.clear();
     try {
       f->set(&c, v, ctx);
     } catch (const ContentError& e) {
@@ -172,7 +173,10 @@ void Engine::finishBuild(GameObject& root, LoadContext& ctx, std::vector<GameObj
     } else {
       target = root.transform_.find(p.path);
     }
-    if (!target) log(LogLevel::error, "reference to missing object \"" + p.path + "\"", root.ref());
+    if (!target) {
+      log(LogLevel::error, "reference to missing object \"" + p.path + "\"", root.ref());
+      target = ObjectRef::none("no object \"" + p.path + "\" under \"" + root.name_ + "\" when it was built");
+    }
     p.assign(target);
   }
   for (GameObject* o : made) o->built_ = true;

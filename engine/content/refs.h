@@ -24,9 +24,13 @@ class ResourceRef {
   explicit operator bool() const { return data_ != nullptr; }
   const D* tryGet() const { return data_; }
   const D& get() const {
-    if (!data_) throw MissingReference(path_.empty() ? std::string("resource is none") : "resource \"" + path_ + "\" is none");
-    return *data_;
+    if (data_) return *data_;
+    if (!path_.empty()) throw MissingReference("resource \"" + path_ + "\" is none");
+    if (!unsetIn_.empty()) throw MissingReference("resource " + unsetIn_ + " is none: null in the data");
+    throw MissingReference("resource is none");
   }
+  // The field that left it null in the data, for the failure its use causes.
+  void setUnsetIn(std::string field) { unsetIn_ = std::move(field); }
   const D* operator->() const { return &get(); }
   const std::string& path() const { return path_; }
   friend bool operator==(const ResourceRef& a, const ResourceRef& b) { return a.data_ == b.data_; }
@@ -34,6 +38,7 @@ class ResourceRef {
  private:
   const D* data_ = nullptr;
   std::string path_;
+  std::string unsetIn_;
 };
 
 using TemplateRef = ResourceRef<TemplateData>;

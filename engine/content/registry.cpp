@@ -217,7 +217,7 @@ void decodeRecord(const nlohmann::json& j, std::type_index t, void* out, LoadCon
 }
 void decodeObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void(ObjectRef)> assign, std::string componentType) {
   if (j.is_null()) {
-    assign(ObjectRef());
+    assign(ctx.validateOnly || ctx.field.empty() ? ObjectRef() : ObjectRef::none(ctx.field + " is null in the data"));
     return;
   }
   std::string path;

@@ -42,6 +42,7 @@ struct LoadContext {
   GameObject* refBase = nullptr;  // while building
   std::string refBasePath;        // while validating: the instance root's full path
   bool hasRefBase = false;
+  std::string field;  // the field being decoded, e.g. "LevelCreate.m_Level12.enemy1Pref"
 };
 
 // One data field of a component or record. `set` takes a Component* for components, the record itself for records.
@@ -113,6 +114,14 @@ const nlohmann::json& arrayAt(const nlohmann::json& j, std::size_t i);
 [[noreturn]] void typeError(const char* expected, const nlohmann::json& got);
 std::string componentTypeName(std::type_index t);
 
+// Appends to ctx.field for the time of one decode, errors included.
+struct FieldScope {
+  LoadContext& ctx;
+  std::size_t keep;
+  FieldScope(LoadContext& c, const std::string& part) : ctx(c), keep(c.field.size()) { c.field += part; }
+  ~FieldScope() { ctx.field.resize(keep); }
+};
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -147,7 +156,7 @@ void decodeValue(const nlohmann::json& j, T& out, LoadContext& ctx) {
   } else if constexpr (IsRef<T>::value) {
     using C = std::remove_cvref_t<decltype(*std::declval<T>().tryGet())>;
     decodeObjectRef(j, ctx, [&out](ObjectRef r) {
-      out = T();
+      out = r.slot() == 0 ? T(r, 0) : T();  // a none handle keeps why it is none
       if (GameObject* o = r.tryGet())
         if (auto* c = o->template getComponent<C>()) out = c->template ref<C>();
     }, componentTypeName(typeid(C)));
@@ -157,11 +166,15 @@ void decodeValue(const nlohmann::json& j, T& out, LoadContext& ctx) {
     using D = std::remove_cvref_t<decltype(*std::declval<T>().tryGet())>;
     decodeResource(j, typeid(const D*), data, path);
     out = T(static_cast<const D*>(data), path);
+    if (!data) out.setUnsetIn(ctx.field);
   } else if constexpr (IsVector<T>::value) {
     if (!isArray(j)) typeError("a list", j);
     out.clear();
     out.resize(arraySize(j));
-    for (std::size_t i = 0; i < out.size(); ++i) decodeValue(arrayAt(j, i), out[i], ctx);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+      decodeValue(arrayAt(j, i), out[i], ctx);
+    }
   } else {
     decodeRecord(j, typeid(T), &out, ctx);
   }
@@ -206,12 +219,14 @@ class FieldOwnerBuilder {
   template <class M>
   FieldOwnerBuilder& field(const std::string& name, M T::*member) {
     if (fields_->count(name)) throw BadArguments("duplicate field " + owner_ + "." + name);
-    (*fields_)[name] = FieldInfo{name, [member](void* self, const nlohmann::json& j, LoadContext& ctx) {
+    (*fields_)[name] = FieldInfo{name, [member, name, owner = owner_](void* self, const nlohmann::json& j, LoadContext& ctx) {
                                    // Components arrive as Component*: cast through it, since Component
                                    // need not be T's first base. Records arrive as T*.
                                    T* obj;
                                    if constexpr (std::is_base_of_v<Component, T>) obj = static_cast<T*>(static_cast<Component*>(self));
                                    else obj = static_cast<T*>(self);
+                                   // Records nest under the component's field: "LevelCreate.m_Level12.enemy1Pref".
+                                   detail::FieldScope scope(ctx, ctx.field.empty() ? owner + "." + name : "." + name);
                                    detail::decodeValue(j, obj->*member, ctx);
                                  }};
     return *this;

@@ -309,9 +309,10 @@ ObjectRef Engine::find(const std::string& nameOrPath) const {
     while (std::getline(ss, s, '/')) segs.push_back(s);
   }
   if (nameOrPath.find('/') == std::string::npos) segs = {nameOrPath};
-  if (segs.empty()) return {};
+  auto miss = [&] { return ObjectRef::none("no active object \"" + nameOrPath + "\""); };
+  if (segs.empty()) return miss();
   auto it = names_.find(segs.back());
-  if (it == names_.end()) return {};
+  if (it == names_.end()) return miss();
   const GameObject* best = nullptr;
   std::vector<int> bestKey;
   for (const GameObject* o : it->second) {
@@ -333,13 +334,13 @@ ObjectRef Engine::find(const std::string& nameOrPath) const {
       bestKey = std::move(key);
     }
   }
-  return best ? best->ref() : ObjectRef();
+  return best ? best->ref() : miss();
 }
 
 ObjectRef Engine::findWithTag(const std::string& tag) const {
   for (GameObject* o : hierarchy(true))
     if (o->tag_ == tag && !o->sweeping_) return o->ref();
-  return {};
+  return ObjectRef::none("no active object tagged \"" + tag + "\"");
 }
 
 std::vector<ObjectRef> Engine::findAllWithTag(const std::string& tag) const {
@@ -458,6 +459,8 @@ void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list) const {
 }
 
 void Engine::freeObject(GameObject& o) {
+  if (!failuresSeen_.empty())
+    for (auto& c : o.components_) failuresSeen_.erase(c->serial());
   auto& sib = siblingsOf(o);
   sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
   auto it = names_.find(o.name_);
@@ -704,8 +707,15 @@ void Engine::reportFailure(const char* boundary, const Component* c, std::string
                            const char* what) {
   std::string cls = c ? c->className() : std::string("?");
   std::string obj = c && c->owner_ ? c->owner_->name() : std::string("?");
-  failure(std::string("failure in ") + boundary + " " + cls + "." + std::string(method) + " on \"" + obj + "\": " + kind +
-          ": " + what);
+  std::string line = std::string("failure in ") + boundary + " " + cls + "." + std::string(method) + " on \"" + obj +
+                     "\": " + kind + ": " + what;
+  // A component that fails the same way every frame says so once; its object's end forgets it.
+  if (c) {
+    auto& seen = failuresSeen_[c->serial()];
+    if (std::find(seen.begin(), seen.end(), line) != seen.end()) return;
+    seen.push_back(line);
+  }
+  failure(line);
 }
 
 // ---- application -----------------------------------------------------------------------------

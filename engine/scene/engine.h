@@ -246,6 +246,7 @@ class Engine {
   bool finished_ = false;
   int screenW_, screenH_;
   bool unloadingScene_ = false, unloadingAll_ = false;
+  std::unordered_map<uint64_t, std::vector<std::string>> failuresSeen_;  // by component serial
   std::string saveError_;  // the last failed commit's error, until one succeeds
   int64_t saveErrorLoggedUs_ = 0;
   const nlohmann::json* sceneJson_ = nullptr;

@@ -13,17 +13,24 @@ namespace detail {
 GameObject* resolveObject(uint32_t slot, uint32_t gen) noexcept;
 Component* resolveComponent(GameObject* o, uint64_t serial) noexcept;
 [[noreturn]] void throwMissing(const char* what);
+// "<what>: <why>" for a none handle: the reason it was made with, or that its object is gone.
+[[noreturn]] void throwMissingObject(uint32_t slot, uint32_t gen, const char* what);
+// Keeps a reason for a none handle and returns its number (0 once there are too many).
+uint32_t noteMissing(const std::string& why);
 }  // namespace detail
 
 class ObjectRef {
  public:
   ObjectRef() = default;
   ObjectRef(uint32_t slot, uint32_t gen) : slot_(slot), gen_(gen) {}
+  // A none handle that remembers why it is none (a lookup that found nothing, a field left null
+  // in the data), so the failure its use causes names what was missing.
+  static ObjectRef none(const std::string& why) { return ObjectRef(0, detail::noteMissing(why)); }
 
   GameObject* tryGet() const noexcept { return slot_ ? detail::resolveObject(slot_, gen_) : nullptr; }
   GameObject& get() const {
     GameObject* o = tryGet();
-    if (!o) detail::throwMissing("object reference is none");
+    if (!o) detail::throwMissingObject(slot_, gen_, "object reference is none");
     return *o;
   }
   GameObject* operator->() const { return &get(); }
@@ -56,7 +63,7 @@ class Ref {
   }
   T& get() const {
     T* c = tryGet();
-    if (!c) detail::throwMissing("component reference is none");
+    if (!c) detail::throwMissingObject(object_.slot(), object_.generation(), "component reference is none");
     return *c;
   }
   T* operator->() const { return &get(); }

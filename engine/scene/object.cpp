@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/routine/scheduler.h"
 #include "engine/scene/engine.h"
@@ -16,6 +19,33 @@ GameObject* resolveObject(uint32_t slot, uint32_t gen) noexcept {
 }
 Component* resolveComponent(GameObject* o, uint64_t serial) noexcept { return o->componentBySerial(serial); }
 void throwMissing(const char* what) { throw MissingReference(what); }
+
+namespace {
+// Reasons by number; number 0 is "no reason kept". Lookups by name repeat the same few reasons,
+// so the table stays small; it stops growing at a bound all the same.
+std::vector<std::string>& reasons() {
+  static std::vector<std::string> list(1);
+  return list;
+}
+}  // namespace
+
+uint32_t noteMissing(const std::string& why) {
+  static std::unordered_map<std::string, uint32_t> index;
+  if (auto it = index.find(why); it != index.end()) return it->second;
+  constexpr std::size_t kMaxReasons = 1 << 16;
+  auto& list = reasons();
+  if (list.size() >= kMaxReasons) return 0;
+  list.push_back(why);
+  return index[why] = uint32_t(list.size() - 1);
+}
+
+void throwMissingObject(uint32_t slot, uint32_t gen, const char* what) {
+  std::string line = what;
+  if (slot == 0 && gen != 0 && gen < reasons().size()) line += ": " + reasons()[gen];
+  else if (slot != 0 && !resolveObject(slot, gen)) line += ": its object was destroyed";
+  else if (slot != 0) line += ": the component is gone";
+  throw MissingReference(line);
+}
 }  // namespace detail
 
 // ---- Transform -------------------------------------------------------------------------------
