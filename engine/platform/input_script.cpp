@@ -5,9 +5,7 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/scene/engine.h"
 #include "engine/scene/failure.h"
-#include "engine/ui/ui.h"
 
 namespace engine {
 
@@ -21,12 +19,6 @@ bool parseNumber(const std::string& s, double& out) {
     return false;
   }
   return used == s.size() && std::isfinite(out);
-}
-// Seconds to microseconds, saturating: a far-off time never overflows the conversion.
-int64_t toMicros(double seconds) {
-  const double us = seconds * 1e6;
-  constexpr int64_t kFar = std::numeric_limits<int64_t>::max() / 4;
-  return us >= double(kFar) ? kFar : std::llround(us);
 }
 std::string trim(const std::string& s) {
   auto b = s.find_first_not_of(" \t\r");
@@ -94,57 +86,6 @@ std::vector<ScriptAction> parseInputScript(const std::string& text, const std::s
     out.push_back(a);
   }
   return out;
-}
-
-void ScriptPlayer::feed(Engine& e, int64_t R) {
-  uint64_t frame = e.frameNumber() + 1;  // the frame about to run
-  if (stage_ == 1) {  // a tap releases in the frame after its press
-    e.input().push({PointerEvent::release, pos_});
-    stage_ = 0;
-    ++next_;
-    return;
-  }
-  if (stage_ == 2) {
-    const ScriptAction& a = actions_[next_];
-    int64_t end = toMicros(a.t + a.duration);
-    if (R >= end && frame > pressFrame_) {
-      e.input().push({PointerEvent::release, a.b});
-      stage_ = 0;
-      ++next_;
-    } else {
-      double f = a.duration > 0 ? (double(R) / 1e6 - a.t) / a.duration : 1.0;
-      f = std::clamp(f, 0.0, 1.0);
-      e.input().push({PointerEvent::move, {float(a.a.x + (a.b.x - a.a.x) * f), float(a.a.y + (a.b.y - a.a.y) * f)}});
-    }
-    return;
-  }
-  while (next_ < actions_.size()) {
-    const ScriptAction& a = actions_[next_];
-    if (R < toMicros(a.t)) return;
-    if (a.kind == ScriptAction::tapName) {
-      ObjectRef o = e.find(a.name);
-      std::optional<ScreenRect> r;
-      if (o && o->transform().isRect())
-        if (auto* ui = e.module<UiSystem>()) r = ui->screenRect(*o);
-      if (!r) {
-        e.log(LogLevel::error, "input line " + std::to_string(a.line) + ": no active interface object \"" + a.name + "\" to tap");
-        ++next_;
-        continue;
-      }
-      pos_ = r->center();
-    } else if (a.kind == ScriptAction::tapPoint) {
-      pos_ = a.a;
-    } else {
-      pos_ = a.a;
-      e.input().push({PointerEvent::press, pos_});
-      pressFrame_ = frame;
-      stage_ = 2;
-      return;
-    }
-    e.input().push({PointerEvent::press, pos_});
-    stage_ = 1;
-    return;
-  }
 }
 
 }  // namespace engine
