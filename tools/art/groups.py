@@ -1,3 +1,4 @@
 """Every group of pictures; importing this module registers them all."""
 from . import ui  # noqa: F401
 from . import heroes  # noqa: F401
+from . import enemies  # noqa: F401
