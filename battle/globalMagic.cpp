@@ -36,6 +36,12 @@ void record(int32_t num, int32_t& loop1, float& power1, int32_t& loop2, float& p
 
 // ---- creation ------------------------------------------------------------------------------------
 
+globalMagic& globalMagic::onScene(const std::string& purpose) {
+  engine::ObjectRef obj = engine::find("MagicScript");
+  if (!obj) throw engine::MissingReference("no object \"MagicScript\" " + purpose);
+  return obj->require<globalMagic>();
+}
+
 void globalMagic::onAttach() { clearRegistries(); }
 
 void globalMagic::start() {

@@ -44,6 +44,10 @@ class globalMagic : public engine::Component {
   float slow2Power = 0;
   int32_t freezCount = 0;  // the cast count of the last freeze
 
+  // The controller on "MagicScript", looked up at every call (the battle's end or a scene change may
+  // take it away); a missing one is a null-reference failure of the caller, naming `purpose`.
+  static globalMagic& onScene(const std::string& purpose);
+
   // A freshly built controller forgets the units of the previous battle, also before its start.
   void onAttach() override;
   // Battle start: empties both registries and wires the spell buttons when the battle interface

@@ -5,21 +5,13 @@
 #include <vector>
 
 #include "battle/UniqueName.h"
-#include "battle/globalMagic.h"
+#include "battle/unitAttack.h"
 #include "battle/unitMove.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/scene/engine.h"
 #include "engine/services/random.h"
-
-namespace {
-
-void dropFrom(std::vector<engine::ObjectRef>& list, engine::ObjectRef obj) {
-  list.erase(std::remove(list.begin(), list.end(), obj), list.end());
-}
-
-}  // namespace
 
 const std::array<const char*, 4>& summon::skeletonKinds() {
   static const std::array<const char*, 4> kinds = {
@@ -49,12 +41,8 @@ void summon::createSkel() {
   to.line = from.line;
   to.layer = from.layer;
 
-  // The hero goes without its death routine, which is what would take it out of the registry;
-  // until the sweep a spell cast this frame must not reach it.
-  const engine::ObjectRef victim = Enemy;
-  engine::destroy(victim);
-  dropFrom(globalMagic::friendObj, victim);
-  dropFrom(globalMagic::enemyObj, victim);
+  // The hero goes without its death: a fighting Shaman settles its aura first.
+  hero->require<unitAttack>().removeWithoutDeath();
 
   giveUniqueName(skel, skel->tag());
 }

@@ -45,6 +45,7 @@ class unitAttack : public engine::Component {
   int32_t weakNum = 0;
   int32_t berserkAnger = 0;  // 1 while the Berserker's low-health anger is on
   int32_t stunTime = 0;      // whole seconds of stun left
+  bool auraSettled = false;  // its aura has been undone for good (death or removal)
 
   // Creation: icons, hero skill bonuses, current values, health display, a running side aura.
   void start() override;
@@ -76,6 +77,13 @@ class unitAttack : public engine::Component {
   void GiveMoney();
   // Animation event of the death clip: leaves the registry, then the object goes 0.5 s later.
   engine::Routine Death();
+  // Takes the unit off the field without its death (a big spider's victim, a raised hero): its
+  // aura settled and its cycles stopped as at a death, out of its registry at once, and destroyed
+  // at the end of the frame. No coins, no death clip.
+  void removeWithoutDeath();
+  // A fighting aura caster (Shaman, drummers) undoes the aura it holds; once per unit, however
+  // many ways it leaves. Then its spell cycles stop, so nothing is cast that nothing would undo.
+  void settleAura();
   // Bar colour and length for a health ratio.
   struct BarLook {
     float red, green, scale;

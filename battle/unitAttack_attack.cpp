@@ -358,8 +358,25 @@ void handVictim(engine::GameObject& effect, engine::ObjectRef victim) {
   throw engine::MissingReference("raising effect \"" + effect.name() + "\" has no summon with an Enemy");
 }
 
+// A hero already held (its body turned solid) or already dying cannot be seized: the raise would
+// find it gone. A wall stays a target: it takes the blow instead.
+bool seizable(const unitAttack& t) {
+  if (t.CurHealth <= 0) return false;
+  if (t.Stats.unitType == "wall") return true;
+  const auto* box = t.gameObject().getComponent<engine::BoxCollider>();
+  return !box || box->isTrigger;
+}
+
 void seize(unitAttack& u) {
-  engine::ObjectRef targetObj = entryAt(u.enemyList, 0);
+  entryAt(u.enemyList, 0);  // with nobody in reach the frame fails
+  // The first foe in reach that can be seized; with none, the blow is lost.
+  engine::ObjectRef targetObj;
+  for (engine::ObjectRef o : u.enemyList)
+    if (o && seizable(unitOf(o))) {
+      targetObj = o;
+      break;
+    }
+  if (!targetObj) return;
   unitAttack& target = unitOf(targetObj);
   if (target.Stats.unitType == "wall") {
     // A wall cannot be raised: it takes a plain blow through its armour.

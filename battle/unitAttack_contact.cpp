@@ -14,7 +14,6 @@
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/scene/engine.h"
-#include "menu/SkillsMenu.h"
 
 namespace {
 
@@ -28,14 +27,7 @@ bool isOneOf(const std::string& tag, std::initializer_list<const char*> tags) {
   return false;
 }
 
-// Looked up at every call: the battle's end or a scene change may take it away.
-globalMagic& magic() {
-  engine::ObjectRef obj = engine::find("MagicScript");
-  if (!obj) throw engine::MissingReference("no object \"MagicScript\" for a contact aura");
-  return obj->require<globalMagic>();
-}
-
-int32_t shamanLevel(int32_t lvl) { return SkillsMenu::clampSkill(lvl); }
+globalMagic& magic() { return globalMagic::onScene("for a contact aura"); }
 
 void fight(engine::Animator& anim) {
   anim.setBool("StartAttack", true);
@@ -52,34 +44,13 @@ void restartCycle(unitAttack& u) {
   if (auto* c = u.gameObject().getComponent<Cycle>()) c->startCast();
 }
 
-// The Shaman's aura, cast (+1) or undone (-1). The skill levels are read at each call; the
-// undo passes power 1 and loop 0, which the spell controller keeps as the side's last cast.
-void shamanAura(int32_t count) {
-  globalMagic& m = magic();
-  const bool cast = count > 0;
-  const int32_t weak = shamanLevel(SkillsMenu::ShamanWeakSkillLvl);
-  const int32_t speed = shamanLevel(SkillsMenu::ShamanSpeedSkillLvl);
-  const int32_t slow = shamanLevel(SkillsMenu::ShamanSlowSkillLvl);
-  m.angerOn(1, cast ? 2.0f : 1.0f, count, cast ? 1 : 0);
-  if (weak > 0) m.weakOn(2, cast ? 1.0f + 0.2f * float(weak) : 1.0f, count, cast ? 1 : 0);
-  if (speed > 0) m.fastOn(1, cast ? 1.0f + 0.2f * float(speed) : 1.0f, count, cast ? 1 : 0);
-  if (slow > 0) m.slowOn(2, cast ? 1.0f - 0.1f * float(slow) : 1.0f, count, cast ? 1 : 0);
-}
-
-void drumAura(bool big, int32_t count) {
-  globalMagic& m = magic();
-  const bool cast = count > 0;
-  m.angerOn(2, cast ? 2.0f : 1.0f, count, cast ? 1 : 0);
-  if (big) m.fastOn(2, cast ? 2.0f : 1.0f, count, cast ? 1 : 0);
-}
-
 void contactAura(unitAttack& self, unitAttack& foe, bool wasFighting) {
   const std::string& tag = self.gameObject().tag();
   if (tag == "Shaman") {
-    if (!wasFighting) shamanAura(+1);
+    if (!wasFighting) goodCaster::aura(+1);
     stopCycle<goodCaster>(self);
   } else if (tag == "GoblinDrum" || tag == "BigGoblinDrum") {
-    if (!wasFighting) drumAura(tag == "BigGoblinDrum", +1);
+    if (!wasFighting) badCaster::drumAura(tag == "BigGoblinDrum", +1, 2.0f);
     stopCycle<badCaster>(self);
   } else if (tag == "Lich") {
     magic().poisonOff(1);
@@ -93,11 +64,12 @@ void contactEndAura(unitAttack& self, unitAttack& foe, bool stillFighting) {
   const std::string& tag = self.gameObject().tag();
   if (tag == "Shaman") {
     if (stillFighting) return;
-    shamanAura(-1);
+    goodCaster::aura(-1);
     restartCycle<goodCaster>(self);
   } else if (tag == "GoblinDrum" || tag == "BigGoblinDrum") {
     if (stillFighting) return;
-    drumAura(tag == "BigGoblinDrum", -1);
+    // The undo passes power 1, which the spell controller keeps as the side's last cast.
+    badCaster::drumAura(tag == "BigGoblinDrum", -1, 1.0f);
     restartCycle<badCaster>(self);
   } else if (tag == "Lich") {
     magic().poisonOn(1);

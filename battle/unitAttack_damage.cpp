@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "battle/StartBattle.h"
+#include "battle/badCaster.h"
 #include "battle/globalMagic.h"
+#include "battle/goodCaster.h"
 #include "battle/unitAttack.h"
 #include "engine/anim/anim.h"
 #include "engine/audio/audio.h"
@@ -80,27 +82,6 @@ void leaveHealers(const unitAttack& u) {
   forEachHealer(u, [&](unitAttack& healer) { eraseFirst(healer.healList, u.object()); });
 }
 
-// A fighting aura caster's aura goes with it. Only casters in contact (fighting) hold an aura.
-void endAura(unitAttack& u, engine::Animator& anim) {
-  if (!anim.getBool("StartAttack")) return;
-  const std::string& tag = u.gameObject().tag();
-  if (tag != "Shaman" && tag != "BigGoblinDrum" && tag != "GoblinDrum") return;
-  engine::ObjectRef magicObj = engine::find("MagicScript");
-  if (!magicObj) throw engine::MissingReference("no object \"MagicScript\" to end the aura of \"" + u.name() + "\"");
-  globalMagic& magic = magicObj->require<globalMagic>();
-  if (tag == "Shaman") {
-    magic.angerOn(1, 1.0f, -1, 0);
-    if (SkillsMenu::ShamanWeakSkillLvl > 0) magic.weakOn(2, 1.0f, -1, 0);
-    if (SkillsMenu::ShamanSpeedSkillLvl > 0) magic.fastOn(1, 1.0f, -1, 0);
-    if (SkillsMenu::ShamanSlowSkillLvl > 0) magic.slowOn(2, 1.0f, -1, 0);
-  } else if (tag == "BigGoblinDrum") {
-    magic.angerOn(2, 2.0f, -1, 0);
-    magic.fastOn(2, 2.0f, -1, 0);
-  } else {
-    magic.angerOn(2, 2.0f, -1, 0);
-  }
-}
-
 void playChild(const unitAttack& u, const char* path) {
   if (engine::ObjectRef src = u.transform().find(path))
     if (auto* a = src->getComponent<engine::AudioSource>()) a->play();
@@ -126,9 +107,7 @@ void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
       engine::create(small, {at.x + 0.5f, at.y, at.z}, 0.0f);
       engine::create(eng().resources().loadTemplate(kBloodBurst), at, 0.0f);
       attacker->transform().find("sound/kill")->require<engine::AudioSource>().play();
-      // Gone at the end of the frame without its death routine, so it leaves the registry now.
-      engine::destroy(object());
-      leaveRegistry(*this);
+      removeWithoutDeath();
     } else if (gameObject().compareTag("BigSlime")) {
       const engine::TemplateRef small = loadOffspring(kSmallSlime);
       for (int i = 0; i < 10; ++i) {
@@ -147,7 +126,7 @@ void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
     } else {
       playChild(*this, "sound/death");
       if (!anim) anim = &gameObject().require<engine::Animator>();
-      endAura(*this, *anim);
+      settleAura();
       if (iconBool(Freez, "Freez")) {
         clearIconBool(Freez, "Freez");
         anim->setSpeed(1);
@@ -205,6 +184,27 @@ void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
   }
   // Otherwise the unit is already down and nothing changes but the bar.
   redrawHealthBar();
+}
+
+void unitAttack::settleAura() {
+  if (auraSettled) return;
+  auraSettled = true;
+  // Only casters in contact (fighting), or in the cast phase of their cycle, hold an aura.
+  const std::string& tag = gameObject().tag();
+  if (gameObject().require<engine::Animator>().getBool("StartAttack")) {
+    if (tag == "Shaman") goodCaster::aura(-1);
+    else if (tag == "BigGoblinDrum" || tag == "GoblinDrum") badCaster::drumAura(tag == "BigGoblinDrum", -1, 2.0f);
+  }
+  if (auto* c = gameObject().getComponent<goodCaster>()) c->stopAllRoutines();
+  if (auto* c = gameObject().getComponent<badCaster>()) c->stopAllRoutines();
+}
+
+void unitAttack::removeWithoutDeath() {
+  settleAura();
+  // Gone at the end of the frame without its death routine, so it leaves the registry now: a
+  // spell cast later this frame must not reach it.
+  leaveRegistry(*this);
+  engine::destroy(object());
 }
 
 unitAttack::BarLook unitAttack::barLook(float r) {
