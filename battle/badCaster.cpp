@@ -29,13 +29,14 @@ constexpr float kDrumRest = 10.0f;
 constexpr float kWitchRest = 10.0f;
 constexpr float kWitchPose = 1.0f;
 
-//                                         param        cure   cast  walk   rest  busy
-constexpr badCaster::BossCycle kLeshiy = {"StartCast", false, 1.0f, true, 10.0f, 10.0f};
-constexpr badCaster::BossCycle kManticore = {"Roar", false, 11.0f, false, 10.0f, 10.0f};
-constexpr badCaster::BossCycle kLich = {"StartCast", true, 11.0f, false, 10.0f, 10.0f};
-constexpr badCaster::BossCycle kNecromant = {"StartCast", false, 1.0f, true, 30.0f, 30.0f};
+// log line, cast bool, cure first, cast time, walk after it, rest, busy pause
+constexpr badCaster::BossCycle kLeshiy = {"casts a frog rain", "StartCast", false, 1.0f, true, 10.0f, 10.0f};
+constexpr badCaster::BossCycle kManticore = {"roars", "Roar", false, 11.0f, false, 10.0f, 10.0f};
+constexpr badCaster::BossCycle kLich = {"raises the dead", "StartCast", true, 11.0f, false, 10.0f, 10.0f};
+constexpr badCaster::BossCycle kNecromant = {"casts a summons", "StartCast", false, 1.0f, true, 30.0f, 30.0f};
 
 const char* const kWitchColours[] = {"Red", "Green", "Yellow"};
+const char* const kWitchSpells[] = {"the enemies' power x3", "the enemies' haste x3", "the heroes' power /3"};
 
 // The Witch's spell, hosted and defined by the spell controller: the undo 8 s later still comes
 // when the Witch has died or gone meanwhile. None of the three sets a loop flag.
@@ -127,7 +128,7 @@ engine::Routine badCaster::drumCycle(bool big) {
     animator().setBool("Move", false);
     animator().setBool("StartAttack", true);
     drumAura(big, +1, 2.0f);
-    logCast(big ? "drums: anger and haste" : "drums: anger");
+    logCast(big ? "drums: the enemies' anger and haste" : "drums: the enemies' anger");
     co_await engine::wait(big ? 10.0f : 5.0f);
     animator().setBool("Move", true);
     animator().setBool("StartAttack", false);
@@ -152,7 +153,7 @@ engine::Routine badCaster::bossCycle(const BossCycle& c) {
     }
     if (c.curePoison) magic().poisonOff(1);
     animator().setBool(c.param, true);
-    logCast(c.param);
+    logCast(c.logLine);
     co_await engine::wait(c.castTime);
     if (c.walkAfter) {
       animator().setBool("Move", true);
@@ -170,9 +171,9 @@ engine::Routine badCaster::castWitch() {
     if (!dying()) {
       animator().setBool("Move", false);
       numCast = eng().random().rangeInt(1, 4);
-      const char* colour = kWitchColours[std::clamp(numCast, 1, 3) - 1];
-      animator().setBool(colour, true);
-      logCast(colour);
+      const std::size_t spell = std::size_t(std::clamp(numCast, 1, 3) - 1);
+      animator().setBool(kWitchColours[spell], true);
+      logCast(std::string("casts ") + kWitchColours[spell] + ": " + kWitchSpells[spell]);
     }
     co_await engine::wait(kWitchPose);
     engine::Animator& a = animator();
@@ -229,7 +230,7 @@ void badCaster::NecrSummon() {
   const engine::TemplateRef t = eng().resources().loadTemplate(path);
   if (!t) throw engine::MissingReference("no template \"" + path + "\"");
   giveUniqueName(engine::create(t), kind);
-  logCast("summons " + kind);
+  logCast("summons a " + kind);
 }
 
 static engine::AutoRegister reg("battle/badCaster", [](engine::Registry& r) {

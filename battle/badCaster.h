@@ -61,6 +61,7 @@ class badCaster : public engine::Component {
 
   // One cast cycle of the Leshiy, the Manticore, the Lich and the Necromant.
   struct BossCycle {
+    const char* logLine;
     const char* param;  // the bool that starts the cast clip
     bool curePoison;    // the Lich takes the heroes' poison off before it casts
     float castTime;

@@ -43,7 +43,7 @@ engine::Routine goodCaster::CasterAction() {
     anim.setBool("Move", false);
     anim.setBool("StartAttack", true);
     aura(+1);
-    engine::log::info("cast: " + name() + " aura on", object());
+    engine::log::info("cast: " + name() + " casts its aura", object());
     co_await engine::wait(kPhase);
     engine::Animator& after = gameObject().require<engine::Animator>();
     after.setBool("Move", true);

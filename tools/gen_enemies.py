@@ -481,6 +481,189 @@ def build(k):
     write(pre, {'kind': 'template', 'root': root})
 
 
+# ---- casters and props -------------------------------------------------------------------------
+# A pass over what build() wrote: the casters' cycle components and the glow that shows each cast,
+# the Leshiy's frog, the sensors' components, and the Ghost's hidden and shown looks.
+CAST_DIR = 'Animations/Effects/Casts'
+GLOW = CAST_DIR + '/Glow'
+FROG_DIR = 'Animations/Effects/Frog'
+FROG = FROG_DIR + '/Frog'
+# the glow's colour in each cast state: red for anger, green for haste, yellow for weakness, pale blue
+# for the Manticore's stunning roar, the summoners in their own colours
+CAST_GLOW = {'GoblinDrum': {'attack': [1, 0.3, 0.1]}, 'BigGoblinDrum': {'attack': [1, 0.6, 0.1]},
+             'Leshiy': {'Cast': [0.45, 1, 0.3]}, 'Manticore': {'Roar': [0.7, 0.85, 1]},
+             'Lich': {'Cast': [0.3, 1, 0.85]}, 'Necromant': {'Cast': [0.75, 0.25, 1]},
+             'Witch': {'Red': [1, 0.15, 0.1], 'Green': [0.25, 1, 0.25], 'Yellow': [1, 0.9, 0.15]}}
+GHOST_HIDDEN = 0.18  # the alpha of a Ghost that no caster sees
+
+
+def png(path, w, h, pixel):
+    """Writes an RGBA PNG of w x h pixels; pixel(x, y) gives (r, g, b, a) in 0..255."""
+    import struct, zlib
+    rows = b''.join(b'\0' + bytes(c for x in range(w) for c in pixel(x, y)) for y in range(h))
+
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+    full = os.path.join(ROOT, path + '.png')
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) +
+                chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
+
+
+def glow_png():
+    # white, soft-edged: the renderer's tint gives it the cast's colour
+    n = 128
+
+    def px(x, y):
+        r = (((x + 0.5 - n / 2) ** 2 + (y + 0.5 - n / 2) ** 2) ** 0.5) / (n / 2)
+        return (255, 255, 255, int(255 * min(1.0, 1.6 * max(0.0, 1 - r)) ** 1.2))
+    png(GLOW, n, n, px)
+
+
+def frog():
+    """The Leshiy's falling frog: a green body with eyes and legs that kick as it falls."""
+    def ellipse(cx, cy, rx, ry, col):
+        return lambda x, y: col if ((x + 0.5 - cx) / rx) ** 2 + ((y + 0.5 - cy) / ry) ** 2 <= 1 else None
+
+    def sprite(name, w, h, shapes):
+        def px(x, y):
+            for sh in shapes:
+                c = sh(x, y)
+                if c:
+                    return c
+            return (0, 0, 0, 0)
+        png(FROG_DIR + '/' + name, w, h, px)
+        return FROG_DIR + '/' + name
+    green, dark, eye, pupil = (70, 170, 60, 255), (40, 110, 35, 255), (250, 250, 220, 255), (20, 20, 20, 255)
+    body = sprite('frogBody', 40, 30, [ellipse(12, 8, 3, 3, pupil), ellipse(28, 8, 3, 3, pupil),
+                                       ellipse(12, 8, 6, 6, eye), ellipse(28, 8, 6, 6, eye),
+                                       ellipse(20, 19, 17, 10, green), ellipse(20, 21, 14, 8, (120, 200, 90, 255))])
+    legs = sprite('frogLegs', 48, 16, [ellipse(8, 8, 8, 5, dark), ellipse(40, 8, 8, 5, dark)])
+    kicks = {1: 0.3, 2: 0.2, 3: 0.45}  # three falls, each its own kick
+    for i, period in kicks.items():
+        keys = []
+        t = 0.0
+        while t < 1.2:
+            keys += [[round(t, 3), [1.0, 1.0, 1]], [round(t + period / 2, 3), [1.35, 0.6, 1]]]
+            t += period
+        write(FROG_DIR + '/frog_fall_' + str(i), {'kind': 'clip', 'length': 1.2, 'loop': True, 'tracks': [
+            {'object': 'legs', 'property': 'scale', 'keys': keys},
+            {'object': 'body', 'property': 'scale', 'keys': [[0, [1, 1, 1]], [0.6, [1.08 - 0.04 * i, 0.94, 1]], [1.2, [1, 1, 1]]]}],
+            'events': []})
+    write(FROG, {'kind': 'template', 'root': {
+        'name': 'Frog', 'position': [0, 3.2, 0],
+        'components': [
+            {'type': 'Rigidbody', 'bodyType': 'dynamic', 'gravityScale': 1, 'mass': 1, 'angularDrag': 2},
+            # only hero bodies (and healers) read a frog: it falls through everything else
+            {'type': 'BoxCollider', 'size': [0.36, 0.26], 'isTrigger': True, 'category': 0x80, 'mask': 0x4 | 0x40},
+            {'type': 'ClipPlayer', 'playAutomatically': False,
+             'clips': {'frog_fall_%d' % i: FROG_DIR + '/frog_fall_%d' % i for i in kicks}},
+            {'type': 'frogBlow'}],
+        'children': [
+            {'name': 'legs', 'position': [0, -0.08, 0], 'components': [
+                {'type': 'SpriteRenderer', 'sprite': legs, 'sortingLayer': 'Foreground', 'order': 4}]},
+            {'name': 'body', 'components': [{'type': 'SpriteRenderer', 'sprite': body, 'sortingLayer': 'Foreground', 'order': 5}]}]}})
+
+
+def load(path):
+    return json.load(open(os.path.join(ROOT, path + '.json')))
+
+
+def unit_of(root, tag):
+    return next(c for c in root['children'] if c['name'] == tag) if tag in ('Ghost', 'Gargule') else root
+
+
+def casts(k):
+    tag, pre = k['tag'], 'Animations/Bad/' + k['folder'] + '/' + k['tag']
+    tpl = load(pre)
+    unit = unit_of(tpl['root'], tag)
+    anim = load(pre + 'Animator')
+    if tag in CAST_GLOW:
+        comp = {'type': 'badCaster'}
+        if tag == 'Leshiy':
+            comp['frogPref'] = FROG
+        unit['components'].append(comp)
+        S = k['look'][1]
+        G = round(1.6 * S, 3)  # the glow's size, twice that of the body or so
+        unit['children'].insert(0, {'name': 'glow', 'position': [0, round(0.1 * S, 3), 0], 'scale': [G, G, 1],
+                                    'components': [{'type': 'SkinSprite', 'sprite': GLOW, 'color': [1, 1, 1, 0], 'order': 1}]})
+        for st in anim['states']:
+            clip = load(st['clip'])
+            state = st['clip'].rsplit('_', 1)[1]
+            col = CAST_GLOW[tag].get(state)
+            L = clip['length']
+            if col:
+                clip['tracks'] += [
+                    {'object': 'glow', 'property': 'color', 'keys': [[0, col + [0.5]], [round(L / 2, 4), col + [1]], [L, col + [0.7]]]},
+                    {'object': 'glow', 'property': 'scale', 'keys': [[0, r3([0.8 * G, 0.8 * G, 1])], [round(L / 2, 4), r3([1.2 * G, 1.2 * G, 1])],
+                                                                    [L, [G, G, 1]]]}]
+            else:
+                clip['tracks'] += [{'object': 'glow', 'property': 'color', 'keys': [[0, [1, 1, 1, 0]]]}]
+            write(st['clip'], clip)
+    if tag in ('Ghost', 'Gargule'):
+        sensor = next(c for c in tpl['root']['children'] if c['name'] != tag)
+        box = next(c for c in sensor['components'] if c['type'] == 'BoxCollider')
+        if tag == 'Gargule':
+            # it flies at 1.4: the sensor reaches down over every lane
+            box.update({'size': [2.5, 3.4], 'offset': [-1, -1.6]})
+        # a body of its own, so that it also meets static colliders (the player's wall)
+        sensor['components'] = [{'type': 'Rigidbody', 'bodyType': 'dynamic', 'gravityScale': 0, 'fixedRotation': True,
+                                  'allowSleep': True}, box, {'type': 'CasterDetect' if tag == 'Ghost' else 'GarguleLand'}]
+    if tag == 'Ghost':
+        ghost_looks(anim, unit)
+    if tag == 'Gargule':
+        # it walks on while it comes down, beating its wings, and walks on once it stands
+        land = next(st for st in anim['states'] if st['name'] == 'Land')
+        walk = load(pre + '_walk')
+        wings = [[0, [1, 1, 1]], [0.25, [1.1, 0.55, 1]], [0.5, [1, 1, 1]], [0.75, [1.1, 0.55, 1]], [1.0, [1, 1, 1]]]
+        write(land['clip'], dict(walk, tracks=walk['tracks'] + [{'object': 'body/wings', 'property': 'scale', 'keys': wings}]))
+        land['speedParam'] = 'MoveSpeed'
+        for st in anim['states']:
+            if st is not land:
+                clip = load(st['clip'])
+                clip['tracks'].append({'object': 'body/wings', 'property': 'scale', 'keys': [[0, [1, 1, 1]]]})
+                write(st['clip'], clip)
+        back = next(t for t in anim['transitions'] if t['from'] == 'Land')
+        back.update({'to': 'Walk', 'when': {'Land': False, 'StartAttack': False}})
+    write(pre, tpl)
+    write(pre + 'Animator', anim)
+
+
+def ghost_looks(anim, unit):
+    """Walk, Idle and Attack come twice: faint while hidden, whole once "Show" is on."""
+    parts = [(c['name'], c['components'][0]['color']) for c in next(c for c in unit['children'] if c['name'] == 'body')['children']]
+
+    # whole colours: an alpha track alone does not reach a sprite
+    def fade(clip, alpha):
+        clip['tracks'] += [{'object': 'body/' + n, 'property': 'color', 'keys': [[0, tint[:3] + [tint[3] if alpha is None else alpha]]]}
+                           for n, tint in parts]
+    twins = ('Walk', 'Idle', 'Attack')
+    states = []
+    for st in anim['states']:
+        clip = load(st['clip'])
+        fade(clip, GHOST_HIDDEN if st['name'] in twins else None)
+        write(st['clip'], clip)
+        states.append(st)
+        if st['name'] in twins:
+            shown = load(st['clip'])
+            shown['tracks'] = [t for t in shown['tracks'] if not t['object'].startswith('body/') or t['property'] != 'color']
+            fade(shown, None)
+            write(st['clip'] + 'Shown', shown)
+            states.append(dict(st, name=st['name'] + 'Shown', clip=st['clip'] + 'Shown'))
+    trans = []
+    for t in anim['transitions']:
+        if t['to'] not in twins:
+            trans.append(t)
+        elif t['from'] == '*':
+            trans += [dict(t, when=dict(t['when'], Show=False)), dict(t, to=t['to'] + 'Shown', when=dict(t['when'], Show=True))]
+        else:
+            trans += [t, dict(t, **{'from': t['from'] + 'Shown', 'to': t['to'] + 'Shown'})]
+    for n in twins:
+        trans += [{'from': n, 'to': n + 'Shown', 'when': {'Show': True}}, {'from': n + 'Shown', 'to': n, 'when': {'Show': False}}]
+    anim['states'], anim['transitions'] = states, trans
+
+
 MINE = ('Animations/Bad/', 'Sounds/Enemies/')
 
 
@@ -520,7 +703,10 @@ HAVE_UNITMOVE = 'r.component<unitMove>("unitMove")' in open(os.path.join(HERE, '
     if os.path.exists(os.path.join(HERE, '..', 'battle', 'unitMove.cpp')) else False
 
 popups()
+glow_png()
+frog()
 for k in K:
     build(k)
+    casts(k)
 merge_manifest()
 print(len(K), 'enemies,', len(sprites), 'sprites,', len(sounds), 'sounds; unitMove', HAVE_UNITMOVE)

@@ -50,6 +50,7 @@ class Roles {
           const char* role = has(r, "Bomb") ? "grenade" : has(r, "unitShot") ? "shot" : has(r, "magDamage") ? "area" : nullptr;
           if (role) colliders(r, f.path().stem().string(), role);
         }
+    colliders(readTemplate(res / "Animations/Effects/Frog/Frog.json")["root"], "Frog", "frog");
     for (const char* wall : {"LeftWall", "RightWall"}) colliders(readTemplate(res / "Prefabs/Battle" / (std::string(wall) + ".json"))["root"], wall, "wall");
     colliders(readTemplate(res / "Prefabs/Battle/MainScript.json")["root"], "MainScript", "ground");
     const json fieldWalls = readTemplate(res / "Prefabs/Battle/FieldWalls.json");
@@ -94,7 +95,7 @@ class Roles {
 TEST(CollisionContent, EveryRoleIsThere) {
   Roles roles;
   for (const char* r : {"hero body", "hero reach", "healer", "heal range", "enemy body", "enemy reach", "shot", "grenade",
-                        "area", "wall", "ground", "field end"})
+                        "area", "frog", "wall", "ground", "field end"})
     EXPECT_FALSE(roles[r].empty()) << r;
   EXPECT_TRUE(roles["hero other"].empty()) << "a hero collider outside the unit";
 }
@@ -118,6 +119,7 @@ TEST(CollisionContent, WhoMeetsWhom) {
       {"area", "enemy body", true},         {"area", "healer", true},            {"area", "wall", true},
       {"grenade", "ground", true},          {"wall", "enemy reach", true},
       {"wall", "hero reach", true},         {"wall", "enemy body", true},        {"wall", "hero body", true},
+      {"enemy sensor", "wall", true},       {"frog", "hero body", true},         {"frog", "healer", true},
       // what no rule reads
       {"enemy body", "enemy body", false},  {"enemy body", "enemy reach", false}, {"enemy reach", "enemy reach", false},
       {"enemy sensor", "enemy body", false}, {"hero body", "hero body", false},  {"hero body", "hero reach", false},
@@ -125,7 +127,8 @@ TEST(CollisionContent, WhoMeetsWhom) {
       {"heal range", "enemy reach", false}, {"shot", "shot", false},             {"shot", "hero reach", false},
       {"shot", "enemy reach", false},       {"shot", "heal range", false},       {"area", "enemy reach", false},
       {"grenade", "hero body", false},      {"grenade", "enemy body", false},    {"ground", "hero body", false},
-      {"ground", "enemy body", false},      {"ground", "enemy reach", false},
+      {"ground", "enemy body", false},      {"ground", "enemy reach", false},    {"frog", "enemy body", false},
+      {"frog", "hero reach", false},        {"frog", "wall", false},             {"frog", "ground", false},
   };
   for (const Pair& p : table)
     for (const Filter& a : roles[p.a])

@@ -252,4 +252,56 @@ TEST_F(Summon, HeroFateBetweenTheBlowAndTheRaise) {
   }
 }
 
+// A Shaman fighting the Necromant holds its aura on the heroes; raised, it leaves without dying,
+// and its aura goes with it: the heroes' anger and its loop flag are back where they were.
+TEST_F(Summon, ASeizedFightingShamanSettlesItsAura) {
+  ObjectRef knight = hero();
+  ObjectRef shaman = make("Animations/Good/Shaman/Shaman");
+  w.frame();
+  unitAttack& k = knight->require<unitAttack>();
+  shaman->require<unitAttack>().triggerReaction(1, necro);
+  ASSERT_EQ(k.angerNum, 1);
+  globalMagic& magic = engine::find("MagicScript")->require<globalMagic>();
+  ASSERT_EQ(magic.anger1Loop, 1);
+
+  ObjectRef fx = seize(shaman);
+  ASSERT_TRUE(fx);
+  fx->require<engine::ClipPlayer>().stop();
+  ASSERT_TRUE(w.engine().callHandler(fx->require<summon>(), "createSkel", {}, "animation event"));
+  EXPECT_EQ(k.angerNum, 0);
+  EXPECT_EQ(magic.anger1Loop, 0);
+  EXPECT_FALSE(registered(shaman));
+  w.frame();
+  EXPECT_FALSE(shaman);
+  EXPECT_EQ(k.angerNum, 0);
+  EXPECT_TRUE(summonFailures().empty()) << summonFailures().front();
+}
+
+// The blow passes over a hero already held or already dying, to the next foe in reach if there
+// is one: a second raise would find its hero gone.
+TEST_F(Summon, TheBlowPassesOverHeldAndDyingHeroes) {
+  for (const bool dying : {false, true}) {
+    SCOPED_TRACE(dying ? "dying" : "held");
+    ObjectRef first = hero();
+    ObjectRef second = hero();
+    if (dying) first->require<unitAttack>().TakeDamage(first->require<unitAttack>().CurHealth, {});
+    else ASSERT_TRUE(seize(first));
+    const std::size_t before = effects().size();
+    unitAttack& n = necro->require<unitAttack>();
+    n.enemyList = {first};
+    n.HitEnemy();
+    EXPECT_EQ(effects().size(), before) << "nobody else in reach: the blow is lost";
+    n.enemyList = {first, second};
+    n.HitEnemy();
+    ASSERT_EQ(effects().size(), before + 1);
+    EXPECT_EQ(effects().back()->require<summon>().Enemy, second);
+    EXPECT_FALSE(second->require<engine::BoxCollider>().isTrigger);
+    for (ObjectRef e : effects()) engine::destroy(e);
+    engine::destroy(first);
+    engine::destroy(second);
+    w.frame();
+  }
+  EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+}
+
 }  // namespace
