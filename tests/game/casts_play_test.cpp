@@ -15,7 +15,6 @@
 #include "battle/globalMagic.h"
 #include "battle/goodCaster.h"
 #include "battle/unitAttack.h"
-#include "battle/StartBattle.h"
 #include "engine/anim/anim.h"
 #include "engine/content/resources.h"
 #include "engine/physics/physics.h"
@@ -140,8 +139,6 @@ TEST_P(BossLevelPlay, TheBossCastsOnTheHeroesForTwoMinutes) {
   const std::string castLine = std::string("cast: ") + b.boss;
   std::size_t casts = 0;
   for (const std::string& l : w.logs(engine::LogLevel::info)) casts += l.rfind(castLine, 0) == 0;
-  for (const std::string& l : w.traceEvents("analytics")) std::printf("%s\n", l.c_str());
-  std::printf("level %d casts %zu frame %llu heroes %zu coins %d\n", b.level, casts, (unsigned long long)engine::Time::frame(), globalMagic::friendObj.size(), StartBattle::GetCoinsLevel);
   EXPECT_GE(casts, 2u) << b.boss;
   EXPECT_TRUE(effectSeen) << b.shown;
   EXPECT_TRUE(w.failures().empty()) << w.failures().front();
