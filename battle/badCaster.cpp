@@ -35,6 +35,9 @@ constexpr badCaster::BossCycle kManticore = {"roars", "Roar", false, 11.0f, fals
 constexpr badCaster::BossCycle kLich = {"raises the dead", "StartCast", true, 11.0f, false, 10.0f, 10.0f};
 constexpr badCaster::BossCycle kNecromant = {"casts a summons", "StartCast", false, 1.0f, true, 30.0f, 30.0f};
 
+const char* const kNecromantSummons[] = {"Manticore", "WahaKnight", "Leshiy"};
+std::string summonPath(const std::string& kind) { return "Animations/Bad/" + kind + "/" + kind; }
+
 const char* const kWitchColours[] = {"Red", "Green", "Yellow"};
 const char* const kWitchSpells[] = {"the enemies' power x3", "the enemies' haste x3", "the heroes' power /3"};
 
@@ -224,9 +227,8 @@ engine::Routine badCaster::LichSummon() {
 }
 
 void badCaster::NecrSummon() {
-  static const char* const kinds[] = {"Manticore", "WahaKnight", "Leshiy"};
-  const std::string kind = kinds[std::clamp(eng().random().rangeInt(1, 4), 1, 3) - 1];
-  const std::string path = "Animations/Bad/" + kind + "/" + kind;
+  const std::string kind = kNecromantSummons[std::clamp(eng().random().rangeInt(1, 4), 1, 3) - 1];
+  const std::string path = summonPath(kind);
   const engine::TemplateRef t = eng().resources().loadTemplate(path);
   if (!t) throw engine::MissingReference("no template \"" + path + "\"");
   giveUniqueName(engine::create(t), kind);
@@ -252,4 +254,5 @@ static engine::AutoRegister reg("battle/badCaster", [](engine::Registry& r) {
       .handler("LeshiySummon", &badCaster::LeshiySummon)
       .handler("LichSummon", &badCaster::LichSummon)
       .handler("NecrSummon", &badCaster::NecrSummon);
+  for (const char* kind : kNecromantSummons) r.needTemplate(summonPath(kind));
 });

@@ -632,12 +632,10 @@ def casts(k):
 
 def ghost_looks(anim, unit):
     """Walk, Idle and Attack come twice: faint while hidden, whole once "Show" is on."""
-    parts = [(c['name'], c['components'][0]['color']) for c in next(c for c in unit['children'] if c['name'] == 'body')['children']]
+    parts = [(c['name'], c['components'][0]['color'][3]) for c in next(c for c in unit['children'] if c['name'] == 'body')['children']]
 
-    # whole colours: an alpha track alone does not reach a sprite
     def fade(clip, alpha):
-        clip['tracks'] += [{'object': 'body/' + n, 'property': 'color', 'keys': [[0, tint[:3] + [tint[3] if alpha is None else alpha]]]}
-                           for n, tint in parts]
+        clip['tracks'] += [{'object': 'body/' + n, 'property': 'alpha', 'keys': [[0, a if alpha is None else alpha]]} for n, a in parts]
     twins = ('Walk', 'Idle', 'Attack')
     states = []
     for st in anim['states']:
@@ -647,7 +645,7 @@ def ghost_looks(anim, unit):
         states.append(st)
         if st['name'] in twins:
             shown = load(st['clip'])
-            shown['tracks'] = [t for t in shown['tracks'] if not t['object'].startswith('body/') or t['property'] != 'color']
+            shown['tracks'] = [t for t in shown['tracks'] if t['property'] != 'alpha']
             fade(shown, None)
             write(st['clip'] + 'Shown', shown)
             states.append(dict(st, name=st['name'] + 'Shown', clip=st['clip'] + 'Shown'))
