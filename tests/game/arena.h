@@ -52,6 +52,22 @@ inline void writeArenaScenes(std::map<std::string, std::string>& files, nlohmann
   files["Resources/Scenes/Arena.json"] = json({{"kind", "scene"}, {"roots", roots}}).dump();
 }
 
+// One icon template "Units/Icon" for all eight effects: an animator holding the eight on-flags
+// and no clips, for arenas that only count the effects.
+inline void writePlainIcon(std::map<std::string, std::string>& files) {
+  using nlohmann::json;
+  json params = json::array();
+  for (const char* k : {"Anger", "Weak", "Fast", "Slow", "Stun", "Freez", "Poison", "Regen"})
+    params.push_back({{"name", k}, {"type", "bool"}});
+  files["Resources/Units/IconAnim.json"] =
+      json({{"kind", "animator"}, {"parameters", params}, {"entry", "Idle"}, {"states", json::array({{{"name", "Idle"}}})}})
+          .dump();
+  files["Resources/Units/Icon.json"] =
+      json({{"kind", "template"},
+            {"root", {{"name", "Icon"}, {"components", json::array({{{"type", "Animator"}, {"controller", "Units/IconAnim"}}})}}}})
+          .dump();
+}
+
 // The eight status icon templates with their show/hide animators. Returns the unitAttack
 // fields "<Kind>Pref" naming them.
 inline nlohmann::json writeIconTemplates(std::map<std::string, std::string>& files) {

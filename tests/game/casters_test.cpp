@@ -69,9 +69,9 @@ void writeAnimator(std::map<std::string, std::string>& files, const std::string&
 
 struct UnitDef {
   std::string name, tag, side;
-  std::vector<std::pair<std::string, std::string>> casts;  // cast bool, its clip's event
-  json extra = json::array();                              // more components
-  std::vector<std::string> sounds;                         // "sound/<name>" children
+  std::vector<std::pair<std::string, std::string>> casts = {};  // cast bool, its clip's event
+  json extra = json::array();                                   // more components
+  std::vector<std::string> sounds = {};                         // "sound/<name>" children
   float health = kHealth;
 };
 
@@ -85,13 +85,7 @@ World::Options arena() {
   std::map<std::string, std::string> files;
   test_arena::writeArenaScenes(files);
   files["Resources/manifest.json"] = R"({"sounds": {"Units/sound": {"length": 0.5}}})";
-  json iconParams = json::array();
-  for (const char* k : kIcons) iconParams.push_back({{"name", k}, {"type", "bool"}});
-  files["Resources/Units/IconAnim.json"] =
-      dump({{"kind", "animator"}, {"parameters", iconParams}, {"entry", "Idle"}, {"states", json::array({{{"name", "Idle"}}})}});
-  files["Resources/Units/Icon.json"] = dump(
-      {{"kind", "template"},
-       {"root", {{"name", "Icon"}, {"components", json::array({{{"type", "Animator"}, {"controller", "Units/IconAnim"}}})}}}});
+  test_arena::writePlainIcon(files);
 
   // The frog: it falls under gravity onto whatever stands below the sky.
   writeCastClip(files, "Fall", "none");
@@ -122,6 +116,7 @@ World::Options arena() {
       {"Manticore", "Manticore", "bad", {{"Roar", "Stun"}}, json::array({{{"type", "badCaster"}}}), {"cast"}},
       {"Leshiy", "Leshiy", "bad", {{"StartCast", "LeshiySummon"}},
        json::array({{{"type", "badCaster"}, {"frogPref", "Units/Frog"}}}), {"cast", "frog"}},
+      {"Necromant", "Necromant", "bad", {}, json::array({{{"type", "badCaster"}}})},
       {"SkyHero", "Knight", "good", {}, skyBody(), {}, 1000},
       {"SkyEnemy", "Troll", "bad", {}, skyBody(), {}, 1000},
   };
@@ -156,6 +151,9 @@ uint64_t seedFor(int32_t min, int32_t max, int32_t want) {
     if (engine::Random(s).rangeInt(min, max) == want) return s;
 }
 
+// Frames at which a watched value changed, with the value it took.
+using Changes = std::vector<std::pair<int64_t, int32_t>>;
+
 class Casters : public ::testing::Test {
  protected:
   Casters() : w(arena()) {}
@@ -177,9 +175,9 @@ class Casters : public ::testing::Test {
   int64_t now() const { return int64_t(engine::Time::frame()); }
   static void kill(unitAttack& u) { u.TakeDamage(u.CurHealth, ObjectRef()); }
 
-  // Frames since `from` at which `value` changed, with the value it took.
-  std::vector<std::pair<int64_t, int32_t>> watch(int frames, int64_t from, const std::function<int32_t()>& value) {
-    std::vector<std::pair<int64_t, int32_t>> changes;
+  // Runs `frames` frames; the changes of `value`, counted in frames since `from`.
+  Changes watch(int frames, int64_t from, const std::function<int32_t()>& value) {
+    Changes changes;
     int32_t last = value();
     for (int i = 0; i < frames; ++i) {
       w.frame();
@@ -190,8 +188,6 @@ class Casters : public ::testing::Test {
 
   World w;
 };
-
-using Changes = std::vector<std::pair<int64_t, int32_t>>;
 
 // ---- drummers ------------------------------------------------------------------------------------
 
@@ -225,6 +221,43 @@ TEST_F(Casters, DrumAuraWindowsOverAMinute) {
     EXPECT_EQ(aura, c.aura);
     EXPECT_EQ(magic().anger2Loop, ally.angerNum);  // the cast keeps new enemies angry, the undo stops it
     engine::destroy(drum.object());
+    engine::destroy(ally.object());
+    w.frame();
+  }
+  EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+}
+
+// On levels 79 and 80 every caster but the Necromant casts from its creation; elsewhere only the
+// drum does. "stopCor" stops a drum's cycle and no boss's.
+TEST_F(Casters, WhoCastsFromItsCreationAndWhatStopCorStops) {
+  struct Case {
+    int32_t level;
+    const char* caster;
+    bool casts;  // its cycle runs from its creation
+  } cases[] = {{79, "Lich", true},      {80, "Lich", true},   {80, "Necromant", false}, {12, "Lich", false},
+               {12, "GoblinDrum", true}, {80, "BigGoblinDrum", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.caster) + " on level " + std::to_string(c.level));
+    LevelState::StageNum = c.level;
+    globalMagic::clearRegistries();
+    unitAttack& ally = make("Enemy", true);
+    unitAttack& caster = make(c.caster);
+    const std::string tag = c.caster;
+    const bool drum = tag == "GoblinDrum" || tag == "BigGoblinDrum";
+    // A boss casts at once, a drum at its first beat 5 s on.
+    if (!drum) {
+      EXPECT_EQ(anim(caster).getBool("StartCast"), c.casts);
+    }
+    caster.gameObject().require<badCaster>().stopCor();
+    w.frames(320);
+    if (drum) {
+      EXPECT_EQ(ally.angerNum, tag == "GoblinDrum" ? 0 : 1) << "stopCor stops the small drum's \"CasterAction\" only";
+    } else {
+      EXPECT_EQ(bool(engine::find("Skeleton0")), c.casts) << "the summon after the cast";
+    }
+    for (const char* k : kSkeletons)
+      for (ObjectRef o : w.engine().findAllWithTag(k)) engine::destroy(o);
+    engine::destroy(caster.object());
     engine::destroy(ally.object());
     w.frame();
   }
@@ -282,7 +315,9 @@ TEST_F(Casters, WitchSpellsHoldEightSecondsAlsoPastHerDeath) {
     }
     const Changes off = watch(int(castAt + 490 - (now() - t0)), t0, effect);
     EXPECT_EQ(off, (Changes{{castAt + 480, before}}));
-    if (c.killed) EXPECT_FALSE(witchObj);
+    if (c.killed) {
+      EXPECT_FALSE(witchObj);
+    }
     if (witchObj) engine::destroy(witchObj);
     engine::destroy(enemy.object());
     engine::destroy(hero.object());

@@ -45,13 +45,7 @@ World::Options arena() {
   test_arena::writeArenaScenes(files);
   files["Resources/manifest.json"] = "{}";
 
-  json iconParams = json::array();
-  for (const char* k : kIcons) iconParams.push_back({{"name", k}, {"type", "bool"}});
-  files["Resources/Units/IconAnim.json"] =
-      dump({{"kind", "animator"}, {"parameters", iconParams}, {"entry", "Idle"}, {"states", json::array({{{"name", "Idle"}}})}});
-  files["Resources/Units/Icon.json"] = dump(
-      {{"kind", "template"},
-       {"root", {{"name", "Icon"}, {"components", json::array({{{"type", "Animator"}, {"controller", "Units/IconAnim"}}})}}}});
+  test_arena::writePlainIcon(files);
   json unitParams = json::array();
   for (const char* k : {"StartAttack", "Move", "Death", "Victory"}) unitParams.push_back({{"name", k}, {"type", "bool"}});
   files["Resources/Units/UnitAnim.json"] =

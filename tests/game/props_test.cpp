@@ -128,7 +128,7 @@ TEST_F(Props, TheGhostShowsWhileACasterOrThePlayersWallIsNear) {
   w.frames(3);
   EXPECT_EQ(a.stateName().find("Shown"), std::string::npos) << "it enters hidden";
 
-  ObjectRef archer = heroAt("Archer", x - 1.5f);
+  heroAt("Archer", x - 1.5f);
   w.frames(3);
   EXPECT_FALSE(sensor.Detected) << "an archer does not reveal it";
 
