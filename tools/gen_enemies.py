@@ -378,7 +378,7 @@ def build(k):
         pose('Land', 0.6, [(0, (1, 1, 1)), (0.3, (1.05, 0.95, 1)), (0.6, (1, 1, 1))], [], loop=True)
         extra_trans.append({'from': '*', 'to': 'Land', 'when': {'Land': True, 'Death': False}})
     if tag == 'Ghost':
-        # flags only: a state for them would stop the Ghost walking while it is hidden
+        # no state of their own, which would stop the Ghost walking: ghost_looks() gives its states a shown twin
         params += [bool_param('Show'), bool_param('Hide')]
     # The Witch casts while she fights, so her colours come before the attack; the other casts wait
     # for the attack to end, and the landing pose only shows while the Gargule is not walking.
