@@ -10,6 +10,7 @@
 
 #include "battle/CasterDetect.h"
 #include "battle/GarguleLand.h"
+#include "battle/globalMagic.h"
 #include "battle/openDoor.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
@@ -27,10 +28,16 @@ namespace {
 using engine::ObjectRef;
 using engine::testing::World;
 
-// Level 1 brings no wave before its help panel: the field holds only what a test puts there.
+// A level whose waves are stopped and whose first enemy is taken away: the field holds only what
+// a test puts there.
 class Props : public ::testing::Test {
  protected:
-  Props() : w(test_arena::battleScene(1)) { w.frame(); }
+  Props() : w(test_arena::battleScene(12)) {
+    w.frame();
+    engine::broadcast(engine::find("LevelScript"), "stopCor");
+    for (ObjectRef e : globalMagic::enemyObj) engine::destroy(e);
+    w.frame();
+  }
 
   ObjectRef make(const std::string& path) {
     ObjectRef o = w.engine().create(w.engine().resources().loadTemplate(path));
