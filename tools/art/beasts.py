@@ -4,7 +4,7 @@ import math
 
 from .kit import INK, shaded
 from .raster import (Linear, Path, Radial, circle, darker, ellipse, lighter, line, moved, poly, rect, ring, rrect,
-                     scaled, star, stroke, turned, with_alpha)
+                     scaled, stroke, turned, with_alpha)
 
 BONE, OLD_BONE = '#ece4cf', '#d8caa6'
 

@@ -1,13 +1,11 @@
 """Enemy pictures: the 44 bestiary icons "UI/Icons/Enemy/Icons_Enemy_<kind>" (the creature on its
 act's colour), the 16 boss portraits "UI/Icons/icons_Enemy_<name>" (the same creature cut out, for
 dialogs and cutscenes) and the bestiary's frames "UI/Book/…"."""
-import math
-
 from gen_levels import BESTIARY  # the bestiary in number order, one list for all tools
 
 from .beasts import (BONE, bat_wing, blade, eyes, fur_head, glow, helm, horn, insect_wing, ribcage, skull, stick)
-from .kit import INK, art, gold, register, round_plate, shaded, sparkle
-from .raster import (Linear, Path, Radial, circle, darker, ellipse, hole, lighter, line, mirrored, mix, moved, poly,
+from .kit import INK, art, gold, register, round_plate, shaded
+from .raster import (Linear, Path, Radial, circle, darker, ellipse, hole, lighter, line, mirrored, moved, poly,
                      rect, ring, rrect, scaled, star, stroke, turned, with_alpha)
 
 DRAW = {}  # kind -> drawing of the creature in a 100 x 100 box

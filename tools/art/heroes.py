@@ -2,7 +2,7 @@
 (warriors red, archers green, thugs amber, casters blue), told apart by headgear and weapon.
 The battle buttons cover the top and bottom fifth with labels, so faces sit in the middle."""
 from .kit import INK, gold, register, shaded, shield, sword
-from .raster import (Linear, Path, Radial, circle, darker, ellipse, lighter, line, mirrored, moved, poly, rect,
+from .raster import (Linear, Path, Radial, circle, darker, ellipse, lighter, line, poly, rect,
                      ring, rrect, scaled, star, stroke, turned, with_alpha)
 
 SKIN, TAN, DARK_SKIN = '#f2c29b', '#d9a070', '#a86d45'

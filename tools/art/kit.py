@@ -1,6 +1,6 @@
 """The picture registry and the motifs several groups share (button plates, glyphs, coins)."""
-from .raster import (Linear, Path, Radial, circle, darker, ellipse, lighter, mix, moved, poly, rect, ring, rrect,
-                     scaled, star, stroke, with_alpha)
+from .raster import (Linear, Path, circle, darker, ellipse, lighter, moved, poly, rect, ring, rrect, scaled, star,
+                     with_alpha)
 
 INK = '#1e1b2e'  # the outline colour of every picture
 ART = {}  # path -> (draw function, default size in px)
@@ -120,6 +120,3 @@ def shield(c, cx, cy, w, h, colour):
     c.stroke(scaled(body, 0.78, 0.8, cx, cy - h * 0.03)[0], 1.6, lighter(colour, 0.4), closed=True)
     return body
 
-
-__all__ = ['INK', 'ART', 'art', 'register', 'plate', 'round_plate', 'glyph', 'gold', 'coin', 'shine', 'shaded',
-           'sparkle', 'sword', 'shield', 'mix', 'poly', 'stroke', 'darker', 'lighter']

@@ -4,8 +4,8 @@ button: "Skills/UI/buyBut" (costs coins), "pickBut" (bought: tap to choose), "pi
 import math
 
 from .kit import INK, art, coin, glyph, gold, plate, register, sparkle
-from .raster import (Linear, Path, circle, darker, ellipse, lighter, line, moved, poly, rect, ring, rrect, star, stroke,
-                     turned, with_alpha)
+from .raster import (Linear, Path, circle, darker, ellipse, poly, rect, ring, rrect, star, stroke,
+                     turned)
 
 
 def heart(cx=50, cy=46, s=1.0):

@@ -2,7 +2,7 @@
 result pictures, the record backgrounds of the eight acts and the price labels."""
 import math
 
-from .kit import INK, art, coin, glyph, gold, plate, register, shaded, shield, sparkle, sword
+from .kit import INK, art, coin, glyph, gold, plate, register, shield, sparkle, sword
 from .raster import (Linear, Path, Radial, circle, darker, digits, ellipse, hole, lighter, line, mirrored, moved,
                      poly, rect, regular, ring, rrect, scaled, star, stroke, turned, with_alpha)
 
