@@ -65,6 +65,9 @@ void Registry::runResets() const {
 void Registry::runLaunch(const LaunchOptions& o) const {
   for (auto& f : launches_) f(o);
 }
+void Registry::runSceneLoad(const std::string& scene) const {
+  for (auto& f : sceneLoads_) f(scene);
+}
 
 static void addOnce(std::vector<std::string>& list, const std::string& v) {
   if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);

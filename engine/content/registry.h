@@ -320,6 +320,9 @@ class Registry {
   }
   void onReset(std::function<void()> f) { resets_.push_back(std::move(f)); }
   void onLaunch(std::function<void(const LaunchOptions&)> f) { launches_.push_back(std::move(f)); }
+  // At every scene load, the first included: after the old scene is gone, before the new one is
+  // built (so before any of its attach hooks), with the new scene's name.
+  void onSceneLoad(std::function<void(const std::string&)> f) { sceneLoads_.push_back(std::move(f)); }
 
   // What the game needs from its content beyond what the data itself names: resources its code
   // loads by a fixed path, language keys it looks up, and checks of its own over the loaded data.
@@ -343,6 +346,7 @@ class Registry {
   const EnumInfo* findEnum(std::type_index t) const;
   void runResets() const;
   void runLaunch(const LaunchOptions& o) const;
+  void runSceneLoad(const std::string& scene) const;
 
  private:
   std::map<std::string, std::unique_ptr<ClassInfo>> classes_;
@@ -351,6 +355,7 @@ class Registry {
   std::map<std::type_index, std::unique_ptr<EnumInfo>> enums_;
   std::vector<std::function<void()>> resets_;
   std::vector<std::function<void(const LaunchOptions&)>> launches_;
+  std::vector<std::function<void(const std::string&)>> sceneLoads_;
   Needs needs_;
 };
 

@@ -268,7 +268,9 @@ void SceneDrawer::draw(Engine& e) {
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);  // the screen itself is opaque
   SDL_RenderClear(r_);
   batchTex_ = nullptr;
-  drawWorld(e);
+  std::vector<SpriteBase*> world;
+  if (RenderSystem* rs = e.module<RenderSystem>()) world = rs->worldDrawOrder();
+  drawWorld(e, world, false);
   if (UiSystem* ui = e.module<UiSystem>()) {
     for (GameObject* o : ui->drawOrder()) {
       Image* im = o->getComponent<Image>();
@@ -282,19 +284,20 @@ void SceneDrawer::draw(Engine& e) {
       if (tx && tx->enabled()) drawText(*tx, *r, scale);
     }
   }
+  drawWorld(e, world, true);
   flush();
   evict();
 }
 
-void SceneDrawer::drawWorld(Engine& e) {
+void SceneDrawer::drawWorld(Engine& e, const std::vector<SpriteBase*>& order, bool overlay) {
   Camera* cam = Camera::main();
-  RenderSystem* rs = e.module<RenderSystem>();
-  if (!cam || !rs) return;
+  if (!cam) return;
   float upp = cam->unitsPerPixel();
   if (upp <= 0) return;
   Vec3 cp = cam->transform().position();
   float W = float(e.screenWidth()), H = float(e.screenHeight());
-  for (SpriteBase* s : rs->worldDrawOrder()) drawWorldSprite(*s, cp.xy(), upp, W, H);
+  for (SpriteBase* s : order)
+    if ((s->sortingLayerIndex() == kOverlaySortingLayer) == overlay) drawWorldSprite(*s, cp.xy(), upp, W, H);
 }
 
 void SceneDrawer::drawWorldSprite(const SpriteBase& s, Vec2 cam, float upp, float W, float H) {

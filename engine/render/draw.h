@@ -69,7 +69,8 @@ class SceneDrawer {
     int w = 0, h = 0;
   };
 
-  void drawWorld(Engine& e);
+  // The sprites of `order` whose layer is below (overlay false) or on "Overlay" (overlay true).
+  void drawWorld(Engine& e, const std::vector<SpriteBase*>& order, bool overlay);
   void drawWorldSprite(const SpriteBase& s, Vec2 camPos, float upp, float W, float H);
   void drawImage(const Image& im, const ScreenRect& r, float canvasScale);
   void drawText(const Text& t, const ScreenRect& r, float canvasScale);

@@ -20,7 +20,8 @@ void registerSpriteLoader(Resources& r);  // sprite.cpp
 std::optional<int> sortingLayerIndex(const std::string& name) {
   if (name == "Background") return 0;
   if (name == "Default") return 1;
-  if (name == "Foreground") return kSortingLayerCount - 1;
+  if (name == "Foreground") return kForegroundSortingLayer;
+  if (name == "Overlay") return kOverlaySortingLayer;
   // "1".."40" exactly: no sign, no leading zero, no fraction.
   if (name.empty() || name.size() > 2 || name[0] == '0') return std::nullopt;
   int v = 0;
@@ -35,8 +36,9 @@ std::optional<int> sortingLayerIndex(const std::string& name) {
 std::string sortingLayerName(int index) {
   if (index == 0) return "Background";
   if (index == 1) return "Default";
-  if (index == kSortingLayerCount - 1) return "Foreground";
-  if (index >= 2 && index < kSortingLayerCount - 1) return std::to_string(index - 1);
+  if (index == kForegroundSortingLayer) return "Foreground";
+  if (index == kOverlaySortingLayer) return "Overlay";
+  if (index >= 2 && index < kForegroundSortingLayer) return std::to_string(index - 1);
   return "";
 }
 

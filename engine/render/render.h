@@ -17,9 +17,13 @@ namespace engine {
 class Engine;
 class Registry;
 
-// Sorting layers, bottom to top: "Background", "Default", "1" .. "40", "Foreground".
-inline constexpr int kSortingLayerCount = 43;
+// Sorting layers, bottom to top: "Background", "Default", "1" .. "40", "Foreground", "Overlay".
+// The world draws below every canvas, except "Overlay", which draws above them all: a world
+// object shown on an interface page (the bestiary's unit model) sits there.
+inline constexpr int kSortingLayerCount = 44;
 inline constexpr int kDefaultSortingLayer = 1;
+inline constexpr int kForegroundSortingLayer = 42;
+inline constexpr int kOverlaySortingLayer = 43;
 std::optional<int> sortingLayerIndex(const std::string& name);
 std::string sortingLayerName(int index);  // "" when out of range
 

@@ -623,6 +623,7 @@ void Engine::loadSceneNow(const std::string& name) {
     return;
   }
   unloadScene();
+  registry_.runSceneLoad(name);
   sceneName_ = name;
   auto it = std::find(buildList_.begin(), buildList_.end(), name);
   sceneIndex_ = it == buildList_.end() ? -1 : int(it - buildList_.begin());

@@ -270,9 +270,13 @@ class Quitter : public Component {
 };
 class AttachWriter : public Component {
  public:
-  void onAttach() override { Engine::current().store().set("attach", 1); }
+  void onAttach() override;
 };
 std::vector<std::string> g_hooks;
+void AttachWriter::onAttach() {
+  Engine::current().store().set("attach", 1);
+  g_hooks.push_back("attach");
+}
 void registerRunner(Registry& r) {
   r.component<Quitter>("Quitter").field("quit", &Quitter::quit);
   r.component<AttachWriter>("AttachWriter");
@@ -281,6 +285,7 @@ void registerRunner(Registry& r) {
     g_hooks.push_back("launch " + (o.level ? std::to_string(*o.level) : std::string("-")) + " " + o.scene);
     if (o.level && *o.level > 60) throw BadArguments("--level: no level " + std::to_string(*o.level));
   });
+  r.onSceneLoad([](const std::string& scene) { g_hooks.push_back("scene " + scene); });
 }
 
 int runMainWith(std::vector<std::string> args) {
@@ -297,13 +302,17 @@ TEST(CoreRunner, StoreCommittedAtFrameEndsAndAtQuit) {
     std::vector<std::string> extra;
     int lastFrame;
     std::vector<std::pair<std::string, int>> saved;
+    std::vector<std::string> hooks;
   } cases[] = {
-      {"the game quits in frame 3", true, {}, 3, {{"frame2", 2}, {"frame3", 3}, {"attach", 0}}},
+      {"the game quits in frame 3", true, {}, 3, {{"frame2", 2}, {"frame3", 3}, {"attach", 0}},
+       {"reset", "launch - Main", "scene Main"}},
       {"--run-for ends after frame 3; the load's write lands at quit", false, {"--run-for", "0.05"}, 3,
-       {{"frame2", 2}, {"frame3", 3}, {"attach", 1}}},
+       {{"frame2", 2}, {"frame3", 3}, {"attach", 1}},
+       {"reset", "launch - Main", "scene Main", "scene Second", "attach"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    g_hooks.clear();
     TempDir tmp;
     std::string content = tmp / "content";
     fs::create_directories(content + "/Resources/Scenes");
@@ -321,10 +330,12 @@ TEST(CoreRunner, StoreCommittedAtFrameEndsAndAtQuit) {
     EXPECT_EQ(nlohmann::json::parse(trace.back())["frame"], c.lastFrame);
     auto store = Store::open(tmp / "save.db");
     for (auto& [k, v] : c.saved) EXPECT_EQ(store->get(k), v) << k;
+    EXPECT_EQ(g_hooks, c.hooks);
   }
 }
 
-// Reset hooks, then the launch hook with the options; a launch hook may reject them.
+// Reset hooks, then the launch hook with the options (a launch hook may reject them), then the
+// scene hook at each load.
 TEST(CoreRunner, LaunchHooks) {
   TempDir tmp;
   std::string content = tmp / "content";
@@ -336,7 +347,7 @@ TEST(CoreRunner, LaunchHooks) {
   auto args = base;
   args.insert(args.end(), {"--level", "12"});
   EXPECT_EQ(runMainWith(args), 0);
-  EXPECT_EQ(g_hooks, (std::vector<std::string>{"reset", "launch 12 Main"}));
+  EXPECT_EQ(g_hooks, (std::vector<std::string>{"reset", "launch 12 Main", "scene Main"}));
   g_hooks.clear();
   args = base;
   args.insert(args.end(), {"--level", "99"});

@@ -121,6 +121,10 @@ const char* kShotScene = R"({
       "components": [ { "type": "SpriteRenderer", "sprite": "Art/Junk" } ] },
     { "name": "Torn", "position": [3, -3, 0],
       "components": [ { "type": "SkinSprite", "sprite": "Art/Torn" } ] },
+    { "name": "Over", "position": [-1.5, 4, 0],
+      "components": [ { "type": "SpriteRenderer", "sprite": "Art/Red", "sortingLayer": "Overlay" } ] },
+    { "name": "Fore", "position": [-3.5, 4, 0],
+      "components": [ { "type": "SpriteRenderer", "sprite": "Art/Blue", "sortingLayer": "Foreground", "order": 999 } ] },
     { "name": "Canvas",
       "components": [ { "type": "Canvas", "referenceHeight": 360 } ],
       "children": [
@@ -236,6 +240,9 @@ TEST(RenderScreenshot, DrawsWorldThenCanvasAt640x360) {
     }
   EXPECT_GT(white, 100);
   EXPECT_GT(plain, white);  // text, not a filled box
+  // The canvas covers the world up to "Foreground"; "Overlay" draws over the canvas.
+  EXPECT_TRUE(near(pic.at(px(-3.5f, 4)), panelColour)) << show(pic.at(px(-3.5f, 4)));
+  EXPECT_TRUE(near(pic.at(px(-1.5f, 4)), kRed)) << show(pic.at(px(-1.5f, 4)));
 }
 
 TEST(RenderCamera, ScreenAndWorldRoundTrip) {
@@ -280,6 +287,7 @@ TEST(RenderSorting, LayerThenOrderThenHierarchy) {
     return s;
   };
   auto& a = add("A", "Foreground", 0);
+  add("O", "Overlay", -5);
   add("B", "1", 5);
   add("C", "1", -1);
   add("D", "Default", 0);
@@ -293,7 +301,7 @@ TEST(RenderSorting, LayerThenOrderThenHierarchy) {
     for (auto* r : e.module<engine::RenderSystem>()->worldDrawOrder()) s += r->gameObject().name();
     return s;
   };
-  EXPECT_EQ(names(), "FDCBGEA");
+  EXPECT_EQ(names(), "FDCBGEAO");
   EXPECT_TRUE(w.logs(engine::LogLevel::warning).empty());
 
   // Unknown names set by code draw on "Default" and warn once per name.
@@ -302,10 +310,10 @@ TEST(RenderSorting, LayerThenOrderThenHierarchy) {
   a.setSortingLayer("41");
   EXPECT_EQ(a.sortingLayer(), "41");
   EXPECT_EQ(a.sortingLayerIndex(), engine::kDefaultSortingLayer);
-  EXPECT_EQ(names(), "FADCBGE");
+  EXPECT_EQ(names(), "FADCBGEO");
   EXPECT_EQ(w.logs(engine::LogLevel::warning).size(), 2u);
   a.setSortingLayer("20");
-  EXPECT_EQ(names(), "FDCBGAE");
+  EXPECT_EQ(names(), "FDCBGAEO");
 }
 
 TEST(RenderContent, UnknownLayerInDataNamesFileObjectAndField) {
