@@ -468,7 +468,9 @@ void SceneDrawer::drawImage(const Image& im, const ScreenRect& r, float canvasSc
     return;
   }
 
-  if (im.type == "sliced" && st) {
+  const bool sliced = im.type == "sliced" && sd;
+  float xs[4] = {}, ys[4] = {};  // the nine patches' edges, left to right and top to bottom
+  if (sliced) {
     float mult = im.pixelsPerUnitMultiplier > 0 && std::isfinite(im.pixelsPerUnitMultiplier) ? im.pixelsPerUnitMultiplier : 1.0f;
     float s = canvasScale / mult;
     float bl = sd->border.left * s, br = sd->border.right * s, bb = sd->border.bottom * s, bt = sd->border.top * s;
@@ -481,14 +483,27 @@ void SceneDrawer::drawImage(const Image& im, const ScreenRect& r, float canvasSc
       float k = r.h / (bb + bt);
       bb *= k, bt *= k;
     }
-    const float xs[4] = {r.x, r.x + bl, r.x + r.w - br, r.x + r.w};
-    const float ys[4] = {r.y, r.y + bt, r.y + r.h - bb, r.y + r.h};  // top to bottom
+    const float x[4] = {r.x, r.x + bl, r.x + r.w - br, r.x + r.w}, y[4] = {r.y, r.y + bt, r.y + r.h - bb, r.y + r.h};
+    std::copy(x, x + 4, xs);
+    std::copy(y, y + 4, ys);
+  }
+
+  if (sliced && placeholder && !im.fillCenter) {
+    // A frame without its art: its border ring in the placeholder's colour, the middle left open.
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i)
+        if ((i != 1 || j != 1) && xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+          fillRect({xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, c);
+    return;
+  }
+
+  if (sliced && st) {
     float iw = float(st->w), ih = float(st->h);
     const float us[4] = {u0, (float(sd->sliceX) + sd->border.left) / iw, (float(sd->sliceX + sd->width) - sd->border.right) / iw, u1};
     const float vs[4] = {v0, (float(sd->sliceY) + sd->border.top) / ih, (float(sd->sliceY + sd->height) - sd->border.bottom) / ih, v1};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) {
-        if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+        if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0 || (i == 1 && j == 1 && !im.fillCenter)) continue;
         int sx0 = int(std::lround(us[i] * iw)), sx1 = int(std::lround(us[i + 1] * iw));
         int sy0 = int(std::lround(vs[j] * ih)), sy1 = int(std::lround(vs[j + 1] * ih));
         if (sx1 <= sx0 || sy1 <= sy0) continue;

@@ -178,7 +178,8 @@ GameObject* UiSystem::hitTest(Vec2 p) const {
     if (Text* tx = o->getComponent<Text>(); tx && tx->enabled() && tx->raycastTarget) target = true;
     if (!target) continue;
     auto r = screenRect(*o);
-    if (r && r->contains(p)) return o;
+    // A rect with no area (a button scaled to 0 to hide it) takes no press.
+    if (r && r->w > 0 && r->h > 0 && r->contains(p)) return o;
   }
   return nullptr;
 }
@@ -226,6 +227,7 @@ void registerUi(Registry& r) {
       .field("fillClockwise", &Image::fillClockwise)
       .field("fillAmount", &Image::fillAmount_)
       .field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
+      .field("fillCenter", &Image::fillCenter)
       .field("raycastTarget", &Image::raycastTarget);
   r.component<Text>("Text")
       .field("text", &Text::text_)

@@ -41,6 +41,7 @@ class Image : public Component {
   int fillOrigin = 0;
   bool fillClockwise = true;
   float pixelsPerUnitMultiplier = 1;
+  bool fillCenter = true;  // sliced: false leaves the middle patch out (a frame round something)
   bool raycastTarget = true;
 
   float fillAmount() const { return fillAmount_; }

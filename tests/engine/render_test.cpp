@@ -130,6 +130,9 @@ const char* kShotScene = R"({
       "children": [
         { "name": "Gone", "rect": { "anchoredPosition": [0, -150], "sizeDelta": [40, 20] },
           "components": [ { "type": "Image", "color": [1, 0, 1, 1] } ] },
+        { "name": "Frame",
+          "rect": { "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "anchoredPosition": [-10, 10], "sizeDelta": [100, 60] },
+          "components": [ { "type": "Image", "sprite": "Art/Frame", "imageType": "sliced", "fillCenter": false } ] },
         { "name": "Panel",
           "rect": { "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [10, -10], "sizeDelta": [300, 60] },
           "components": [ { "type": "Image", "color": [0.1, 0.2, 0.6, 1] } ],
@@ -149,7 +152,8 @@ TEST(RenderScreenshot, DrawsWorldThenCanvasAt640x360) {
   std::string red = pngBytes(100, 100, kRed);
   World w(options({{"build.json", R"({"scenes": ["Shot"]})"},
                 {"Resources/Scenes/Shot.json", kShotScene},
-                {"Resources/manifest.json", R"({"sprites": {"Art/Ghost": {"size": [200, 100]}}})"},
+                {"Resources/manifest.json",
+                 R"({"sprites": {"Art/Ghost": {"size": [200, 100]}, "Art/Frame": {"size": [64, 64], "border": [8, 8, 8, 8]}}})"},
                 {"Resources/Art/Red.png", red},
                 {"Resources/Art/Blue.png", pngBytes(100, 100, kBlue)},
                 {"Resources/Art/Green.png", pngBytes(400, 20, kGreen)},
@@ -240,6 +244,11 @@ TEST(RenderScreenshot, DrawsWorldThenCanvasAt640x360) {
     }
   EXPECT_GT(white, 100);
   EXPECT_GT(plain, white);  // text, not a filled box
+  // A sliced frame without its art and without its middle: the ring only.
+  auto frame = ui->screenRect(*e.find("Frame"));
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(near(pic.at(int(frame->x + 3), int(frame->y + 30)), expect8(engine::placeholderColorFor("Art/Frame"))));
+  EXPECT_TRUE(near(pic.at(int(frame->x + 50), int(frame->y + 30)), background)) << show(pic.at(int(frame->x + 50), int(frame->y + 30)));
   // The canvas covers the world up to "Foreground"; "Overlay" draws over the canvas.
   EXPECT_TRUE(near(pic.at(px(-3.5f, 4)), panelColour)) << show(pic.at(px(-3.5f, 4)));
   EXPECT_TRUE(near(pic.at(px(-1.5f, 4)), kRed)) << show(pic.at(px(-1.5f, 4)));

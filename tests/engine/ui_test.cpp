@@ -59,6 +59,10 @@ TEST(UiClicks, OnlyTheTopmostTargetTakesTheTapAndPanelsBlock) {
     EXPECT_EQ(back, c.back) << c.at.x;
     EXPECT_EQ(front, c.front) << c.at.x;
   }
+  // Scaled to nothing (a hidden arrow): no longer hit, not even on its pivot.
+  engine::find("Front")->transform().setLocalScale({0, 0, 1});
+  w.tapAt({960, 360});
+  EXPECT_EQ(front, 1);
 }
 
 TEST(UiClicks, OneClickAFrameAndNoneForDeadButtons) {
