@@ -22,6 +22,17 @@ C& needOf(const std::string& name) {
   return need(name).require<C>();
 }
 
+// The object at a path relative to `from` ("a/b"; inactive ones are found too), required.
+inline engine::GameObject& childOf(const engine::GameObject& from, const std::string& path) {
+  engine::ObjectRef o = from.transform().find(path);
+  if (!o) throw engine::MissingReference("\"" + from.name() + "\" has no child \"" + path + "\"");
+  return *o;
+}
+template <class C>
+C& childOf(const engine::GameObject& from, const std::string& path) {
+  return childOf(from, path).require<C>();
+}
+
 // Plays the audio source object of that name ("oggButtonPush", ...).
 void play(const std::string& source);
 // Sets the text of the named text object.

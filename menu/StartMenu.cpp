@@ -334,6 +334,8 @@ void StartMenu::Back() {
     panelBack();
     startRoutine("changeBackBut", 2);
     playCanvas("HideLevels");
+    // An arrow still on its way in would come in over the main screen.
+    engine::broadcast(need("LevelPanel").ref(), "stopArrows");
     const std::string& first = needOf<engine::Text>("1/Text").text();
     if (first != "1") needOf<engine::ClipPlayer>("PrevLevel").play("HideButton");
     if (first != "76") needOf<engine::ClipPlayer>("NextLevel").play("HideButton");
