@@ -4,7 +4,7 @@
 the four page-turn clips of the menu canvas that move its buttons (UI/Menu/Clips/NextLevelsStart,
 NextLevelsEnd, PrevLevelsStart, PrevLevelsEnd), the sixteen boss backgrounds of the map
 (UI/BossesLevel/fon1Boss .. fon16Boss), the three page-turn sounds (Sounds/book) and the manifest
-lines of the level frame and the act sheets (only lines the manifest lacks).
+lines of the level frame and the act sheets.
 
 Layouts are in canvas units of the 720-high menu canvas; the book is 1200 wide, so it fits the
 narrowest screen (1280 units) and stands centred on wider ones.
@@ -12,12 +12,12 @@ Run from anywhere: python3 tools/gen_bestiary.py
 """
 import json
 import os
-import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from gen_menu_sounds import mix, sweep, tone, write  # noqa: E402  (the shared synthesiser)
+from manifest_lines import merge_sprites  # noqa: E402
 
 RES = os.path.join(HERE, "..", "content", "Resources")
 
@@ -206,22 +206,6 @@ for path in SHEETS:
     SPRITES[path] = {"size": [1536, 360], "slices": [[256 * i, 0, 256, 360] for i in range(6)]}
 
 
-def merge_manifest():
-    path = os.path.join(RES, "manifest.json")
-    text_ = open(path).read()
-    have = json.loads(text_).get("sprites", {})
-    lines = ['    %s: %s' % (json.dumps(p), json.dumps(v, separators=(", ", ": "))) for p, v in SPRITES.items() if p not in have]
-    if not lines:
-        return
-    m = re.search(r'"sprites"\s*:\s*\{', text_)
-    if not m:
-        raise SystemExit("manifest has no sprites")
-    empty = text_[m.end():].lstrip().startswith("}")
-    text_ = text_[:m.end()] + "\n" + ",\n".join(lines) + ("" if empty else ",") + text_[m.end():]
-    json.loads(text_)
-    open(path, "w").write(text_)
-
-
 def page_turn(seed, length, f0, f1):
     """A page turning: a rustle of noise rising in pitch, and the soft slap of the page landing."""
     out = sweep(f0, f1, length, volume=0.5, noise=0.92, seed=seed)
@@ -260,7 +244,7 @@ def main():
         dump("UI/BossesLevel/fon%dBoss.json" % n, boss_background(n))
     for n, (seed, length, f0, f1) in enumerate([(31, 0.32, 700, 3200), (37, 0.28, 900, 3600), (41, 0.36, 600, 2800)], 1):
         write(os.path.join(RES, "Sounds", "book", "(138) bookpage_turn%d.wav" % n), page_turn(seed, length, f0, f1))
-    merge_manifest()
+    merge_sprites(SPRITES)
 
 
 if __name__ == "__main__":
