@@ -7,12 +7,25 @@
 
 namespace menu {
 
+engine::GameObject* findIn(engine::GameObject& root, const std::string& name) {
+  for (engine::GameObject* child : root.children()) {
+    if (!child->activeSelf()) continue;
+    if (child->name() == name) return child;
+    if (engine::GameObject* found = findIn(*child, name)) return found;
+  }
+  return nullptr;
+}
+
 void play(const std::string& source) { needOf<engine::AudioSource>(source).play(); }
 
-void setText(const std::string& object, std::string text) { needOf<engine::Text>(object).setText(std::move(text)); }
+void setText(const std::string& object, std::string text) { setText(need(object), std::move(text)); }
 
-void setSprite(const std::string& object, const std::string& spritePath) {
-  needOf<engine::Image>(object).setSprite(engine::loadSprite(spritePath));
+void setSprite(const std::string& object, const std::string& spritePath) { setSprite(need(object), spritePath); }
+
+void setText(engine::GameObject& object, std::string text) { object.require<engine::Text>().setText(std::move(text)); }
+
+void setSprite(engine::GameObject& object, const std::string& spritePath) {
+  object.require<engine::Image>().setSprite(engine::loadSprite(spritePath));
 }
 
 const std::string& text(const std::string& key) { return LocalizationManager::text(key); }
