@@ -39,6 +39,9 @@ void MainShop::Back() {
     engine::broadcast(menu::need("WarriorClassPanel").ref(), "takeArg", engine::ValueList{sendNum, sendCost});
     coins.setParent(skill, false);
   } else {
+    // The shop leaves the canvas first: it is removed only at the end of the frame, and counted
+    // among the canvas's children it would take the coin panel's place before the last one.
+    transform().setParent({}, false);
     coins.setParent(menu::need("Canvas").ref(), false);
     coins.setSiblingIndex(coins.siblingIndex() - 1);
     menu::needOf<SkillsMenu>("WarriorClassPanel").shopBut();

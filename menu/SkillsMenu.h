@@ -205,4 +205,8 @@ class SkillsMenu : public engine::Component {
   engine::GameObject& panelPart(const std::string& name) const;  // an object of the open buy panel
   engine::GameObject* panelPartIfAny(const std::string& name) const;
   void skillIconTapped(int32_t k);
+  // Only the group `kept` stays, centred: the other and the arrow go.
+  void oneLevelShown(const char* gone, const char* kept);
+  // The buy button and the price give way to the message of `key`.
+  void messageInsteadOfBuying(const char* key);
 };

@@ -71,14 +71,17 @@ void SkillsMenu::DestrBuyPanel() {
   engine::destroy(BuyPanel);
 }
 
-void SkillsMenu::Skill1() {
-  if (engine::GameObject* o = panelPartIfAny("BuyIcon1Cont")) engine::destroy(o->ref());
+void SkillsMenu::oneLevelShown(const char* gone, const char* kept) {
+  // Either group may be gone already: an earlier fill of the same panel removed it.
+  if (engine::GameObject* o = panelPartIfAny(gone)) engine::destroy(o->ref());
   if (engine::GameObject* o = panelPartIfAny("ArrIcon")) engine::destroy(o->ref());
-  if (engine::GameObject* o = panelPartIfAny("BuyIcon2Cont")) {
+  if (engine::GameObject* o = panelPartIfAny(kept)) {
     o->transform().setAnchorMin({0.39f, 0.58f});
     o->transform().setAnchorMax({0.61f, 0.85f});
   }
 }
+
+void SkillsMenu::Skill1() { oneLevelShown("BuyIcon1Cont", "BuyIcon2Cont"); }
 
 // ---- the hero buy panel ----------------------------------------------------------------------------
 

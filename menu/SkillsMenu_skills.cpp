@@ -155,25 +155,18 @@ void SkillsMenu::takeArg(const engine::ValueList& tempStorage) {
 }
 
 void SkillsMenu::SkillMax() {
-  if (engine::GameObject* o = panelPartIfAny("BuyIcon2Cont")) engine::destroy(o->ref());
-  if (engine::GameObject* o = panelPartIfAny("ArrIcon")) engine::destroy(o->ref());
-  if (engine::GameObject* o = panelPartIfAny("BuyIcon1Cont")) {
-    o->transform().setAnchorMin({0.39f, 0.58f});
-    o->transform().setAnchorMax({0.61f, 0.85f});
-  }
-  engine::destroy(panelPart("BuyButton").ref());
-  engine::destroy(panelPart("CostPanel").ref());
-  auto& message = panelPart("BuyHiroText").require<engine::Text>();
-  message.setEnabled(true);
-  message.setText(menu::text("skillMax"));
+  oneLevelShown("BuyIcon2Cont", "BuyIcon1Cont");
+  messageInsteadOfBuying("skillMax");
 }
 
-void SkillsMenu::showSkill() {
+void SkillsMenu::showSkill() { messageInsteadOfBuying("needBuyHero"); }
+
+void SkillsMenu::messageInsteadOfBuying(const char* key) {
   engine::destroy(panelPart("BuyButton").ref());
   engine::destroy(panelPart("CostPanel").ref());
   auto& message = panelPart("BuyHiroText").require<engine::Text>();
   message.setEnabled(true);
-  message.setText(menu::text("needBuyHero"));
+  message.setText(menu::text(key));
 }
 
 void SkillsMenu::buySkill(int32_t lvl) {

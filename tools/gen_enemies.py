@@ -6,6 +6,8 @@ find there; nothing else in the manifest is touched). Run from anywhere: python3
 The figures here are the enemy table of docs/balance.md: change both together."""
 import colorsys, json, os, re
 
+from jsonfmt import fmt
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, '..', 'content', 'Resources')
 MANIFEST = os.path.join(ROOT, 'manifest.json')
@@ -17,19 +19,6 @@ def write(path, obj):
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, 'w') as f:
         f.write(fmt(obj, 0) + '\n')
-
-
-def fmt(o, ind):
-    # Compact, still diffable: anything that fits on one line stays there.
-    one = json.dumps(o, ensure_ascii=False, separators=(', ', ': '))
-    if len(one) + 2 * ind <= 130 or not isinstance(o, (dict, list)):
-        return one
-    pad = '  ' * (ind + 1)
-    if isinstance(o, dict):
-        items = [pad + json.dumps(k) + ': ' + fmt(v, ind + 1) for k, v in o.items()]
-        return '{\n' + ',\n'.join(items) + '\n' + '  ' * ind + '}'
-    items = [pad + fmt(v, ind + 1) for v in o]
-    return '[\n' + ',\n'.join(items) + '\n' + '  ' * ind + ']'
 
 
 # Placeholders take their hue from the path and are multiplied by the tint, so each sprite gets a

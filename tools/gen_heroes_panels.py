@@ -6,10 +6,13 @@ are the narrow and the wide screen class of the menu. Run from anywhere:
 python3 tools/gen_heroes_panels.py
 
 Every stat panel (the four overview panels and the three columns) holds the same set: portrait
-"Icon", "TypeText", the three skill icons, "Discription" and five rows of a caption ("Health",
-"AttType", "Attack", "AttSpeed", "RunSpeed") and its value ("HealthText", ...). Words come from the
+"Icon", "TypeText", the three skill icons, "Discription", the attack type ("AttType" over
+"AttTypeText") and four rows of a caption ("Health", "Attack", "AttSpeed", "RunSpeed") and its value
+("HealthText", ...). Words come from the
 code only: every label here is empty until the menu fills it."""
 import json, os
+
+from jsonfmt import fmt
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, '..', 'content', 'Resources', 'Prefabs', 'Skills')
@@ -23,19 +26,6 @@ WINDOW = [0.16, 0.2, 0.33, 0.98]
 COLUMN = [0.13, 0.16, 0.27, 0.94]
 CLASS_COLOURS = {'WarriorPanel': [0.62, 0.22, 0.2, 0.95], 'ArcherPanel': [0.2, 0.48, 0.25, 0.95],
                  'ThugPanel': [0.55, 0.38, 0.16, 0.95], 'WizardPanel': [0.3, 0.26, 0.6, 0.95]}
-
-
-def fmt(o, ind):
-    # Compact, still diffable: anything that fits on one line stays there.
-    one = json.dumps(o, ensure_ascii=False, separators=(', ', ': '))
-    if len(one) + 2 * ind <= 130 or not isinstance(o, (dict, list)):
-        return one
-    pad = '  ' * (ind + 1)
-    if isinstance(o, dict):
-        items = [pad + json.dumps(k) + ': ' + fmt(v, ind + 1) for k, v in o.items()]
-        return '{\n' + ',\n'.join(items) + '\n' + '  ' * ind + '}'
-    items = [pad + fmt(v, ind + 1) for v in o]
-    return '[\n' + ',\n'.join(items) + '\n' + '  ' * ind + ']'
 
 
 def write(name, root):
@@ -87,8 +77,7 @@ BUTTON = {'type': 'Button'}
 # ---- stat panels ----------------------------------------------------------------------------------
 # Heights as fractions of the panel, from the bottom. The columns leave the bottom to "Pick", and
 # on the narrow screen their "Discription" is moved by the code to 0.1..0.9 x 0.45..0.6.
-ROWS = [('Health', 'HealthText'), ('AttType', 'AttTypeText'), ('Attack', 'AttackText'),
-        ('AttSpeed', 'AttSpeedText'), ('RunSpeed', 'RunSpeedText')]
+NUMBERS = [('Health', 'HealthText'), ('Attack', 'AttackText'), ('AttSpeed', 'AttSpeedText'), ('RunSpeed', 'RunSpeedText')]
 
 
 def stat_set(column, wide):
@@ -111,12 +100,16 @@ def stat_set(column, wide):
         comps = [image('Skills/Empty/skill', raycast=column)] + ([BUTTON] if column else [])
         kids.append(node('Skill%dIcon' % (i + 1), rect((0.5, mid), (0.5, mid), ((i - 1) * (size + 22), 0), (size, size)), comps))
     kids.append(node('Discription', band(disc[0], disc[1], dx, 1 - dx), [text(20 if column else 17)]))
-    h = (stats[1] - stats[0]) / len(ROWS)
-    for n, (caption, value) in enumerate(ROWS):
-        y1 = stats[1] - n * h
-        y0 = y1 - h
-        kids.append(node(caption, band(y0, y1, 0.06, 0.5), [text(19 if column else 17, MUTED, 'middleLeft')]))
-        kids.append(node(value, band(y0, y1, 0.46, 0.94), [text(21 if column else 19, GOLD, 'middleRight')]))
+    # The attack type first, its value on a line of its own (some run long), then four numbers.
+    h = (stats[1] - stats[0]) / (len(NUMBERS) + 1.7)
+    small, big = (19, 21) if column else (17, 19)
+    y1 = stats[1]
+    kids.append(node('AttType', band(y1 - 0.7 * h, y1, 0.06, 0.94), [text(small - 2, MUTED, 'lowerLeft')]))
+    kids.append(node('AttTypeText', band(y1 - 1.7 * h, y1 - 0.7 * h, 0.06, 0.94), [text(big, GOLD, 'middleLeft')]))
+    for n, (caption, value) in enumerate(NUMBERS):
+        top = y1 - (1.7 + n) * h
+        kids.append(node(caption, band(top - h, top, 0.06, 0.7), [text(small, MUTED, 'middleLeft')]))
+        kids.append(node(value, band(top - h, top, 0.7, 0.94), [text(big, GOLD, 'middleRight')]))
     return kids
 
 
