@@ -94,8 +94,8 @@ def book_list():
     return template(node("enemyBookList", FULL, [image(DIM), {"type": "BookList"}], [
         book(640),
         *slots,
-        node("enemyBookClose", rect((548, 272), (76, 76)),
-             [image(sprite="UI/Book/BattleUI_book_exit"), {"type": "Button"}]),
+        # Closing the book steps back to the screen under it.
+        node("enemyBookClose", rect((-540, 272), (76, 76)), [image(sprite="UI/Buttons/back"), {"type": "Button"}]),
         node("enemyListBack", rect((-536, -262), (84, 84)), [image(sprite="UI/Menu/prev"), {"type": "Button"}]),
         node("enemyListFront", rect((536, -262), (84, 84)), [image(sprite="UI/Buttons/next"), {"type": "Button"}]),
     ]))
@@ -121,9 +121,9 @@ def book_pick():
         *rows,
         node("enemyDisc", rect((right, 235), (530, 130)), [text(20, INK, "upperLeft")]),
         node("enemyAdvaTitle", rect((right, 140), (530, 48)), [text(30, [0.1, 0.38, 0.14, 1], "middleLeft")]),
-        node("enemyAdvaText", rect((right, 28), (530, 176)), [text(20, INK, "upperLeft")]),
-        node("enemyWeakTitle", rect((right, -90), (530, 48)), [text(30, [0.55, 0.1, 0.07, 1], "middleLeft")]),
-        node("enemyWeakText", rect((right, -205), (530, 176)), [text(20, INK, "upperLeft")]),
+        node("enemyAdvaText", rect((right, 16), (530, 200)), [text(20, INK, "upperLeft")]),
+        node("enemyWeakTitle", rect((right, -112), (530, 48)), [text(30, [0.55, 0.1, 0.07, 1], "middleLeft")]),
+        node("enemyWeakText", rect((right, -225), (530, 170)), [text(20, INK, "upperLeft")]),
     ]))
 
 
