@@ -255,7 +255,9 @@ TEST_F(Attack, CriticalsAndMissesFollowTheirRolls) {
       ASSERT_FLOAT_EQ(blow(a, t), expected) << "blow " << i;
       EXPECT_EQ(popups(a, "Crit"), success && c.crit ? 1 : 0);
       EXPECT_EQ(popups(a, "Miss"), success && !c.crit ? 1 : 0);
-      if (!c.sides) EXPECT_EQ(peek().next(), next.next()) << "no roll is drawn";
+      if (!c.sides) {
+        EXPECT_EQ(peek().next(), next.next()) << "no roll is drawn";
+      }
       (success ? seenSuccess : seenHit) = true;
     }
     EXPECT_TRUE(seenHit);
@@ -520,7 +522,9 @@ TEST_F(Attack, SeizureHoldsTheHeroAndMakesTheRaising) {
   ASSERT_EQ(fx.size(), 1u);
   EXPECT_FLOAT_EQ(fx[0]->transform().localPosition().x, -3);
   EXPECT_FLOAT_EQ(fx[0]->transform().localPosition().y, 0.5f);
-  if (auto* s = fx[0]->getComponent<SummonProbe>()) EXPECT_EQ(s->Enemy, hero.gameObject().ref());
+  if (auto* s = fx[0]->getComponent<SummonProbe>()) {
+    EXPECT_EQ(s->Enemy, hero.gameObject().ref());
+  }
   EXPECT_FLOAT_EQ(hero.CurHealth, kHealth);
   EXPECT_TRUE(w.failures().empty()) << w.failures().front();
 }

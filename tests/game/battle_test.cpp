@@ -53,6 +53,8 @@ TEST(HeadlessBattle, LevelTwelveIsFoughtToAWallsFall) {
   EXPECT_GT(heroes, 0) << "taps bought heroes";
   EXPECT_GT(enemyDeaths, 0) << "enemies died in the fight";
   EXPECT_TRUE(won || lost) << "a wall fell and the panel decided the battle";
-  if (won) EXPECT_TRUE(record) << "a win saves the level's record";
+  if (won) {
+    EXPECT_TRUE(record) << "a win saves the level's record";
+  }
   fs::remove_all(dir);
 }

@@ -429,7 +429,9 @@ TEST_F(Contact, DrumsCastOnTheFirstFoeAndUndoWhenTheLastLeaves) {
     EXPECT_EQ(hero.angerNum, 0) << c.drum;
     EXPECT_EQ(m.anger2Loop, 1) << c.drum;
     EXPECT_EQ(m.fast2Loop, c.haste ? 1 : 0) << c.drum;
-    if (c.haste) EXPECT_EQ(m.fast2Power, 2.0f);
+    if (c.haste) {
+      EXPECT_EQ(m.fast2Power, 2.0f);
+    }
 
     cycle = cyc.startRoutine(idleCycle());
     drum.triggerReaction(1, b.object());
@@ -443,7 +445,9 @@ TEST_F(Contact, DrumsCastOnTheFirstFoeAndUndoWhenTheLastLeaves) {
     EXPECT_EQ(ally.angerNum, 0) << c.drum;
     EXPECT_EQ(m.anger2Loop, 0) << c.drum;
     EXPECT_EQ(m.anger2Power, 1.0f) << c.drum;
-    if (c.haste) EXPECT_EQ(m.fast2Power, 1.0f);
+    if (c.haste) {
+      EXPECT_EQ(m.fast2Power, 1.0f);
+    }
     w.frames(60);
     EXPECT_EQ(ally.fastNum, 0) << c.drum;
   }

@@ -168,7 +168,9 @@ TEST_P(ResultOutcome, PaysSavesOpensAndLeads) {
     // The count-up ends on the new total, also where no record panel shows the old record.
     w.runFor(2.0);
     EXPECT_EQ(textOf(w, "coinsPlayerText"), std::to_string(r.coinsAfter));
-    if (r.purse > 0) EXPECT_EQ(textOf(w, "CoinsText"), "0");
+    if (r.purse > 0) {
+      EXPECT_EQ(textOf(w, "CoinsText"), "0");
+    }
   } else {
     EXPECT_FALSE(w.engine().find("coinsPlayerPanel"));
     EXPECT_FALSE(w.engine().find("resultBankText"));
