@@ -130,7 +130,9 @@ TEST(LevelMap, TappingALevelPlaysItWhenOpenAndBlocksWhenLocked) {
     bool logged = false;
     for (const std::string& l : w.logs(engine::LogLevel::info)) logged = logged || l == "StageNum " + engine::toText(c.level);
     EXPECT_TRUE(logged);
-    if (c.level == 1) EXPECT_EQ(videoScript::clipNum, 1);
+    if (c.level == 1) {
+      EXPECT_EQ(videoScript::clipNum, 1);
+    }
   }
 }
 
