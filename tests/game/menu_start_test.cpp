@@ -331,6 +331,22 @@ TEST(MenuScreens, OpeningTheHeroesScreenRemovesTheHint) {
   EXPECT_EQ(menuOf(w).showScreen, 3);
 }
 
+TEST(MenuScreens, TheHintLeavesWithTheMainScreenForTheLevelMap) {
+  SaveFile save({{"CoinsSave", 800}, {"StageOpen", 3}});
+  World w(shipped(save));
+  w.frame();
+  ObjectRef hint = menuOf(w).skillHelp;
+  ASSERT_TRUE(hint);
+  const float home = hint->transform().anchoredPosition().x;
+  menuOf(w).Levels();
+  w.runFor(0.6);
+  EXPECT_LT(hint->transform().anchoredPosition().x, home - 1500);  // off the screen with the main screen
+  w.runFor(2.0);
+  menuOf(w).Back();
+  w.runFor(0.6);
+  EXPECT_FLOAT_EQ(hint->transform().anchoredPosition().x, home);
+}
+
 // ---- launches --------------------------------------------------------------------------------------
 
 TEST(MenuLaunch, StartPlaysTheIntroBeforeLevelOneAndTheBattleOtherwise) {
