@@ -25,12 +25,7 @@ engine::Engine& eng() { return engine::Engine::current(); }
 
 void event(const std::string& name) { eng().analytics().event(name); }
 
-// A required object: a missing one ends the calling step with a null-reference failure.
-engine::GameObject& need(const std::string& name) {
-  engine::ObjectRef o = engine::find(name);
-  if (!o) throw engine::MissingReference("no active object \"" + name + "\"");
-  return *o;
-}
+using engine::need;
 
 void playOptional(const char* name) {
   if (engine::ObjectRef o = engine::find(name)) o->require<engine::AudioSource>().play();

@@ -21,11 +21,7 @@
 
 namespace {
 
-engine::GameObject& need(const std::string& name) {
-  engine::ObjectRef o = engine::find(name);
-  if (!o) throw engine::MissingReference("no active object \"" + name + "\"");
-  return *o;
-}
+using engine::need;
 
 constexpr badTest::LevelButton kLevels[] = {
     {"lev1But", "Create1Level", "ForestPref", &badTest::ForestPref, "Sounds/levels/Forest"},

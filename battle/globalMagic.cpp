@@ -14,12 +14,7 @@
 
 namespace {
 
-// A required object: a missing one ends the calling step with a null-reference failure.
-engine::GameObject& need(const std::string& name) {
-  engine::ObjectRef o = engine::find(name);
-  if (!o) throw engine::MissingReference("no active object \"" + name + "\"");
-  return *o;
-}
+using engine::need;
 
 // The side's pair of record fields: the "1" pair for the heroes, the "2" pair for anyone else.
 void record(int32_t num, int32_t& loop1, float& power1, int32_t& loop2, float& power2, int32_t loop, float power) {

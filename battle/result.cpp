@@ -26,11 +26,7 @@ namespace {
 
 engine::Engine& eng() { return engine::Engine::current(); }
 
-engine::GameObject& need(const std::string& name) {
-  engine::ObjectRef o = engine::find(name);
-  if (!o) throw engine::MissingReference("no active object \"" + name + "\"");
-  return *o;
-}
+using engine::need;
 
 // Without a text table (a battle started without the menu) the panel still pays and saves, so a
 // missing manager costs the words only: the key is shown in their place.

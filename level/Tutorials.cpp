@@ -65,11 +65,7 @@ const std::array<Tutorial, kTutorials> kLevels = {{
     {kLocks3, &LevelCreate::Help3Pref, kTexts3, nullptr},
 }};
 
-engine::GameObject& need(const std::string& name) {
-  engine::ObjectRef o = engine::find(name);
-  if (!o) throw engine::MissingReference("no active object \"" + name + "\"");
-  return *o;
-}
+using engine::need;
 
 // The first object of that name in the panel's tree, the root included.
 engine::GameObject* findInPanel(engine::GameObject& o, const std::string& name) {

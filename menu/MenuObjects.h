@@ -9,12 +9,7 @@
 
 namespace menu {
 
-// The active object of that name (or "A/B" path); a missing one is a null-reference failure.
-inline engine::GameObject& need(const std::string& name) {
-  engine::ObjectRef o = engine::find(name);
-  if (!o) throw engine::MissingReference("no active object \"" + name + "\"");
-  return *o;
-}
+using engine::need;
 
 // The component C of the named object, required.
 template <class C>

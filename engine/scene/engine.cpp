@@ -751,6 +751,11 @@ bool Engine::openLink(const std::string& url) {
 // ---- free functions --------------------------------------------------------------------------
 
 ObjectRef find(const std::string& name) { return Engine::current().find(name); }
+GameObject& need(const std::string& name) {
+  ObjectRef o = find(name);
+  if (!o) throw MissingReference("no active object \"" + name + "\"");
+  return *o;
+}
 ObjectRef findWithTag(const std::string& tag) { return Engine::current().findWithTag(tag); }
 std::vector<ObjectRef> findAllWithTag(const std::string& tag) { return Engine::current().findAllWithTag(tag); }
 ObjectRef create(const TemplateRef& t) { return Engine::current().create(t); }

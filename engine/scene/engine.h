@@ -254,6 +254,9 @@ class Engine {
 
 // Free functions for game code; they forward to the current engine.
 ObjectRef find(const std::string& name);
+// The active object of that name or path, which the caller cannot do without: a missing one is a
+// null-reference failure naming it, which ends the calling step.
+GameObject& need(const std::string& name);
 ObjectRef findWithTag(const std::string& tag);
 std::vector<ObjectRef> findAllWithTag(const std::string& tag);
 ObjectRef create(const TemplateRef& t);
