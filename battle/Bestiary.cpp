@@ -1,52 +1,48 @@
 #include "battle/Bestiary.h"
 
+#include <set>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+// content/bestiary.json as it was at configure time (build/…/BestiaryData.cpp).
+extern const char* const kBestiaryJson;
+
+std::array<Bestiary::Kind, Bestiary::kCount> Bestiary::parse(const std::string& text) {
+  auto bad = [](const std::string& what) { return std::runtime_error("content/bestiary.json: " + what); };
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw bad(e.what());
+  }
+  if (!j.is_object() || !j.contains("kinds") || !j["kinds"].is_array()) throw bad("expected {\"kinds\": [...]}");
+  const nlohmann::json& rows = j["kinds"];
+  if (rows.size() != std::size_t(kCount))
+    throw bad("holds " + std::to_string(rows.size()) + " kinds, the bestiary numbers " + std::to_string(kCount));
+  std::array<Kind, kCount> out;
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const nlohmann::json& r = rows[i];
+    const std::string where = "kind " + std::to_string(i + 1);
+    if (!r.is_object() || !r.contains("tag") || !r["tag"].is_string() || r["tag"].get<std::string>().empty())
+      throw bad(where + ": needs a \"tag\"");
+    Kind& k = out[i];
+    k.number = int32_t(i + 1);
+    k.tag = r["tag"].get<std::string>();
+    if (!seen.insert(k.tag).second) throw bad(where + ": \"" + k.tag + "\" is numbered twice");
+    k.big = r.value("boss", false);
+    if (k.big != r.contains("line")) throw bad(where + " \"" + k.tag + "\": a boss, and only a boss, has a ground \"line\"");
+    if (k.big) {
+      if (!r["line"].is_number()) throw bad(where + " \"" + k.tag + "\": \"line\" must be a number");
+      k.bigLine = r["line"].get<float>();
+    }
+  }
+  return out;
+}
+
 const std::array<Bestiary::Kind, Bestiary::kCount>& Bestiary::kinds() {
-  static const std::array<Kind, kCount> table = {{
-      {1, "SkeletonForest", false, 0},
-      {2, "Warg", false, 0},
-      {3, "BigSkeletonForest", true, -0.26f},
-      {4, "Troll", false, 0},
-      {5, "GoblinSlingshot", false, 0},
-      {6, "Pigmy", false, 0},
-      {7, "Ent", true, -0.79f},
-      {8, "SkeletonCrossbow", false, 0},
-      {9, "Dog", false, 0},
-      {10, "GoblinDrum", false, 0},
-      {11, "Jester", false, 0},
-      {12, "KnightDark", false, 0},
-      {13, "BigKnightDark", true, -0.35f},
-      {14, "Ghost", true, -0.77f},
-      {15, "Spider", false, 0},
-      {16, "Spriggan", false, 0},
-      {17, "Werewolf", false, 0},
-      {18, "Slender", false, 0},
-      {19, "BigSpider", true, 0.24f},  // the one line above every lane
-      {20, "Witch", true, -0.47f},
-      {21, "SkeletonSwamp", false, 0},
-      {22, "Lizard", false, 0},
-      {23, "Slime", false, 0},
-      {24, "Dragonfly", false, 0},
-      {25, "BigSlime", true, -0.26f},
-      {26, "Leshiy", true, -0.61f},
-      {27, "SkeletonWasteland", false, 0},
-      {28, "Centaur", false, 0},
-      {29, "Dragonflyred", false, 0},
-      {30, "Rockgolem", false, 0},
-      {31, "BigGoblinDrum", true, -0.39f},
-      {32, "Manticore", true, -0.56f},
-      {33, "Gargule", false, 0},
-      {34, "Puge", false, 0},
-      {35, "SmallGhost", false, 0},
-      {36, "BigPuge", true, -0.26f},
-      {37, "Lich", true, -0.61f},
-      {38, "SkeletonKamikadze", false, 0},
-      {39, "Manfly", false, 0},
-      {40, "Balista", false, 0},
-      {41, "BigSkeletonKamikadze", true, -0.26f},
-      {42, "WahaKnight", true, -0.64f},
-      {43, "BigBalista", true, -0.26f},
-      {44, "Necromant", true, -0.79f},
-  }};
+  static const std::array<Kind, kCount> table = parse(kBestiaryJson);
   return table;
 }
 

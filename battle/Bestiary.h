@@ -1,7 +1,11 @@
 #pragma once
 // The one numbering of the enemy kinds, 1..44, by tag. The battle counts the kinds met by it and
-// the menu's bestiary lists and describes them by it. The 16 big kinds also have their own ground
-// line; the small spiders and slimes, heroes and walls have no number.
+// the menu's bestiary lists and describes them by it. The 16 big kinds are the bosses, level 5k
+// fighting the k-th of them, and each has its own ground line; the small spiders and slimes,
+// heroes and walls have no number.
+//
+// The table is content/bestiary.json, which tools/gen_levels.py reads too. The build compiles it
+// in (CMake configures again when it changes), since the game's registration already needs it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -11,10 +15,10 @@ struct Bestiary {
   static constexpr int32_t kCount = 44;
 
   struct Kind {
-    int32_t number;
-    const char* tag;
-    bool big;        // a boss: takes lane 20, depth 9, its own ground line
-    float bigLine;   // that ground line; 0 for the others
+    int32_t number = 0;
+    std::string tag;
+    bool big = false;     // a boss: takes lane 20, depth 9, its own ground line
+    float bigLine = 0;    // that ground line; 0 for the others
   };
 
   // Index i holds number i + 1.
@@ -26,4 +30,8 @@ struct Bestiary {
   static std::string tagOf(int32_t number);
   // The fixed ground line of a big kind; none for every other tag.
   static std::optional<float> bigLine(const std::string& tag);
+
+  // Reads the table from the JSON text of content/bestiary.json; throws std::runtime_error
+  // naming what is wrong. Exposed for its test.
+  static std::array<Kind, kCount> parse(const std::string& json);
 };

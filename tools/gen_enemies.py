@@ -71,9 +71,12 @@ def kind(num, tag, att, utype, health, power, agility, speed, money, look, folde
                   agility=agility, speed=speed, money=money, look=look, **kw))
 
 
-BOSSES = {3, 7, 13, 14, 19, 20, 25, 26, 31, 32, 36, 37, 41, 42, 43, 44}
-GROUND = {3: -0.26, 7: -0.79, 13: -0.35, 14: -0.77, 19: 0.24, 20: -0.47, 25: -0.26, 26: -0.61, 31: -0.39,
-          32: -0.56, 36: -0.26, 37: -0.61, 41: -0.26, 42: -0.64, 43: -0.26, 44: -0.79}
+# The numbering, the bosses and their ground lines come from content/bestiary.json (the game
+# compiles in the same file); the rows below must carry the same numbers.
+with open(os.path.join(HERE, '..', 'content', 'bestiary.json')) as _f:
+    ORDER = json.load(_f)['kinds']
+BOSSES = {i + 1 for i, k in enumerate(ORDER) if k.get('boss')}
+GROUND = {i + 1: k['line'] for i, k in enumerate(ORDER) if k.get('boss')}
 
 # looks: (shape, scale, main colour, second colour)
 BONE, DARK = [0.92, 0.9, 0.8, 1], [0.2, 0.2, 0.25, 1]
@@ -689,6 +692,10 @@ def merge_manifest():
 HAVE_UNITMOVE = 'r.component<unitMove>("unitMove")' in open(os.path.join(HERE, '..', 'battle', 'unitMove.cpp')).read() \
     if os.path.exists(os.path.join(HERE, '..', 'battle', 'unitMove.cpp')) else False
 
+for k in K:
+    if k['num']:
+        assert ORDER[k['num'] - 1]['tag'] == k['tag'], ('bestiary number %d is %s in content/bestiary.json, not %s'
+                                                       % (k['num'], ORDER[k['num'] - 1]['tag'], k['tag']))
 popups()
 glow_png()
 frog()

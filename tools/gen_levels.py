@@ -7,25 +7,17 @@ Run from the repository root: python3 tools/gen_levels.py
 import json
 import os
 
-# The bestiary, in number order (1..44).
-BESTIARY = [
-    "SkeletonForest", "Warg", "BigSkeletonForest", "Troll", "GoblinSlingshot", "Pigmy", "Ent",
-    "SkeletonCrossbow", "Dog", "GoblinDrum", "Jester", "KnightDark", "BigKnightDark", "Ghost",
-    "Spider", "Spriggan", "Werewolf", "Slender", "BigSpider", "Witch",
-    "SkeletonSwamp", "Lizard", "Slime", "Dragonfly", "BigSlime", "Leshiy",
-    "SkeletonWasteland", "Centaur", "Dragonflyred", "Rockgolem", "BigGoblinDrum", "Manticore",
-    "Gargule", "Puge", "SmallGhost", "BigPuge", "Lich",
-    "SkeletonKamikadze", "Manfly", "Balista", "BigSkeletonKamikadze", "WahaKnight",
-    "BigBalista", "Necromant",
-]
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+# The bestiary in number order (1..44) and its bosses, the boss of level 5k being the k-th: the
+# game compiles in the same file.
+with open(os.path.join(ROOT, "content", "bestiary.json"), encoding="utf-8") as _f:
+    _KINDS = json.load(_f)["kinds"]
+BESTIARY = [k["tag"] for k in _KINDS]
 NUMBER = {tag: i + 1 for i, tag in enumerate(BESTIARY)}
-# Boss of level 5, 10, ..., 80, in bestiary order.
-BOSSES = ["BigSkeletonForest", "Ent", "BigKnightDark", "Ghost", "BigSpider", "Witch", "BigSlime", "Leshiy",
-          "BigGoblinDrum", "Manticore", "BigPuge", "Lich", "BigSkeletonKamikadze", "WahaKnight",
-          "BigBalista", "Necromant"]
+BOSSES = [k["tag"] for k in _KINDS if k.get("boss")]
+assert len(BESTIARY) == 44 and len(BOSSES) == 16, "content/bestiary.json: 44 kinds, 16 of them bosses"
 BOSS_SET = set(BOSSES)
 LEVELS = 80
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SLOTS = 10
 
 

@@ -237,6 +237,8 @@ std::vector<std::string> expectedKeys() {
   for (const char* hero : {"warrior", "knight", "rogue", "monk", "archer", "ranger", "sniper", "grenader", "thug",
                            "berserker", "paladin", "goon", "caster", "priest", "warlock", "shaman"})
     for (const char* suffix : {"", "Disc", "Type"}) keys.push_back(std::string(hero) + suffix);
+  // The kind names typed out on purpose, apart from the game's table: the keys must not follow a
+  // slip in it.
   for (const char* kind :
        {"SkeletonForest", "Warg", "BigSkeletonForest", "Troll", "GoblinSlingshot", "Pigmy", "Ent", "SkeletonCrossbow",
         "Dog", "GoblinDrum", "Jester", "KnightDark", "BigKnightDark", "Ghost", "Spider", "Spriggan", "Werewolf",

@@ -225,6 +225,7 @@ TEST(UnitMoveLanes, GroundLinesAndLayerNames) {
   for (int n = 1; n <= 40; ++n) EXPECT_TRUE(engine::sortingLayerIndex(unitMove::layerName(float(n)))) << n;
 }
 
+// The numbers and big kinds typed out here on purpose, apart from content/bestiary.json.
 TEST(UnitMoveBestiary, NumbersTagsAndBigKinds) {
   std::set<std::string> tags;
   std::vector<int32_t> bigs;
@@ -244,6 +245,33 @@ TEST(UnitMoveBestiary, NumbersTagsAndBigKinds) {
   EXPECT_EQ(*Bestiary::bigLine("Necromant"), -0.79f);
   for (int32_t n : {0, -1, 45, 1000}) EXPECT_EQ(Bestiary::tagOf(n), "") << n;
   for (const char* t : {"SmallSpider", "SmallSlime", "Knight", "Berserk", "witch", ""}) EXPECT_EQ(Bestiary::numberOf(t), 0) << t;
+}
+
+// A slip in content/bestiary.json stops the game at its first use, naming the fault.
+TEST(UnitMoveBestiary, TheTableFileIsChecked) {
+  auto kinds = [](int n, const std::string& last) {
+    std::string rows;
+    for (int i = 1; i < n; ++i) rows += R"({"tag": "K)" + std::to_string(i) + R"("}, )";
+    return R"({"kinds": [)" + rows + last + "]}";
+  };
+  EXPECT_EQ(Bestiary::parse(kinds(44, R"({"tag": "Boss", "boss": true, "line": -0.5})"))[43].bigLine, -0.5f);
+  struct Case {
+    std::string json, says;
+  };
+  for (const Case& c : std::vector<Case>{{kinds(43, R"({"tag": "K"})"), "holds 43 kinds"},
+                                         {kinds(44, R"({"tag": "K1"})"), "numbered twice"},
+                                         {kinds(44, R"({"tag": "Boss", "boss": true})"), "has a ground \"line\""},
+                                         {kinds(44, R"({"tag": "K", "line": 0.1})"), "has a ground \"line\""},
+                                         {kinds(44, R"({"name": "K"})"), "needs a \"tag\""},
+                                         {"[1, 2]", "expected {\"kinds\""},
+                                         {"{\"kinds\": [", "content/bestiary.json: "}}) {
+    try {
+      Bestiary::parse(c.json);
+      ADD_FAILURE() << c.says << ": not refused";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
 }
 
 // ---- the creation step: lane and entry -----------------------------------------------------------

@@ -492,6 +492,8 @@ const nlohmann::json& levelData() {
   return data;
 }
 
+// The bestiary and its bosses typed out once more on purpose: the level data and the game's own
+// table (content/bestiary.json) are both checked against this independent copy.
 const char* const kBestiary[] = {
     "SkeletonForest", "Warg", "BigSkeletonForest", "Troll", "GoblinSlingshot", "Pigmy", "Ent",
     "SkeletonCrossbow", "Dog", "GoblinDrum", "Jester", "KnightDark", "BigKnightDark", "Ghost",
