@@ -1,5 +1,5 @@
-// Attack resolution: the frame of an attack clip that lands a blow or a heal. Nearly every rule
-// is a table keyed by the attacker's tag and the target's tag, matched exactly.
+// Attack resolution: the frame of an attack clip that lands a blow or a heal. The damage factors
+// are tables of attacker and target tags, matched exactly; rolls and effects are code beside them.
 #include <algorithm>
 #include <initializer_list>
 #include <string>
@@ -130,7 +130,45 @@ void healFrame(unitAttack& u) {
   endHealing(u);
 }
 
-// The attacker's row of the melee table, before the miss test.
+// A row of a damage table: an attacker of one of these tags striking a target of one of those
+// tags scales the blow by the factor. Rows apply in order; an attacker's rows never share a target.
+struct FactorRow {
+  std::vector<std::string> attackers, targets;
+  float factor;
+};
+
+void applyFactors(const std::vector<FactorRow>& table, const std::string& me, const std::string& it, float& damage) {
+  auto has = [](const std::vector<std::string>& tags, const std::string& tag) {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+  };
+  for (const FactorRow& row : table)
+    if (has(row.attackers, me) && has(row.targets, it)) damage *= row.factor;
+}
+
+const std::vector<FactorRow>& meleeFactors() {
+  static const std::vector<FactorRow> table = {
+      {{"Knight"}, {"Puge", "BigPuge"}, 2.0f},
+      {{"Knight"}, {"Ghost", "SmallGhost"}, 0.5f},
+      {{"Berserk"}, {"Leshiy", "Puge", "BigPuge"}, 2.0f},
+      {{"Berserk"}, {"Ghost"}, 0.5f},
+      {{"Monk"}, {"Ghost"}, 0.5f},
+      {{"Monk"}, {"Balista", "WahaKnight", "BigBalista"}, 0.0f},
+      {{"Monk"},
+       {"Gargule", "Slender", "SkeletonForest", "Lich", "BigSkeletonKamikadze", "SkeletonSwamp", "Manfly", "Rockgolem",
+        "SkeletonKamikadze", "SkeletonWasteland", "SkeletonCrossbow"},
+       2.0f},
+      {{"Rogue"}, {"Puge", "BigPuge", "Ghost"}, 0.5f},
+      {{"Rogue"}, {"WahaKnight"}, 2.0f},
+      {{"Warrior"}, {"Ghost"}, 0.5f},
+      {{"Ghost"}, {"Warrior", "Berserk", "Thug", "Rogue", "Monk", "Goon", "Knight"}, 0.5f},
+      {{"Dog", "Lizard", "Warg"}, {"Monk", "Ranger", "Archer", "Rogue", "Berserk"}, 2.0f},
+      {{"Jester", "Pigmy"}, {"Paladin", "Knight"}, 2.0f},
+  };
+  return table;
+}
+
+// The attacker's part of the melee table, before the miss test: its critical roll, its factors,
+// then the effects its blow leaves, which land even when the blow misses.
 void meleeRow(unitAttack& u, unitAttack& target, float& damage) {
   const std::string& me = u.gameObject().tag();
   const std::string& it = target.gameObject().tag();
@@ -142,33 +180,12 @@ void meleeRow(unitAttack& u, unitAttack& target, float& damage) {
       damage *= 2.0f;
     }
   };
-  if (me == "Knight") {
-    crit(skill(SkillsMenu::KnightCriticalSkillLvl), false);
-    if (oneOf(it, {"Puge", "BigPuge"})) damage *= 2.0f;
-    if (oneOf(it, {"Ghost", "SmallGhost"})) damage *= 0.5f;
-  } else if (me == "Berserk") {
-    crit(skill(SkillsMenu::BerserkerCritSkillLvl), false);
-    if (oneOf(it, {"Leshiy", "Puge", "BigPuge"})) damage *= 2.0f;
-    if (it == "Ghost") damage *= 0.5f;
-  } else if (me == "Monk") {
-    crit(skill(SkillsMenu::MonkCriticalSkillLvl), true);
-    if (it == "Ghost") damage *= 0.5f;
-    if (oneOf(it, {"Balista", "WahaKnight", "BigBalista"})) damage *= 0.0f;
-    if (oneOf(it, {"Gargule", "Slender", "SkeletonForest", "Lich", "BigSkeletonKamikadze", "SkeletonSwamp", "Manfly",
-                   "Rockgolem", "SkeletonKamikadze", "SkeletonWasteland", "SkeletonCrossbow"}))
-      damage *= 2.0f;
-  } else if (me == "Rogue") {
-    if (oneOf(it, {"Puge", "BigPuge", "Ghost"})) damage *= 0.5f;
-    if (it == "WahaKnight") damage *= 2.0f;
-  } else if (me == "Warrior") {
-    if (it == "Ghost") damage *= 0.5f;
-  } else if (me == "Ghost") {
-    if (oneOf(it, {"Warrior", "Berserk", "Thug", "Rogue", "Monk", "Goon", "Knight"})) damage *= 0.5f;
-  } else if (oneOf(me, {"Dog", "Lizard", "Warg"})) {
-    if (oneOf(it, {"Monk", "Ranger", "Archer", "Rogue", "Berserk"})) damage *= 2.0f;
-  } else if (oneOf(me, {"Jester", "Pigmy"})) {
-    if (oneOf(it, {"Paladin", "Knight"})) damage *= 2.0f;
-  } else if (me == "Spider") {
+  if (me == "Knight") crit(skill(SkillsMenu::KnightCriticalSkillLvl), false);
+  else if (me == "Berserk") crit(skill(SkillsMenu::BerserkerCritSkillLvl), false);
+  else if (me == "Monk") crit(skill(SkillsMenu::MonkCriticalSkillLvl), true);
+  applyFactors(meleeFactors(), me, it, damage);
+
+  if (me == "Spider") {
     if (oneOf(it, {"Warlock", "Warrior", "Berserk", "Rogue", "Monk", "Goon", "Priest", "Archer", "Ranger", "Shaman",
                    "Sniper", "Caster"}))
       target.startPoison();
@@ -223,45 +240,51 @@ void meleeBlow(unitAttack& u) {
   target.TakeDamage(damage, u.gameObject().ref());
 }
 
-// The attacker's row of the area table for one target.
+const std::vector<FactorRow>& areaFactors() {
+  static const std::vector<FactorRow> table = {
+      {{"Thug"}, {"BigSkeletonForest"}, 2.0f},
+      {{"Thug"}, {"Ghost"}, 0.5f},
+      {{"Goon"}, {"Ghost", "SmallGhost"}, 0.5f},
+      {{"Goon"}, {"Gargule", "Balista", "SmallSpider", "BigSpider", "BigBalista", "Rockgolem", "Spider", "BigSkeletonForest"}, 2.0f},
+      {{"Slender"}, {"Paladin", "Knight"}, 2.0f},
+  };
+  return table;
+}
+
+// The attacker's part of the area table for one target: its roll or effect, then its factors.
 void areaRow(unitAttack& u, unitAttack& target, float& damage) {
   const std::string& me = u.gameObject().tag();
   const std::string& it = target.gameObject().tag();
-  if (me == "Thug") {
-    if (it == "BigSkeletonForest") damage *= 2.0f;
-    if (it == "Ghost") damage *= 0.5f;
-  } else if (me == "Goon") {
+  auto crit = [&](int32_t outOf20) {
+    if (roll20() <= outOf20) {
+      u.critCreate();
+      damage *= 2.0f;
+    }
+  };
+  auto stun = [&](int32_t outOf20) {
+    if (roll20() <= outOf20) target.startStun(4);
+  };
+  if (me == "Goon") {
     const int32_t lvl = skill(SkillsMenu::GoonStunSkillLvl);
     // Below the level itself, not the level + 1: level 1 never stuns. Kept as tuned.
     if (lvl > 0 && roll20() < lvl) target.startStun(4);
-    if (oneOf(it, {"Ghost", "SmallGhost"})) damage *= 0.5f;
-    if (oneOf(it, {"Gargule", "Balista", "SmallSpider", "BigSpider", "BigBalista", "Rockgolem", "Spider",
-                   "BigSkeletonForest"}))
-      damage *= 2.0f;
-  } else if (me == "Slender") {
-    if (oneOf(it, {"Paladin", "Knight"})) damage *= 2.0f;
   } else if (me == "KnightDark") {
-    if (roll20() == 1) {
-      u.critCreate();
-      damage *= 2.0f;
-    }
+    crit(1);
   } else if (me == "BigKnightDark") {
-    if (roll20() <= 2) {
-      u.critCreate();
-      damage *= 2.0f;
-    }
+    crit(2);
   } else if (me == "Troll") {
-    if (roll20() == 1) target.startStun(4);
+    stun(1);
   } else if (me == "Ent") {
-    if (roll20() <= 2) target.startStun(4);
+    stun(2);
   } else if (me == "Rockgolem") {
-    if (roll20() <= 4) target.startStun(4);
+    stun(4);
   } else if (me == "Puge") {
     target.startWeak(1.5f, 1);
   } else if (me == "BigPuge") {
     target.startPoison();
     target.startWeak(2.0f, 1);
   }
+  applyFactors(areaFactors(), me, it, damage);
 }
 
 void areaBlow(unitAttack& u) {
