@@ -7,6 +7,7 @@ rasteriser and PNG writer, kit.py the shared motifs, the other modules one group
   python3 tools/gen_art.py UI/Buttons      # only paths starting with one of the prefixes
   python3 tools/gen_art.py --check         # exit 1 when a written picture is out of date
   python3 tools/gen_art.py --sheet /tmp/s.png [PREFIX...]   # a contact sheet, writes no content
+  python3 tools/gen_art.py --units /tmp/u.png [NAME...]     # whole units assembled from their templates
 
 A size the manifest declares for a path wins over the drawing's default size."""
 import argparse
@@ -20,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True  # keep tools/art/ free of caches
 sys.path.insert(0, HERE)
 
-from art import groups  # noqa: E402  (importing the groups fills the registry)
+from art import groups, units  # noqa: E402  (importing the groups fills the registry)
 from art.kit import ART  # noqa: E402
 from art.raster import Canvas, rect  # noqa: E402
 
@@ -85,9 +86,13 @@ def main():
     ap.add_argument('prefixes', nargs='*', help='only paths starting with one of these')
     ap.add_argument('--check', action='store_true', help='write nothing; exit 1 if a picture is out of date')
     ap.add_argument('--sheet', metavar='PNG', help='write a contact sheet of the pictures instead')
+    ap.add_argument('--units', metavar='PNG', help='write a sheet of whole units (prefixes: template names)')
     ap.add_argument('-j', '--jobs', type=int, default=os.cpu_count() or 1)
     a = ap.parse_args()
     sizes = declared_sizes()
+    if a.units:
+        units.preview(a.units, a.prefixes, ART, sizes)
+        return
     paths = pick(a.prefixes)
     if a.sheet:
         sheet(a.sheet, paths, sizes, a.jobs)

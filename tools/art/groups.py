@@ -4,3 +4,9 @@ from . import heroes  # noqa: F401
 from . import enemies  # noqa: F401
 from . import skills  # noqa: F401
 from . import menu  # noqa: F401
+from . import hero_parts  # noqa: F401
+from . import enemy_parts  # noqa: F401
+from . import creature_parts  # noqa: F401
+from . import units
+
+MISSING = units.bind()  # template parts without a drawing stay placeholders
