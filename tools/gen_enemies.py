@@ -514,24 +514,9 @@ def glow_png():
 
 
 def frog():
-    """The Leshiy's falling frog: a green body with eyes and legs that kick as it falls."""
-    def ellipse(cx, cy, rx, ry, col):
-        return lambda x, y: col if ((x + 0.5 - cx) / rx) ** 2 + ((y + 0.5 - cy) / ry) ** 2 <= 1 else None
-
-    def sprite(name, w, h, shapes):
-        def px(x, y):
-            for sh in shapes:
-                c = sh(x, y)
-                if c:
-                    return c
-            return (0, 0, 0, 0)
-        png(FROG_DIR + '/' + name, w, h, px)
-        return FROG_DIR + '/' + name
-    green, dark, eye, pupil = (70, 170, 60, 255), (40, 110, 35, 255), (250, 250, 220, 255), (20, 20, 20, 255)
-    body = sprite('frogBody', 40, 30, [ellipse(12, 8, 3, 3, pupil), ellipse(28, 8, 3, 3, pupil),
-                                       ellipse(12, 8, 6, 6, eye), ellipse(28, 8, 6, 6, eye),
-                                       ellipse(20, 19, 17, 10, green), ellipse(20, 21, 14, 8, (120, 200, 90, 255))])
-    legs = sprite('frogLegs', 48, 16, [ellipse(8, 8, 8, 5, dark), ellipse(40, 8, 8, 5, dark)])
+    """The Leshiy's falling frog: a body with eyes and legs that kick as it falls (the pictures,
+    40x30 and 48x16, are drawn by tools/gen_art.py)."""
+    body, legs = FROG_DIR + '/frogBody', FROG_DIR + '/frogLegs'
     kicks = {1: 0.3, 2: 0.2, 3: 0.45}  # three falls, each its own kick
     for i, period in kicks.items():
         keys = []
