@@ -3,9 +3,9 @@ butchers, mages, the witch, the tall man, the centaur, the gargoyle), part by pa
 bestiary icons show them (enemies.py). Drawn facing right in the unit's frame (units.py) at
 scale 1; units.py mirrors them, for enemies walk left, and scales the kinds up or down."""
 from .beasts import BONE, glow, horn
-from .figure import arm, fist, head, legs, metal, torso, wood
+from .figure import arm, fist, head, legs, metal, orb, torso, wood
 from .kit import INK, gold, shaded
-from .raster import Linear, Path, Radial, circle, darker, ellipse, lighter, line, poly, rect, ring, rrect, star, stroke
+from .raster import Linear, Path, circle, darker, ellipse, lighter, line, poly, rect, ring, rrect, star, stroke
 from .units import drawing
 
 STEEL, IRON, RUST, WOOD = '#c7d0dc', '#8b95a5', '#a0643a', '#8a5a2e'
@@ -838,16 +838,6 @@ def puge_legs(c, p):
     brute_legs(c, p, '#6a5a4a', '#4a3a2a')
 
 
-@drawing('Puge', 'belly')
-def puge_belly(c, p):
-    belly(c, p, '#d8a0a0', '#e8e0d0')
-
-
-@drawing('BigPuge', 'belly')
-def big_puge_belly(c, p):
-    belly(c, p, '#c88a90', '#d8d0c0', big=True)
-
-
 @drawing(['Puge', 'BigPuge'], 'stitches')
 def puge_stitches(c, p):
     c.stroke([(8, -18), (12, 0), (9, 18)], 1.0, '#4a2a2a')
@@ -870,14 +860,11 @@ def puge_face(c, p, skin, eye, hook=False):
         c.fill(ring(-6, -52, 3, 1.6, 90, 360), '#9aa0aa', outline=(INK, 0.5))
 
 
-@drawing('Puge', 'head')
-def puge_head(c, p):
-    puge_face(c, p, '#c8b0a0', '#ffe03a')
-
-
-@drawing('BigPuge', 'head')
-def big_puge_head(c, p):
-    puge_face(c, p, '#b8a090', '#ff5a3a', hook=True)
+PUGES = {'Puge': ('#d8a0a0', '#e8e0d0', '#c8b0a0', '#ffe03a'), 'BigPuge': ('#c88a90', '#d8d0c0', '#b8a090', '#ff5a3a')}
+for _k, (_skin, _apron, _face, _eye) in PUGES.items():
+    big = _k == 'BigPuge'  # the boss wears chains and a hook
+    drawing(_k, 'belly')(lambda c, p, s=_skin, a=_apron, b=big: belly(c, p, s, a, big=b))
+    drawing(_k, 'head')(lambda c, p, s=_face, e=_eye, b=big: puge_face(c, p, s, e, hook=b))
 
 
 @drawing(['Puge', 'BigPuge'], 'cleaver')
@@ -942,8 +929,7 @@ def lich_crown(c, p):
 
 @drawing('Lich', 'orb')
 def lich_orb(c, p):
-    glow(c, 30, -52, 9, '#5ad0ff', 0.7)
-    c.fill(circle(30, -52, 4.8), Radial(28.5, -53.5, 6, ['#ffffff', '#5ad0ff']), outline=(INK, p.ol * 0.8))
+    orb(c, p, 30, -52, 4.8, '#5ad0ff')
 
 
 @drawing('Necromant', 'robe')
@@ -974,8 +960,7 @@ def necromant_crown(c, p):
 
 @drawing('Necromant', 'orb')
 def necromant_orb(c, p):
-    glow(c, 30, -52, 9, '#7dff5a', 0.7)
-    c.fill(circle(30, -52, 4.8), Radial(28.5, -53.5, 6, ['#ffffff', '#b36aff']), outline=(INK, p.ol * 0.8))
+    orb(c, p, 30, -52, 4.8, '#7dff5a', '#b36aff')
 
 
 # --- the witch, the tall man, the centaur ------------------------------------------------------------

@@ -205,22 +205,47 @@ def shaft(c, x0, x1, y, width, colour, head, head_len, fletch=None, head_w=None)
                    outline=(INK, 0.7))
 
 
-@world('Animations/Effects/Shots/Sprites/Arrow', (50, 10))
-def arrow(c):
-    shaft(c, 3, 40, 5, 1.8, '#a8743f', '#dfe6ee', 8, fletch='#f2efe7', head_w=6)
+# plain shafts: size, (x0, x1, y, width, shaft colour, head colour, head length), fletching, head width
+SHAFTS = {
+    'Arrow': ((50, 10), (3, 40, 5, 1.8, '#a8743f', '#dfe6ee', 8), '#f2efe7', 6),
+    'Bolt': ((50, 12), (4, 40, 6, 2.4, '#7a5a3a', '#c7d0dc', 8), '#b8402e', 7),
+    'SwampBolt': ((50, 12), (4, 40, 6, 2.4, '#4d5a3a', '#8fe36a', 8), '#3d5a3a', 7),
+    'Spear': ((70, 10), (2, 56, 5, 2.2, '#a8743f', '#dfe6ee', 12), None, 7),
+    'BalistaBolt': ((90, 16), (4, 74, 8, 4, '#8a5a2e', '#c7d0dc', 14), '#e8e0d0', 12),
+    'BigBalistaBolt': ((120, 22), (5, 98, 11, 5.5, '#5a3a22', '#aab2be', 19), '#c0201a', 17),
+}
 
 
-@world('Animations/Effects/Shots/Sprites/Bolt', (50, 12))
-def bolt(c):
-    shaft(c, 4, 40, 6, 2.4, '#7a5a3a', '#c7d0dc', 8, fletch='#b8402e', head_w=7)
+def shot(name, extra=None):
+    size, args, fletch, head_w = SHAFTS[name]
+
+    def draw(c):
+        if name == 'SwampBolt':  # a green glow round the point
+            c.fill(ellipse(38, 6, 12, 5.5), Radial(40, 6, 12, [(0, (0.6, 1, 0.4, 0.7)), (1, (0.5, 1, 0.3, 0))]))
+        shaft(c, *args, fletch=fletch, head_w=head_w)
+        if extra:
+            extra(c)
+    return draw
 
 
-@world('Animations/Effects/Shots/Sprites/SwampBolt', (50, 12))
-def swamp_bolt(c):
-    c.fill(ellipse(38, 6, 12, 5.5), Radial(40, 6, 12, [(0, (0.6, 1, 0.4, 0.7)), (1, (0.5, 1, 0.3, 0))]))
-    shaft(c, 4, 40, 6, 2.4, '#4d5a3a', '#8fe36a', 8, fletch='#3d5a3a', head_w=7)
+def spear_ribbon(c):
+    for k in range(2):
+        c.fill(ellipse(55 - k * 3, 5, 1, 3), '#d84b3a')
+
+
+def swamp_drops(c):
     for x in (14, 24):
         c.fill(circle(x, 8.6, 1.2), '#8fe36a')  # dripping slime
+
+
+def bolt_bands(c):
+    for x in (40, 60):
+        c.fill(rect(x, 8, 4, 6), '#6a6f7a', outline=(INK, 0.6))
+
+
+for _name, _extra in (('Arrow', None), ('Bolt', None), ('SwampBolt', swamp_drops), ('Spear', spear_ribbon),
+                      ('BalistaBolt', None), ('BigBalistaBolt', bolt_bands)):
+    world('Animations/Effects/Shots/Sprites/' + _name, SHAFTS[_name][0])(shot(_name, _extra))
 
 
 @world('Animations/Effects/Shots/Sprites/Thorn', (32, 12))
@@ -229,25 +254,6 @@ def thorn(c):
     c.fill(t.shape(), Linear(0, 0, 32, 0, ['#4a7a2a', '#8ac04a', '#d8e070']), outline=(INK, 0.9))
     for x in (8, 15):
         c.fill(poly((x, 4.5), (x + 3, 1.5), (x + 2.5, 4.5)), '#d8e070', outline=(INK, 0.5))
-
-
-@world('Animations/Effects/Shots/Sprites/Spear', (70, 10))
-def spear(c):
-    shaft(c, 2, 56, 5, 2.2, '#a8743f', '#dfe6ee', 12, head_w=7)
-    for k in range(2):
-        c.fill(ellipse(55 - k * 3, 5, 1, 3), '#d84b3a')
-
-
-@world('Animations/Effects/Shots/Sprites/BalistaBolt', (90, 16))
-def balista_bolt(c):
-    shaft(c, 4, 74, 8, 4, '#8a5a2e', '#c7d0dc', 14, fletch='#e8e0d0', head_w=12)
-
-
-@world('Animations/Effects/Shots/Sprites/BigBalistaBolt', (120, 22))
-def big_balista_bolt(c):
-    shaft(c, 5, 98, 11, 5.5, '#5a3a22', '#aab2be', 19, fletch='#c0201a', head_w=17)
-    for x in (40, 60):
-        c.fill(rect(x, 8, 4, 6), '#6a6f7a', outline=(INK, 0.6))
 
 
 @world('Animations/Effects/Shots/Sprites/Bullet', (26, 12))
@@ -362,30 +368,37 @@ def priest_heal(c):
         c.fill(plus(x, y, r, r * 0.7), (0.85, 1, 0.85, 0.95), outline=((0.15, 0.5, 0.2, 0.9), 1.2))
 
 
+def burst(c, r, stops):
+    """A soft round glow filling the picture (r = half its size)."""
+    c.fill(circle(r, r, r - 1), Radial(r, r, r - 1, stops))
+
+
+def sparkles(c, r, n, a0, d, size, colour):
+    """n sparkles on a circle of radius d round the picture's middle, the first at angle a0."""
+    for k in range(n):
+        a = math.radians(a0 + k * 360 / n)
+        sparkle(c, r + d * math.cos(a), r + d * math.sin(a), size, colour)
+
+
 @world('Animations/Effects/Sprites/CasterHeal', (72, 72))
 def caster_heal(c):
-    c.fill(circle(36, 36, 34), Radial(36, 36, 34, [(0, (0.7, 1, 0.7, 0.6)), (0.7, (0.5, 1, 0.6, 0.35)),
-                                                  (1, (0.5, 1, 0.6, 0))]))
+    burst(c, 36, [(0, (0.7, 1, 0.7, 0.6)), (0.7, (0.5, 1, 0.6, 0.35)), (1, (0.5, 1, 0.6, 0))])
     c.fill(ring(36, 36, 28, 24), (0.7, 1, 0.75, 0.8))
     c.fill(plus(36, 36, 14, 9), (0.9, 1, 0.9, 1), outline=((0.1, 0.45, 0.15, 1), 1.6))
-    for a in range(0, 360, 60):
-        sparkle(c, 36 + 27 * math.cos(math.radians(a)), 36 + 27 * math.sin(math.radians(a)), 4.5, '#e8ffe8')
+    sparkles(c, 36, 6, 0, 27, 4.5, '#e8ffe8')
 
 
 @world('Animations/Effects/Sprites/CasterSpell', (64, 64))
 def caster_spell(c):
-    c.fill(circle(32, 32, 31), Radial(32, 32, 31, [(0, (0.85, 0.75, 1, 0.9)), (0.5, (0.6, 0.4, 1, 0.5)),
-                                                  (1, (0.5, 0.3, 1, 0))]))
+    burst(c, 32, [(0, (0.85, 0.75, 1, 0.9)), (0.5, (0.6, 0.4, 1, 0.5)), (1, (0.5, 0.3, 1, 0))])
     c.fill(star(32, 32, 24, 8, 8, -90), (0.75, 0.6, 1, 0.9))
     c.fill(star(32, 32, 14, 5, 4, -45), (1, 1, 1, 0.95))
-    for a in range(15, 360, 90):
-        sparkle(c, 32 + 22 * math.cos(math.radians(a)), 32 + 22 * math.sin(math.radians(a)), 4, '#ffffff')
+    sparkles(c, 32, 4, 15, 22, 4, '#ffffff')
 
 
 @world('Animations/Effects/Sprites/PriestSpell', (64, 64))
 def priest_spell(c):
-    c.fill(circle(32, 32, 31), Radial(32, 32, 31, [(0, (1, 1, 0.85, 0.95)), (0.5, (1, 0.9, 0.5, 0.5)),
-                                                  (1, (1, 0.85, 0.4, 0))]))
+    burst(c, 32, [(0, (1, 1, 0.85, 0.95)), (0.5, (1, 0.9, 0.5, 0.5)), (1, (1, 0.85, 0.4, 0))])
     for i in range(12):  # rays
         c.fill(turned(poly((31, 32), (33, 32), (32.6, 2), (31.4, 2)), i * 30, 32, 32), (1, 0.95, 0.7, 0.7))
     c.fill(plus(32, 32, 11, 6), '#fff8d8', outline=('#c9961e', 1.4))

@@ -2,7 +2,7 @@
 and the fist that holds a weapon. They draw in a unit's own frame (units.py): origin at the unit's
 centre, pixels, y down, facing right; feet on y = 50, the head's centre near (0, -36)."""
 from .kit import INK, shaded
-from .raster import Linear, Path, circle, darker, ellipse, lighter, poly, rrect, stroke
+from .raster import Linear, Path, Radial, circle, darker, ellipse, lighter, poly, rrect, stroke, with_alpha
 
 SKIN, TAN, DARK_SKIN = '#f2c29b', '#d9a070', '#a86d45'
 
@@ -99,6 +99,13 @@ def hair(c, p, colour, cx=0.0, cy=-36.0, r=11.8, fringe=0.0, back=0.0):
                                                                                       cx - r * 0.35, cy - r * 0.2)
     h.quad(cx + r * 0.2, cy - r * 0.45 + fringe * 0.5, cx + r * 0.85, cy - r * 0.5 + fringe)
     shaded(c, h.shape(), colour, outline=p.ol * 0.9)
+
+
+def orb(c, p, x, y, r, halo, core=None):
+    """A glowing orb: a soft halo of colour `halo` round a bright ball."""
+    c.fill(circle(x, y, r * 1.9), Radial(x, y, r * 1.9, [(0, with_alpha(halo, 0.72)), (1, with_alpha(halo, 0))]))
+    c.fill(circle(x, y, r), Radial(x - r * 0.3, y - r * 0.35, r * 1.2, ['#ffffff', core or halo]),
+           outline=(INK, p.ol * 0.8))
 
 
 def wood(x0, x1):

@@ -2,7 +2,7 @@
 (heroes.py). Heroes walk right; every part is drawn in the unit's frame (units.py): the head's
 centre at (0, -36), the feet on y = 50, a weapon's fist where its arm reaches."""
 from . import heroes as portrait
-from .figure import DARK_SKIN, SKIN, TAN, arm, fist, hair, head, legs, metal, torso, wood
+from .figure import DARK_SKIN, SKIN, TAN, arm, fist, hair, head, legs, metal, orb, torso, wood
 from .kit import INK, gold, shaded, shield
 from .raster import Linear, Path, Radial, circle, darker, ellipse, lighter, line, poly, rect, ring, rrect, star, stroke
 from .units import drawing
@@ -558,8 +558,7 @@ def caster_hat(c, p):
 
 @drawing('Caster', 'orb')
 def caster_orb(c, p):
-    c.fill(circle(26, -33, 8), Radial(26, -33, 8, [(0, (0.5, 0.9, 1, 0.7)), (1, (0.5, 0.9, 1, 0))]))
-    c.fill(circle(26, -33, 4.2), Radial(24.8, -34.5, 5, ['#ffffff', '#7fe3ff']), outline=(INK, p.ol * 0.8))
+    orb(c, p, 26, -33, 4.2, '#7fe3ff')
 
 
 @drawing('Caster', 'weapon')
@@ -618,8 +617,7 @@ def warlock_hood(c, p):
 
 @drawing('Warlock', 'orb')
 def warlock_orb(c, p):
-    c.fill(circle(28, -50, 9), Radial(28, -50, 9, [(0, (0.8, 0.4, 1, 0.75)), (1, (0.8, 0.3, 1, 0))]))
-    c.fill(circle(28, -50, 4.6), Radial(26.6, -51.6, 5.5, ['#ffffff', '#c77dff']), outline=(INK, p.ol * 0.8))
+    orb(c, p, 28, -50, 4.6, '#c77dff')
 
 
 @drawing('Warlock', 'weapon')
