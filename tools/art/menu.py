@@ -3,7 +3,7 @@ sparkle, the cutscene buttons, the developer's gear, the level map's lock and ba
 heroes and levels buttons, the rate-us answers, and the two sliceable frames (panel, button),
 drawn near white so that the scene's tint gives them their colour."""
 from .heroes import bow
-from .kit import INK, art, glyph, gold, plate, round_plate, shaded, shield, sparkle, sword
+from .kit import INK, art, coin, glyph, gold, plate, round_plate, shaded, shield, sparkle, sword
 from .raster import (Linear, Path, Radial, circle, digits, ellipse, hole, line, mirrored, mix, moved, poly, rect,
                      ring, rrect, star, turned, with_alpha)
 from .ui import arrow_right
@@ -283,3 +283,40 @@ def button(c):
     c.fill(rrect(4, 4, 92, 80, 19), Linear(0, 4, 0, 84, [(0, (1, 1, 1, 1)), (0.3, (0.96, 0.96, 0.96, 1)),
                                                           (1, (0.9, 0.9, 0.9, 1))]))
     c.fill(rrect(10, 8, 80, 10, 5), (1, 1, 1, 0.55))  # gloss
+
+
+# --- the heroes screen's pop-ups: the arrow between two levels, close, the shop's bag, the frame -----
+
+@art('UI/Menu/arrow', (96, 96))
+def level_arrow(c):
+    glyph(c, arrow_right(), '#ffd23f', width=3)
+
+
+@art('UI/Menu/close', (96, 96))
+def close(c):
+    round_plate(c, '#d2473c')
+    glyph(c, line(36, 36, 64, 64, 9) + line(64, 36, 36, 64, 9))
+
+
+@art('UI/Menu/coinBag', (180, 180))
+def coin_bag(c):
+    """A fat sack of coins tied with a cord, coins spilling at its foot."""
+    sack = Path(50, 30).quad(22, 34, 16, 62).quad(12, 90, 50, 92).quad(88, 90, 84, 62).quad(78, 34, 50, 30)
+    neck = Path(36, 30).quad(50, 24, 64, 30).quad(70, 18, 62, 10).quad(50, 16, 38, 10).quad(30, 18, 36, 30)
+    shaded(c, sack.shape(), '#b07a3e', light=(-0.6, -1), outline=2.4)
+    shaded(c, neck.shape(), '#a06a34', outline=2.2)
+    c.fill(rrect(33, 27, 34, 6, 3), '#6b4423', outline=(INK, 1.8))  # the cord
+    c.fill(ellipse(30, 52, 7, 12), (1, 1, 1, 0.2))
+    coin(c, 50, 64, 15)
+    for x, y, r in ((22, 88, 9), (78, 90, 8), (64, 94, 7)):
+        coin(c, x, y, r, emblem=False)
+
+
+@art('UI/Menu/frame', (142, 142))
+def picture_frame(c):
+    """The gilt mount behind the next level's picture."""
+    outer = rrect(3, 3, 94, 94, 12)
+    c.fill(moved(outer, 0, 1.6), with_alpha(INK, 0.35))
+    c.fill(outer, gold(3, 97), outline=(INK, 2.2))
+    c.fill(rrect(10, 10, 80, 80, 7), Radial(50, 40, 60, ['#3a3f5a', '#1e2233']), outline=(INK, 1.8))
+    c.stroke(rrect(6, 6, 88, 88, 9)[0], 1.2, (1, 1, 0.85, 0.6), closed=True)
