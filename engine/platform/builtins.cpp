@@ -1,4 +1,4 @@
-#include "engine/scene/builtins.h"
+#include "engine/platform/builtins.h"
 
 #include "engine/anim/anim.h"
 #include "engine/audio/audio.h"
