@@ -5,7 +5,7 @@
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/random.h"
 
 void Bomb::parentObj(engine::ObjectRef thrower) {
@@ -21,7 +21,7 @@ void Bomb::start() {
   auto& body = gameObject().require<engine::Rigidbody>();
   const engine::Vec2 r = transform().right(), u = transform().up();
   body.addForce({r.x * float(right) + u.x * float(up), r.y * float(right) + u.y * float(up)});
-  body.addTorque(float(engine::Engine::current().random().rangeInt(-100, 100)));
+  body.addTorque(float(engine::random().rangeInt(-100, 100)));
 }
 
 void Bomb::update() {

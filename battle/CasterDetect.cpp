@@ -8,7 +8,7 @@
 #include "engine/audio/audio.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 
 bool CasterDetect::reveals(engine::ObjectRef other) {
   engine::GameObject* o = other.tryGet();

@@ -4,7 +4,7 @@
 
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
@@ -20,7 +20,7 @@ void PlayerStats::addCoins(int64_t amount) {
   constexpr int64_t kBig = int64_t{1} << 33;
   const int64_t a = amount > kBig ? kBig : (amount < -kBig ? -kBig : amount);
   Coins = engine::clampToInt32(static_cast<int64_t>(Coins) + a);
-  engine::Engine::current().store().set("CoinsSave", Coins);
+  engine::store().set("CoinsSave", Coins);
 }
 
 static engine::AutoRegister reg("battle/PlayerStats", [](engine::Registry& r) {

@@ -8,10 +8,10 @@
 #include "engine/audio/audio.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/content/resources.h"
 #include "engine/render/sprite.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
+#include "engine/services/services.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "level/LevelState.h"
@@ -21,9 +21,7 @@
 
 namespace {
 
-engine::Engine& eng() { return engine::Engine::current(); }
-
-void event(const std::string& name) { eng().analytics().event(name); }
+void event(const std::string& name) { engine::analytics().event(name); }
 
 using engine::need;
 
@@ -74,7 +72,7 @@ void StartBattle::start() {
     engine::SpriteRef icon = engine::loadSprite("UI/Icons/icons_Heroes_" + type);
     need(c.button).require<engine::Image>().setSprite(icon);
     need(c.fill).require<engine::Image>().setSprite(icon);
-    this->*c.pref = eng().resources().loadTemplate("Animations/Good/" + type + "/" + type);
+    this->*c.pref = engine::loadTemplate("Animations/Good/" + type + "/" + type);
   }
 
   BadPosition = 10.5f;

@@ -1,6 +1,6 @@
 #include "battle/UniqueName.h"
 
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 
 std::string giveUniqueName(engine::ObjectRef obj, const std::string& prefix) {

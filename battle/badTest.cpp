@@ -15,7 +15,7 @@
 #include "engine/content/needs.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/ui/ui.h"
 
@@ -146,7 +146,7 @@ void badTest::createLevel(const LevelButton& b) {
   if (level) engine::destroy(level);
   level = engine::create(this->*b.pref);
   engine::AudioSource& theme = need("theme").require<engine::AudioSource>();
-  theme.setClip(engine::Engine::current().resources().load<engine::SoundData>(b.music));
+  theme.setClip(engine::resources().load<engine::SoundData>(b.music));
   theme.play();
 }
 

@@ -1,6 +1,7 @@
 #include "battle/destr.h"
 
 #include "engine/content/autoregister.h"
+#include "engine/content/registry.h"
 
 void destr::Dest() { engine::destroy(object()); }
 

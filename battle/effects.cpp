@@ -3,7 +3,7 @@
 #include "battle/unitAttack.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 
 unitAttack& effects::unit() const {
   engine::GameObject* holder = gameObject().parent();

@@ -8,12 +8,12 @@
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 
 void frogBlow::start() {
-  engine::Random& rnd = engine::Engine::current().random();
+  engine::Random& rnd = engine::random();
   gameObject().require<engine::ClipPlayer>().play("frog_fall_" + engine::toText(rnd.rangeInt(1, 4)));
   transform().setLocalPosition({rnd.rangeFloat(kMinX, kMaxX), kHeight, 0.0f});
   auto& body = gameObject().require<engine::Rigidbody>();

@@ -7,9 +7,10 @@
 #include "engine/audio/audio.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/scene/failure.h"
 #include "engine/scene/object.h"
+#include "engine/services/services.h"
 #include "engine/ui/ui.h"
 
 namespace {
@@ -163,7 +164,7 @@ void globalMagic::castSpell(int index, bool on) {
 // reaches 1.02 only at the 103rd step, so a spell lasts 103 waits (5.15 s at x1).
 engine::Routine globalMagic::runSpell(int index) {
   const Spell& s = spells().at(static_cast<std::size_t>(index));
-  engine::Engine::current().analytics().event(s.event);
+  engine::analytics().event(s.event);
   if (this->*s.running || StartBattle::GetCoinsLevel < kSpellCost) co_return;
   need("oggButtonPush").require<engine::AudioSource>().play();
   need("MainScript").require<StartBattle>().moneyCounter(-kSpellCost);

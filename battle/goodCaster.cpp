@@ -5,7 +5,7 @@
 #include "engine/anim/anim.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "menu/SkillsMenu.h"
 
 void goodCaster::aura(int32_t count) {

@@ -4,7 +4,7 @@
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "menu/SkillsMenu.h"
 
 namespace {

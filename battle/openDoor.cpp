@@ -4,7 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 
 void openDoor::open(int32_t time) {
   openTime = time;

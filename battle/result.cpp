@@ -13,8 +13,9 @@
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/render/sprite.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
+#include "engine/services/services.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "level/LevelState.h"
@@ -23,8 +24,6 @@
 #include "menu/videoScript.h"
 
 namespace {
-
-engine::Engine& eng() { return engine::Engine::current(); }
 
 using engine::need;
 
@@ -78,11 +77,11 @@ void result::start() {
 
 void result::lose() {
   const int32_t n = LevelState::StageNum;
-  eng().analytics().event(levelKey("Level", n) + "Lose");
+  engine::analytics().event(levelKey("Level", n) + "Lose");
   engine::destroy(childOf(*this, "coinsPlayerPanel").ref());
   engine::destroy(childOf(*this, "resultBankText").ref());
   auto& sound = childOf(*this, "resultSound").require<engine::AudioSource>();
-  sound.setClip(eng().resources().load<engine::SoundData>("Sounds/MW_defeat"));
+  sound.setClip(engine::resources().load<engine::SoundData>("Sounds/MW_defeat"));
   sound.play();
   setText("resultText", localText("lose"));
   childOf(*this, "nextButton").require<engine::Image>().setSprite(engine::loadSprite("UI/Buttons/BattleUI_buttons_replay"));
@@ -93,10 +92,10 @@ void result::lose() {
 
 void result::win() {
   const int32_t n = LevelState::StageNum;
-  eng().analytics().event(levelKey("Level", n) + "Win");
+  engine::analytics().event(levelKey("Level", n) + "Win");
   need("CoinsPanelMain").transform().setParent(object(), true);
   auto& sound = childOf(*this, "resultSound").require<engine::AudioSource>();
-  sound.setClip(eng().resources().load<engine::SoundData>("Sounds/MW_victory"));
+  sound.setClip(engine::resources().load<engine::SoundData>("Sounds/MW_victory"));
   sound.play();
 
   playerCoins = PlayerStats::Coins;
@@ -110,7 +109,7 @@ void result::win() {
   recordCoins = old;
   if (LevelState::StageOpen >= n) {
     engine::ObjectRef panel =
-        engine::create(eng().resources().loadTemplate("UI/Battle/Results/RecordPanelMain"), object());
+        engine::create(engine::loadTemplate("UI/Battle/Results/RecordPanelMain"), object());
     if (!panel) throw engine::MissingReference("no record panel \"UI/Battle/Results/RecordPanelMain\"");
     engine::ObjectRef text = panel->transform().find("RecordText");
     engine::ObjectRef back = panel->transform().find("RecordBac");

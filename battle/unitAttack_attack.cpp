@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "battle/unitAttack.h"
 #include "engine/anim/anim.h"
 #include "engine/audio/audio.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/random.h"
 #include "level/LevelState.h"
 #include "menu/SkillsMenu.h"
@@ -24,8 +26,8 @@ bool oneOf(const std::string& tag, std::initializer_list<const char*> tags) {
   return false;
 }
 
-int32_t roll20() { return engine::Engine::current().random().rangeInt(1, 21); }
-int32_t roll10() { return engine::Engine::current().random().rangeInt(1, 11); }
+int32_t roll20() { return engine::random().rangeInt(1, 21); }
+int32_t roll10() { return engine::random().rangeInt(1, 11); }
 
 int32_t skill(int32_t lvl) { return SkillsMenu::clampSkill(lvl); }
 

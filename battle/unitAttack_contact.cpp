@@ -13,7 +13,7 @@
 #include "engine/anim/anim.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/content/resources.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 #include "engine/ui/ui.h"
@@ -24,8 +24,6 @@
 #include "menu/SkillsMenu.h"
 
 namespace {
-
-engine::Engine& eng() { return engine::Engine::current(); }
 
 // Made by name when a unit dies: the splitting kinds' offspring (in their big kind's folder)
 // and the big spider's blood burst.
@@ -35,7 +33,7 @@ constexpr const char* kBloodBurst = "Animations/Effects/Prefs/Bloodyexp";
 constexpr int32_t kWallSounds = 3;  // "Sounds/act1/wall1" ..
 
 engine::TemplateRef loadOffspring(const std::string& path) {
-  engine::TemplateRef t = eng().resources().loadTemplate(path);
+  engine::TemplateRef t = engine::loadTemplate(path);
   if (!t) throw engine::MissingReference("no template \"" + path + "\"");
   return t;
 }
@@ -105,13 +103,13 @@ void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
       const engine::TemplateRef small = loadOffspring(kSmallSpider);
       engine::create(small, {at.x - 0.5f, at.y, at.z}, 0.0f);
       engine::create(small, {at.x + 0.5f, at.y, at.z}, 0.0f);
-      engine::create(eng().resources().loadTemplate(kBloodBurst), at, 0.0f);
+      engine::create(engine::loadTemplate(kBloodBurst), at, 0.0f);
       attacker->transform().find("sound/kill")->require<engine::AudioSource>().play();
       removeWithoutDeath();
     } else if (gameObject().compareTag("BigSlime")) {
       const engine::TemplateRef small = loadOffspring(kSmallSlime);
       for (int i = 0; i < 10; ++i) {
-        const float dx = float(eng().random().rangeInt(-3, 3));
+        const float dx = float(engine::random().rangeInt(-3, 3));
         engine::create(small, {at.x + dx, at.y, at.z}, 0.0f);
       }
     }
@@ -161,8 +159,8 @@ void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
     CurHealth = h - power;
     if (wall) {
       auto& src = gameObject().require<engine::AudioSource>();
-      const std::string path = "Sounds/act1/wall" + engine::toText(eng().random().rangeInt(1, kWallSounds + 1));
-      src.setClip(eng().resources().load<engine::SoundData>(path));
+      const std::string path = "Sounds/act1/wall" + engine::toText(engine::random().rangeInt(1, kWallSounds + 1));
+      src.setClip(engine::resources().load<engine::SoundData>(path));
       src.play();
     } else {
       const engine::ObjectRef self = object();

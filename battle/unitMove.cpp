@@ -11,7 +11,7 @@
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/render/render.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 #include "engine/store/store.h"
@@ -59,7 +59,7 @@ void unitMove::start() {
 }
 
 void unitMove::takeLane(const std::string& tag, bool bad, int32_t level) {
-  engine::Random& rnd = engine::Engine::current().random();
+  engine::Random& rnd = engine::random();
   if (std::optional<float> big = Bestiary::bigLine(tag); big && level != 75) {
     line = float(kBigLane);
     layer = kBigLayer;

@@ -8,7 +8,7 @@
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/random.h"
 #include "menu/SkillsMenu.h"
 
@@ -69,7 +69,7 @@ bool isOneOf(const std::string& tag, std::initializer_list<const char*> tags) {
 }
 
 // A roll of k in n: 1..n drawn, success at k or below (so k = 0 never succeeds).
-bool roll(int32_t k, int32_t n) { return engine::Engine::current().random().rangeInt(1, n + 1) <= k; }
+bool roll(int32_t k, int32_t n) { return engine::random().rangeInt(1, n + 1) <= k; }
 
 bool sidesOppose(const std::string& target, const std::string& shooter) {
   return (target == "bad" && shooter == "good") || (target == "good" && shooter == "bad");

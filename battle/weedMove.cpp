@@ -5,12 +5,12 @@
 #include "engine/anim/anim.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 
 void weedMove::start() {
-  const int32_t clip = engine::Engine::current().random().rangeInt(1, 4);
+  const int32_t clip = engine::random().rangeInt(1, 4);
   gameObject().require<engine::ClipPlayer>().play("tumbleweed_move" + engine::toText(clip));
 }
 

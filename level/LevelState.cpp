@@ -2,7 +2,7 @@
 
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/store/store.h"
 
@@ -22,20 +22,20 @@ std::string LevelState::recordKey(int32_t level) { return "recordLevel" + engine
 void LevelState::saveRecord(int32_t level, int32_t purse) {
   if (level < 1 || level > kLevelCount) return;
   setRecord(level, purse);
-  engine::Engine::current().store().set(recordKey(level), purse);
+  engine::store().set(recordKey(level), purse);
 }
 
 void LevelState::openLevel(int32_t level) {
   if (level > kLevelCount) level = kLevelCount;
   if (level <= StageOpen) return;
   StageOpen = level;
-  engine::Engine::current().store().set("StageOpen", StageOpen);
+  engine::store().set("StageOpen", StageOpen);
 }
 
 void LevelState::raiseEnemyOpen(int32_t number, bool save) {
   if (number <= EnemyOpen) return;
   EnemyOpen = number;
-  if (save) engine::Engine::current().store().set("EnemyOpen", EnemyOpen);
+  if (save) engine::store().set("EnemyOpen", EnemyOpen);
 }
 
 void LevelState::resetStatics() {

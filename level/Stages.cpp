@@ -7,7 +7,7 @@
 
 #include "battle/StartBattle.h"
 #include "engine/content/autoregister.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "level/LevelCreate.h"
 #include "waves/EnemySpawner.h"

@@ -13,9 +13,9 @@
 
 #include "engine/content/autoregister.h"
 #include "engine/content/needs.h"
-#include "engine/content/resources.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/content/resources.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/ui/ui.h"
 #include "level/LevelCreate.h"

@@ -5,9 +5,9 @@
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
-#include "engine/scene/engine.h"
-#include "engine/services/numbers.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/api.h"
+#include "engine/services/numbers.h"
 #include "engine/services/random.h"
 #include "engine/ui/ui.h"
 #include "level/LevelState.h"
@@ -22,8 +22,6 @@ constexpr const char* kLocked = "UI/Book/BattleUI_book_nope";
 constexpr const char* kIcon = "UI/Icons/Enemy/Icons_Enemy_";
 constexpr const char* kPageTurn = "Sounds/book/(138) bookpage_turn";
 constexpr int32_t kPageTurns = 3;
-
-engine::Engine& eng() { return engine::Engine::current(); }
 
 }  // namespace
 
@@ -40,9 +38,9 @@ void BookList::start() {
 }
 
 void BookList::pageTurnSound() {
-  const int32_t r = eng().random().rangeInt(1, kPageTurns + 1);
+  const int32_t r = engine::random().rangeInt(1, kPageTurns + 1);
   auto& source = menu::needOf<engine::AudioSource>("oggBookPage");
-  source.setClip(eng().resources().load<engine::SoundData>(kPageTurn + engine::toText(r)));
+  source.setClip(engine::resources().load<engine::SoundData>(kPageTurn + engine::toText(r)));
   source.play();
 }
 
@@ -97,7 +95,7 @@ void BookList::closeBook() {
 void BookList::createPick(int32_t num, std::string name) {
   LevelState::ShowStats = 1;
   try {
-    engine::create(eng().resources().loadTemplate("Prefabs/MainMenu/enemyBookPick"), menu::need("Canvas").ref());
+    engine::create(engine::loadTemplate("Prefabs/MainMenu/enemyBookPick"), menu::need("Canvas").ref());
   } catch (const engine::MissingReference&) {
     // No page means nothing would ever close it: the mode must not stay set.
     LevelState::ShowStats = 0;

@@ -6,7 +6,7 @@
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/render/sprite.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/ui/ui.h"
 #include "level/LevelState.h"
@@ -14,8 +14,6 @@
 #include "menu/StartMenu.h"
 
 namespace {
-
-engine::Engine& eng() { return engine::Engine::current(); }
 
 constexpr const char* kSheets[] = {
     "Backgrounds/Forest/Back_forest_0",       "Backgrounds/Castle/Back_castle_0",
@@ -86,7 +84,7 @@ void LevelMenu::akt(int32_t page) {
   engine::GameObject& fifth = menu::childOf(map, engine::toText(kButtons));
   for (engine::GameObject* c : fifth.children())
     if (c->name() == "bossFon") engine::destroy(c->ref());
-  engine::ObjectRef boss = engine::create(eng().resources().loadTemplate(bossBackground(page)), fifth.ref());
+  engine::ObjectRef boss = engine::create(engine::loadTemplate(bossBackground(page)), fifth.ref());
   // Under the button's number, record, lock and frame.
   boss->transform().setSiblingIndex(boss->transform().siblingIndex() - 5);
   boss->setName("bossFon");

@@ -5,7 +5,7 @@
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "menu/LanguageFile.h"
 
 void LocalizationManager::onAttach() {
@@ -30,7 +30,7 @@ void LocalizationManager::LoadLocalizedText(const std::string& fileName) {
 
   std::string text;
   try {
-    engine::TextAssetRef asset = engine::Engine::current().resources().loadText(path);
+    engine::TextAssetRef asset = engine::resources().loadText(path);
     if (!asset) return fail("missing, or not a text asset; every text will read \"" + missingTextString + "\"");
     text = asset->text;
   } catch (const std::exception& e) {

@@ -2,7 +2,7 @@
 
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/ui/ui.h"
 #include "menu/MenuObjects.h"
 #include "menu/RewardedAds.h"

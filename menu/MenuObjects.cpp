@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
 #include "menu/LocalizationManager.h"
 

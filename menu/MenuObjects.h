@@ -3,7 +3,7 @@
 // component into the one failure that ends the running handler, naming what was missing.
 #include <string>
 
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/scene/failure.h"
 #include "engine/scene/object.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <nlohmann/json.hpp>
+
 #include "battle/PlayerStats.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"

@@ -6,7 +6,7 @@
 
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/ui/ui.h"
 #include "menu/MenuObjects.h"

@@ -5,7 +5,7 @@
 #include "battle/PlayerStats.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
@@ -126,7 +126,7 @@ void SkillsMenu::buyHero(int32_t h) {
   // saves both or, should it fail, neither.
   startMenu().checkCoins(HeroCost);
   st.bought() = 1;
-  engine::Engine::current().store().set(boughtFlags()[std::size_t(h - 1)].key, 1);
+  engine::store().set(boughtFlags()[std::size_t(h - 1)].key, 1);
   pickHero(h);
   auto& pick = menu::needOf<engine::Button>(std::string(columnName(st.column)) + "/Pick");
   pick.removeAllListeners();
@@ -144,7 +144,7 @@ void SkillsMenu::pickHero(int32_t h) {
 }
 
 void SkillsMenu::savePick() {
-  engine::Store& store = engine::Engine::current().store();
+  engine::Store& store = engine::store();
   for (const Saved& s : activeFlags()) store.set(s.key, *s.value);
   if (showPanelNum < 1 || showPanelNum > 4) return;
   const SubType* picked = nullptr;

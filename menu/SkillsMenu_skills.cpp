@@ -5,7 +5,7 @@
 #include "battle/PlayerStats.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
@@ -183,7 +183,7 @@ void SkillsMenu::buySkillLevel(int32_t k) {
   // One level up from what the panel showed; the level and its price land in this frame's commit.
   const int32_t n = levelOf(k) + 1;
   *level.value = n;
-  engine::Engine::current().store().set(level.key, n);
+  engine::store().set(level.key, n);
   buySkill(n);
   allStats(st.statNum(), columnName(st.column));
 }

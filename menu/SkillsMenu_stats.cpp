@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/render/sprite.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/ui/ui.h"
 #include "menu/MenuObjects.h"

@@ -4,7 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
@@ -40,7 +40,7 @@ void videoScript::showVideo() {
   } else if (clipNum == 2) {
     if (StartMenu::showRate == 0) {
       StartMenu::showRate = 1;
-      engine::Engine::current().store().set("showRate", 1);
+      engine::store().set("showRate", 1);
       engine::loadScene("RateScane");
     } else {
       engine::loadScene("BattleScane");

@@ -5,7 +5,7 @@
 
 #include "battle/UniqueName.h"
 #include "engine/content/autoregister.h"
-#include "engine/scene/engine.h"
+#include "engine/scene/api.h"
 #include "engine/scene/failure.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
@@ -44,7 +44,7 @@ engine::Routine enemySpawner(LevelCreate& owner, int32_t slot) {
     }
     const LevelStats::Slot s = owner.levelStats(level).slot(slot);
     // rangeInt gives the minimum when the range is empty; a negative pause is no pause.
-    const int32_t pause = std::max(0, engine::Engine::current().random().rangeInt(s.timeMin, s.timeMax));
+    const int32_t pause = std::max(0, engine::random().rangeInt(s.timeMin, s.timeMax));
     co_await engine::wait(float(pause));
   }
 }

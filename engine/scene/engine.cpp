@@ -757,6 +757,11 @@ GameObject& need(const std::string& name) {
   return *o;
 }
 ObjectRef findWithTag(const std::string& tag) { return Engine::current().findWithTag(tag); }
+Random& random() { return Engine::current().random(); }
+Store& store() { return Engine::current().store(); }
+Analytics& analytics() { return Engine::current().analytics(); }
+Resources& resources() { return Engine::current().resources(); }
+TemplateRef loadTemplate(const std::string& path) { return Engine::current().resources().loadTemplate(path); }
 std::vector<ObjectRef> findAllWithTag(const std::string& tag) { return Engine::current().findAllWithTag(tag); }
 ObjectRef create(const TemplateRef& t) { return Engine::current().create(t); }
 ObjectRef create(const TemplateRef& t, Vec3 p, float r) { return Engine::current().create(t, p, r); }

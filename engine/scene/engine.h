@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/refs.h"
 #include "engine/content/registry.h"
@@ -19,6 +19,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/trace.h"
 #include "engine/routine/routine.h"
+#include "engine/scene/api.h"
 #include "engine/scene/failure.h"
 #include "engine/scene/module.h"
 #include "engine/scene/object.h"
@@ -251,38 +252,5 @@ class Engine {
   int64_t saveErrorLoggedUs_ = 0;
   const nlohmann::json* sceneJson_ = nullptr;
 };
-
-// Free functions for game code; they forward to the current engine.
-ObjectRef find(const std::string& name);
-// The active object of that name or path, which the caller cannot do without: a missing one is a
-// null-reference failure naming it, which ends the calling step.
-GameObject& need(const std::string& name);
-ObjectRef findWithTag(const std::string& tag);
-std::vector<ObjectRef> findAllWithTag(const std::string& tag);
-ObjectRef create(const TemplateRef& t);
-ObjectRef create(const TemplateRef& t, Vec3 position, float rotationDeg = 0);
-ObjectRef create(const TemplateRef& t, ObjectRef parent);
-ObjectRef createObject(const std::string& name, ObjectRef parent = {});
-void destroy(ObjectRef o);
-void send(ObjectRef o, const std::string& method, const Value& arg = {});
-void broadcast(ObjectRef o, const std::string& method, const Value& arg = {});
-void loadScene(const std::string& name);
-void keepAcrossLoads(ObjectRef o);
-
-namespace Time {
-float scale();
-void setScale(float v);
-float deltaTime();
-float unscaledDeltaTime();
-double time();
-double realTime();
-uint64_t frame();
-}  // namespace Time
-
-namespace log {
-void info(const std::string& text, ObjectRef context = {});
-void warning(const std::string& text, ObjectRef context = {});
-void error(const std::string& text, ObjectRef context = {});
-}  // namespace log
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/scene/engine.h"
 #include "engine/scene/object.h"
 #include "engine/ui/ui.h"
