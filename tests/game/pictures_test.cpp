@@ -24,15 +24,14 @@ json readJson(const fs::path& file) {
   return json::parse(in, nullptr, false);
 }
 
-// Sprite paths named by world renderers anywhere in the templates and scenes.
-void worldSprites(const json& o, std::set<std::string>& out) {
+// Sprite paths named by renderers of the given types anywhere under o.
+void sprites(const json& o, const std::set<std::string>& types, std::set<std::string>& out) {
   if (o.is_object()) {
-    const std::string type = o.value("type", "");
-    if ((type == "SpriteRenderer" || type == "SkinSprite") && o.contains("sprite") && o["sprite"].is_string())
+    if (types.count(o.value("type", "")) && o.contains("sprite") && o["sprite"].is_string())
       out.insert(o["sprite"].get<std::string>());
-    for (auto& [k, v] : o.items()) worldSprites(v, out);
+    for (auto& [k, v] : o.items()) sprites(v, types, out);
   } else if (o.is_array()) {
-    for (const json& v : o) worldSprites(v, out);
+    for (const json& v : o) sprites(v, types, out);
   }
 }
 
@@ -40,7 +39,7 @@ TEST(Pictures, EveryPngDecodesAndKeepsTheSizeItsUseNeeds) {
   const json manifest = readJson(kResources / "manifest.json")["sprites"];
   std::set<std::string> world;
   for (auto& f : fs::recursive_directory_iterator(kResources))
-    if (f.path().extension() == ".json") worldSprites(readJson(f.path()), world);
+    if (f.path().extension() == ".json") sprites(readJson(f.path()), {"SpriteRenderer", "SkinSprite"}, world);
 
   int pngs = 0;
   for (auto& f : fs::recursive_directory_iterator(kResources)) {
@@ -65,6 +64,28 @@ TEST(Pictures, EveryPngDecodesAndKeepsTheSizeItsUseNeeds) {
     }
   }
   EXPECT_GT(pngs, 0);
+}
+
+// A unit's parts are drawn from its template by tools/gen_art.py, which reads each part's sprite path there: a
+// template whose part paths change (a new part, or a tint that picks another path) needs the generator run again,
+// or that part shows as a labelled placeholder in every battle.
+TEST(Pictures, EveryUnitPartHasItsPicture) {
+  int parts = 0;
+  for (const char* side : {"Good", "Bad"}) {
+    for (auto& f : fs::recursive_directory_iterator(kResources / "Animations" / side)) {
+      if (f.path().extension() != ".json") continue;
+      const json t = readJson(f.path());
+      if (!t.is_object() || t.value("kind", "") != "template") continue;
+      std::set<std::string> paths;
+      sprites(t, {"SkinSprite"}, paths);
+      for (const std::string& path : paths) {
+        ++parts;
+        EXPECT_TRUE(fs::exists(kResources / (path + ".png")))
+            << f.path().filename() << ": " << path << " has no picture; run python3 tools/gen_art.py";
+      }
+    }
+  }
+  EXPECT_GT(parts, 0);
 }
 
 }  // namespace

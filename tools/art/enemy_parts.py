@@ -101,6 +101,10 @@ def _skeleton(kind, bone, eye, rag):
         @drawing(kind, 'ribs')
         def ribs_(c, p):
             ribcage(c, p, bone, front=kind in ('SkeletonForest', 'SkeletonWasteland'))
+            if kind == 'BigSkeletonKamikadze':  # the boss carries spare kegs on a strap
+                c.stroke([(-12, -22), (14, 22)], 2.2, '#5a3a22')
+                for x, y in ((-12, 10), (15, 18)):
+                    barrel(c, p, x, y, 8, 10)
 
     if rag:
         @drawing(kind, 'rags')
