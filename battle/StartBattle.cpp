@@ -87,6 +87,8 @@ void StartBattle::start() {
 
   engine::Time::setScale(1);
   checkSpeed();
+  // The label's text in the template is one language's; the table in use gives the player's.
+  if (LocalizationManager::instance) setMenuText("menu");
 }
 
 // ---- hero buttons ------------------------------------------------------------------------------

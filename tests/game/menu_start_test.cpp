@@ -579,6 +579,7 @@ TEST(StraightLaunch, ABattleOnAGoodSaveLowersNothing) {
   w.frames(2);
   // The texts are there: the pause label and the result panel show words, not keys.
   EXPECT_EQ(LocalizationManager::text("win"), "Victory!");
+  EXPECT_EQ(textOf(w, "MenuText"), "Menu");  // not the template's Russian
   EXPECT_EQ(engine::Audio::masterVolume(), 0.0f);
   EXPECT_EQ(w.engine().find("MainScript")->require<StartBattle>().archerClass, "Sniper");
   StartBattle::GetCoinsLevel = 40;
