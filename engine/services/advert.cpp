@@ -94,6 +94,13 @@ void Advert::reportPhase() {
   queue_.swap(later);
   if (due.empty()) return;
   pruneListeners();
+  if (listeners_.empty()) {
+    // A finish nobody hears (say, during a scene change) waits for the next listener: a reward
+    // watched to its end is never lost. The other reports only matter to whoever listens now.
+    for (Report& r : due)
+      if (r.kind == Report::finish) queue_.push_back(std::move(r));
+    return;
+  }
   // Listeners may register, show or initialise from inside a report: that lands in the next round.
   const std::vector<Ref<Component>> snapshot = listeners_;
   for (const Report& rep : due)

@@ -1,6 +1,7 @@
 #pragma once
 // Rewarded adverts. Game components implement AdvertListener and register with Advert;
-// reports are queued and reach listeners in phase 2 of a later frame. A backend shows the
+// reports are queued and reach listeners in phase 2 of a later frame; a finish with no listener
+// waits for the next one to register. A backend shows the
 // adverts: the desktop stand-in at run time, a recording fake in tests (advert_fake.h).
 #include <cstdint>
 #include <functional>

@@ -134,6 +134,20 @@ TEST_F(AdvertTest, NothingReachesAListenerAfterItsComponentIsGone) {
   EXPECT_EQ(advert().listenerCount(), 1u);
 }
 
+TEST_F(AdvertTest, AFinishNobodyHearsWaitsForTheNextListenerAndComesOnce) {
+  fake().start("rewardedVideo");
+  fake().finish("rewardedVideo", AdvertResult::finished);
+  w.frames(3);  // no listener: the start is dropped, the finish waits
+  EXPECT_TRUE(heard.empty());
+  Ear& late = make<Ear>(w, "Late");
+  advert().addListener(late.ref<Component>());
+  w.frames(1);
+  Ear& later = make<Ear>(w, "Later");
+  advert().addListener(later.ref<Component>());
+  w.frames(2);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Late finish rewardedVideo finished f4"}));
+}
+
 TEST_F(AdvertTest, AFailingListenerIsOneFailureLineAndTheOthersStillHear) {
   Ear& a = make<Ear>(w, "A");
   a.throwOnFinish = true;

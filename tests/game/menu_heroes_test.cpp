@@ -584,12 +584,17 @@ TEST(Advert, EachAdvertWatchedToItsEndPays200OnceWhereverItFinds) {
   // After a battle and back: the menu's one listener pays once.
   engine::loadScene("BattleScane");
   m.w.frames(3);
-  report(R::finished);  // nobody in the battle listens
+  report(R::finished);  // nobody in the battle listens: the reward waits for the menu
+  m.w.frames(2);
+  EXPECT_EQ(m.saved("CoinsSave"), 650);
   engine::loadScene("MainMenu");
   m.w.frames(2);
   EXPECT_EQ(engine::advert().listenerCount(), 1u);
-  report(R::finished);
+  m.w.frame();  // the menu's listener registered in its Start, after this frame's reports
   EXPECT_EQ(m.saved("CoinsSave"), 850);
+  EXPECT_EQ(m.text("CoinsText"), "850");
+  report(R::finished);
+  EXPECT_EQ(m.saved("CoinsSave"), 1050);
 
   // A listener outside the menu pays straight into the saved coins.
   engine::loadScene("BattleScane");
@@ -597,7 +602,7 @@ TEST(Advert, EachAdvertWatchedToItsEndPays200OnceWhereverItFinds) {
   m.e().createObject("adverts")->addComponent<RewardedAds>();
   m.w.frame();
   report(R::finished);
-  EXPECT_EQ(m.saved("CoinsSave"), 1050);
+  EXPECT_EQ(m.saved("CoinsSave"), 1250);
   EXPECT_TRUE(m.w.failures().empty()) << m.w.failures().front();
 }
 
