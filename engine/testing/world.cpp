@@ -24,6 +24,15 @@ std::string World::writeContent(const std::map<std::string, std::string>& files)
   return root.string();
 }
 
+World::Options World::oneScene(const std::string& roots, std::function<void(Registry&)> registerGame) {
+  Options o;
+  o.files["build.json"] = R"({"scenes": ["Main"]})";
+  o.files["Resources/Scenes/Main.json"] = R"({"kind": "scene", "roots": )" + roots + "}";
+  o.registerGame = std::move(registerGame);
+  o.scene = "Main";
+  return o;
+}
+
 World::World(Options o) {
   root_ = o.content;
   if (root_.empty() && !o.files.empty()) {

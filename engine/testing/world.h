@@ -31,6 +31,9 @@ class World {
   };
   explicit World(Options o);
   World() : World(Options{}) {}
+
+  // A world of one scene, "Main", whose roots are the given JSON array.
+  static Options oneScene(const std::string& roots, std::function<void(Registry&)> registerGame);
   ~World();
 
   Engine& engine() { return *engine_; }

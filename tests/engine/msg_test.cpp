@@ -75,14 +75,7 @@ void registerAll(Registry& r) {
   r.component<Deact>("Deact").handler("m", &Deact::m);
 }
 
-testing::World::Options worldWith(const std::string& roots) {
-  testing::World::Options o;
-  o.files["build.json"] = R"({"scenes": ["Main"]})";
-  o.files["Resources/Scenes/Main.json"] = R"({"kind": "scene", "roots": )" + roots + "}";
-  o.registerGame = registerAll;
-  o.scene = "Main";
-  return o;
-}
+testing::World::Options worldWith(const std::string& roots) { return testing::World::oneScene(roots, registerAll); }
 
 class CoreMessage : public ::testing::Test {
  protected:

@@ -101,14 +101,7 @@ void registerAll(Registry& r) {
       .handler("starter", &Runner::starter);
 }
 
-testing::World::Options worldWith(const std::string& roots) {
-  testing::World::Options o;
-  o.files["build.json"] = R"({"scenes": ["Main"]})";
-  o.files["Resources/Scenes/Main.json"] = R"({"kind": "scene", "roots": )" + roots + "}";
-  o.registerGame = registerAll;
-  o.scene = "Main";
-  return o;
-}
+testing::World::Options worldWith(const std::string& roots) { return testing::World::oneScene(roots, registerAll); }
 
 const char* kTwo = R"([{"name": "X", "components": [{"type": "Runner"}]}, {"name": "Y", "components": [{"type": "Runner"}]}])";
 

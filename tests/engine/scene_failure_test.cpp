@@ -28,21 +28,17 @@ class Spawner : public Component {
 };
 
 testing::World::Options spawnerWorld() {
-  testing::World::Options o;
-  o.files["build.json"] = R"({"scenes": ["Main"]})";
-  o.files["Resources/Scenes/Main.json"] = R"({"kind": "scene", "roots": [
+  return testing::World::oneScene(R"([
       {"name": "S", "components": [{"type": "Spawner", "level3": {"pref": null, "extra": [null]}, "target": null,
                                     "single": null}]},
-      {"name": "T", "components": [{"type": "Spawner"}]}]})";
-  o.registerGame = [](Registry& r) {
+      {"name": "T", "components": [{"type": "Spawner"}]}])",
+                                  [](Registry& r) {
     r.record<Wave>("Wave").field("pref", &Wave::pref).field("extra", &Wave::extra);
     r.component<Spawner>("Spawner")
         .field("level3", &Spawner::level3)
         .field("target", &Spawner::target)
         .field("single", &Spawner::single);
-  };
-  o.scene = "Main";
-  return o;
+  });
 }
 
 std::string failureOf(const std::function<void()>& use) {

@@ -80,16 +80,12 @@ void registerAll(Registry& r) {
 }
 
 testing::World::Options phaseWorld() {
-  testing::World::Options o;
-  o.files["build.json"] = R"({"scenes": ["Main"]})";
-  o.files["Resources/Scenes/Main.json"] = R"({"kind": "scene", "roots": [
+  return testing::World::oneScene(R"([
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Btn", "rect": {"sizeDelta": [200, 200]}, "components": [{"type": "Image"}, {"type": "Button"}]}]},
       {"name": "P", "components": [{"type": "Phases"}]},
-      {"name": "Victim"}]})";
-  o.registerGame = registerAll;
-  o.scene = "Main";
-  return o;
+      {"name": "Victim"}])",
+                                  registerAll);
 }
 
 // The events of one frame: "ev" of each trace line, with the probe's "at" in place of "probe".
