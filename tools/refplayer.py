@@ -74,15 +74,18 @@ def is_boss_level(level):
     return level % 5 == 0
 
 
+CONTENT = os.path.join(ROOT, "content")
+
+
 def level_records():
-    path = os.path.join(ROOT, "content", "Resources", "Prefabs", "Battle", "LevelScript.json")
+    path = os.path.join(CONTENT, "Resources", "Prefabs", "Battle", "LevelScript.json")
     with open(path, encoding="utf-8") as f:
         comp = json.load(f)["root"]["components"][0]
     return {n: comp["m_Level%d" % n] for n in range(1, LEVELS + 1)}
 
 
 def enemy_tags():
-    with open(os.path.join(ROOT, "content", "bestiary.json"), encoding="utf-8") as f:
+    with open(os.path.join(CONTENT, "bestiary.json"), encoding="utf-8") as f:
         return {k["tag"] for k in json.load(f)["kinds"]} | {"SmallSpider", "SmallSlime"}
 
 
@@ -277,7 +280,7 @@ def play_once(args, level, seed, coins, upgrades, holds, rec, enemies):
             f.write(script(level, args.order, not args.no_spells, args.speed, args.max_time, holds))
         cmd = ["nice", "-n", "10", args.bin, "--headless", "--scene", "BattleScane", "--level", str(level),
                "--seed", str(seed), "--save", save, "--input", inp, "--trace", trace,
-               "--run-for", str(args.max_time), "--lang", "en"]
+               "--run-for", str(args.max_time), "--lang", "en", "--content", CONTENT]
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         p = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if p.returncode != 0:
@@ -409,8 +412,10 @@ def parse_skills(text):
 
 
 def main(argv=None):
+    global CONTENT
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--bin", default=DEFAULT_BIN, help="the fortylanes binary (default: the release build)")
+    ap.add_argument("--content", default=CONTENT, help="the content folder (default: the repository's)")
     ap.add_argument("--levels", type=parse_levels, default=parse_levels("1-80"), help="e.g. 4-10,15 (default 1-80)")
     ap.add_argument("--seeds", default="1,2,3", help="comma-separated seeds (default 1,2,3)")
     ap.add_argument("--order", type=parse_order, default="WATC", help="hero order, letters of W A T C (default WATC)")
@@ -432,6 +437,7 @@ def main(argv=None):
     ap.add_argument("--expect", help="single levels: outcomes to check, e.g. 4=win,5=win; exit 1 on a mismatch "
                     "(a level passes when it matches on most seeds)")
     args = ap.parse_args(argv)
+    CONTENT = os.path.abspath(args.content)
     if not os.path.isfile(args.bin):
         ap.error("no game binary at %s (build it first, or give --bin)" % args.bin)
     seeds = [int(s) for s in args.seeds.split(",") if s]

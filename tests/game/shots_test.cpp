@@ -2,6 +2,7 @@
 // shot, where a grenade bursts, and how areas cap, size and heal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -593,13 +594,49 @@ TEST_F(FieldShots, ShotsFlyIntoTheFoeInTheirLane) {
     ObjectRef target = unitAt(c.target, (c.dx > 0 ? -4 : 4) + c.dx, -0.7f);
     ObjectRef shot = fire(shooter);
     const float before = target->require<unitAttack>().CurHealth;
-    w.runFor(1.0);
+    // A bolt comes down within its shooter's reach, soon after it has passed the target.
+    w.runFor(std::string(c.shooter).find("Balista") != std::string::npos ? 0.4 : 1.0);
     EXPECT_LT(target->require<unitAttack>().CurHealth, before);
     EXPECT_EQ(!shot || shot->pendingDestroy(), c.goes);
     w.runFor(3.0);
     EXPECT_FALSE(shot) << "a shot that flew on is gone at the edge of the field";
     engine::destroy(shooter);
     engine::destroy(target);
+    w.frame();
+  }
+  EXPECT_EQ(w.failures(), std::vector<std::string>{});
+}
+
+// A bolt flew flat over the whole field into the player's wall; it dips into the ground within
+// its shooter's reach, from the highest lane and the lowest, and still passes through the heroes
+// it meets on the way.
+TEST_F(FieldShots, BoltsComeDownWithinTheirShootersReach) {
+  struct Case {
+    const char* shooter;
+    float y;
+    float reach;
+  };
+  // Lanes lie from y -0.43 down to -1.015; the big kinds keep their own ground line.
+  const Case cases[] = {{"Animations/Bad/Balista/Balista", -0.43f, 6}, {"Animations/Bad/Balista/Balista", -0.72f, 6},
+                        {"Animations/Bad/Balista/Balista", -1.015f, 6}, {"Animations/Bad/BigBalista/BigBalista", -0.26f, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shooter) + " at y " + std::to_string(c.y));
+    ObjectRef shooter = unitAt(c.shooter, 6, c.y);
+    ObjectRef near = unitAt("Animations/Good/Knight/Knight", 4, std::max(c.y, -1.015f));
+    ObjectRef shot = fire(shooter);
+    const float before = near->require<unitAttack>().CurHealth;
+    float lastX = 6;
+    int frames = 0;
+    for (; shot && !shot->pendingDestroy() && frames < 240; ++frames) {
+      lastX = shot->transform().position().x;
+      w.frame();
+    }
+    EXPECT_LT(frames, 120) << "the bolt is gone within two seconds";
+    EXPECT_LT(near->require<unitAttack>().CurHealth, before) << "the hero two steps away is hit";
+    EXPECT_GT(lastX, 6 - c.reach - 1.5f) << "the bolt ends about where the reach ends";
+    EXPECT_LT(lastX, 6 - c.reach + 2.5f);
+    engine::destroy(shooter);
+    engine::destroy(near);
     w.frame();
   }
   EXPECT_EQ(w.failures(), std::vector<std::string>{});
