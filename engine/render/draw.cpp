@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kLabelPx = 12;
 constexpr float kLabelMinWidth = 24;
-constexpr uint64_t kTextKeepDraws = 300;  // unused text textures go after about 5 s
+constexpr uint64_t kTextKeepDraws = 300;  // unused text and scaled textures go after about 5 s
+constexpr std::size_t kTextCacheMax = 1024;  // more than any screen shows at once
+constexpr int64_t kScaledMaxPixels = int64_t(16) << 20;  // 64 MB of scaled copies at most
 constexpr std::size_t kLayoutCacheMax = 4096;
 constexpr float kMaxExtent = 1e6f;  // pixels; anything larger is off any real screen
 
@@ -29,6 +31,43 @@ SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), cha
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 bool finitePoint(SDL_FPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The smallest rect holding every pixel that is not fully transparent (w 0 when there is none).
+SDL_Rect opaqueBounds(SDL_Surface* s) {
+  if (!s->format->Amask || s->format->BytesPerPixel != 4) return {0, 0, s->w, s->h};
+  if (SDL_LockSurface(s) != 0) return {0, 0, s->w, s->h};
+  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+  const Uint32 amask = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
+    int first = 0;
+    while (first < s->w && !(row[first] & amask)) ++first;
+    if (first == s->w) continue;
+    int last = s->w - 1;
+    while (!(row[last] & amask)) --last;
+    x0 = std::min(x0, first), x1 = std::max(x1, last);
+    y0 = std::min(y0, y), y1 = y;
+  }
+  SDL_UnlockSurface(s);
+  return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// True when a picture has an alpha channel and every pixel is fully transparent.
+bool allTransparent(SDL_Surface* s) {
+  if (!s || !s->format->Amask || s->format->BytesPerPixel != 4) return false;
+  if (SDL_LockSurface(s) != 0) return false;
+  bool blank = true;
+  for (int y = 0; y < s->h && blank; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if (row[x] & s->format->Amask) {
+        blank = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return blank;
+}
 
 // Horizontal: 0 left, 1 centre, 2 right; vertical: 0 upper, 1 middle, 2 lower.
 void alignmentOf(const std::string& a, int& h, int& v) {
@@ -60,6 +99,8 @@ std::size_t utf8Prefix(const std::string& s, int n) {
 
 SceneDrawer::SceneDrawer(SDL_Renderer* r, const std::string& fontPath) : r_(r) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (!fontPath.empty()) {
     ttfInit_ = TTF_Init() == 0;
     if (ttfInit_) font_ = TTF_OpenFont(fontPath.c_str(), 14);
@@ -72,8 +113,11 @@ SceneDrawer::SceneDrawer(SDL_Renderer* r, const std::string& fontPath) : r_(r) {
 SceneDrawer::~SceneDrawer() {
   for (auto& [k, t] : texts_)
     if (t.tex) SDL_DestroyTexture(t.tex);
-  for (auto& [k, t] : sprites_)
+  for (auto& [k, t] : scaled_) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : sprites_) {
     if (t.tex) SDL_DestroyTexture(t.tex);
+    if (t.converted) SDL_FreeSurface(t.converted);
+  }
   if (font_) TTF_CloseFont(font_);
   if (ttfInit_) TTF_Quit();
 }
@@ -88,6 +132,7 @@ void SceneDrawer::flush() {
 }
 
 void SceneDrawer::quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint uv[4], SDL_Color c) {
+  if (c.a == 0) return;
   if (tex != batchTex_) {
     flush();
     batchTex_ = tex;
@@ -98,7 +143,7 @@ void SceneDrawer::quad(SDL_Texture* tex, const SDL_FPoint p[4], const SDL_FPoint
 }
 
 void SceneDrawer::fan(SDL_Texture* tex, const std::vector<Vertex>& pts, SDL_Color c) {
-  if (pts.size() < 3) return;
+  if (pts.size() < 3 || c.a == 0) return;
   if (tex != batchTex_) {
     flush();
     batchTex_ = tex;
@@ -112,15 +157,82 @@ void SceneDrawer::fan(SDL_Texture* tex, const std::vector<Vertex>& pts, SDL_Colo
   }
 }
 
-void SceneDrawer::copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c, int flip, double angle) {
+void SceneDrawer::copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c, int flip, double angle) {
+  if (c.a == 0 || st.blank) return;
   flush();
+  SDL_Texture* tex = st.tex;
+  const SDL_Rect* from = &src;
+  SDL_FRect to = dst;
+  // On the software renderer a scaled copy is kept at the size it is drawn at, and only its
+  // visible part is copied, pixel for pixel the same:
+  // - a copy that crosses the screen's edge is scaled by that renderer into a fresh picture on
+  //   every draw, then copied (the background layers, wider than the screen, cost most of a frame);
+  // - a tinted copy is scaled and tinted in one pass over every pixel of its rect, transparent
+  //   margins too, by the same arithmetic an unscaled tinted copy uses (the units' body parts).
+  // An untinted copy inside the screen stays as it is: unscaled, it would be blended another way.
+  const int dx = int(dst.x), dy = int(dst.y), dw = int(dst.w), dh = int(dst.h);  // as that renderer rounds
+  const bool edge = dx < 0 || dy < 0 || dx + dw > outW_ || dy + dh > outH_;
+  const bool tinted = (c.r & c.g & c.b) != 255;
+  SDL_Rect shown{};
+  if (software_ && scaledCacheOn_ && !flip && angle == 0 && dw > 0 && dh > 0 && (dw != src.w || dh != src.h) && (edge || tinted))
+    if (SDL_Texture* scaled = scaledCopy(st, src, dw, dh, shown)) {
+      if (shown.w <= 0 || shown.h <= 0) return;  // nothing but transparent pixels at this size
+      tex = scaled;
+      from = &shown;
+      to = {float(dx + shown.x), float(dy + shown.y), float(shown.w), float(shown.h)};
+    }
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
-  if (flip || angle != 0) SDL_RenderCopyExF(r_, tex, src, &dst, angle, nullptr, SDL_RendererFlip(flip));
-  else SDL_RenderCopyF(r_, tex, src, &dst);
+  if (flip || angle != 0) SDL_RenderCopyExF(r_, tex, from, &to, angle, nullptr, SDL_RendererFlip(flip));
+  else SDL_RenderCopyF(r_, tex, from, &to);
+}
+
+SDL_Texture* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh, SDL_Rect& shown) {
+  ScaledKey key{&st, src.x, src.y, src.w, src.h, dw, dh};
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.used = drawCount_;
+    shown = it->second.shown;
+    return it->second.tex;
+  }
+  const int64_t pixels = int64_t(dw) * dh;
+  if (pixels > kScaledMaxPixels) return nullptr;
+  // Only what that renderer does itself: nearest-pixel scaling, in the texture's own format.
+  SDL_ScaleMode mode{};
+  Uint32 format = 0;
+  SDL_BlendMode blend{};
+  if (SDL_GetTextureScaleMode(st.tex, &mode) != 0 || mode != SDL_ScaleModeNearest ||
+      SDL_QueryTexture(st.tex, &format, nullptr, nullptr, nullptr) != 0 || SDL_GetTextureBlendMode(st.tex, &blend) != 0)
+    return nullptr;
+  // Make room, oldest first, but never by dropping a copy this drawing uses: at a size where
+  // they do not all fit, the plain path is cheaper than remaking them every frame.
+  while (scaledPixels_ + pixels > kScaledMaxPixels) {
+    auto oldest = std::min_element(scaled_.begin(), scaled_.end(), [](auto& a, auto& b) { return a.second.used < b.second.used; });
+    if (oldest == scaled_.end() || oldest->second.used == drawCount_) return nullptr;
+    scaledPixels_ -= oldest->second.pixels;
+    SDL_DestroyTexture(oldest->second.tex);
+    scaled_.erase(oldest);
+  }
+  if (!st.converted) {
+    SDL_Surface* s = st.keep ? st.keep->pixels() : nullptr;
+    st.converted = s ? SDL_ConvertSurfaceFormat(s, format, 0) : nullptr;
+    if (!st.converted) return nullptr;
+    SDL_SetSurfaceBlendMode(st.converted, SDL_BLENDMODE_NONE);
+  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, format);
+  SDL_Rect whole{0, 0, dw, dh}, from = src;
+  SDL_Texture* tex = out && SDL_BlitScaled(st.converted, &from, out, &whole) == 0 ? SDL_CreateTextureFromSurface(r_, out) : nullptr;
+  // Blended, fully transparent pixels change nothing: only their bounding box is drawn.
+  shown = blend == SDL_BLENDMODE_BLEND && out ? opaqueBounds(out) : whole;
+  if (out) SDL_FreeSurface(out);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, blend);
+  scaled_[key] = Scaled{tex, drawCount_, pixels, shown};
+  scaledPixels_ += pixels;
+  return tex;
 }
 
 void SceneDrawer::fillRect(const SDL_FRect& r, SDL_Color c) {
+  if (c.a == 0) return;
   flush();
   SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
   SDL_RenderFillRectF(r_, &r);
@@ -138,6 +250,7 @@ SceneDrawer::SpriteTexture* SceneDrawer::textureFor(const SpriteData& sd) {
       st.tex = SDL_CreateTextureFromSurface(r_, s);
       st.w = s->w;
       st.h = s->h;
+      st.blank = allTransparent(s);
       if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
       else if (Engine* e = Engine::currentOrNull())
         e->log(LogLevel::error, "sprite \"" + sd.image->path + "\": cannot make a texture (" + SDL_GetError() + "); drawing a placeholder");
@@ -242,6 +355,14 @@ const SceneDrawer::TextTexture* SceneDrawer::textTexture(const std::string& text
       SDL_FreeSurface(s);
       if (tt.tex) SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
     }
+    // Bounded: past the cap the longest unused label goes (never one this drawing uses).
+    if (texts_.size() >= kTextCacheMax) {
+      auto oldest = std::min_element(texts_.begin(), texts_.end(), [](auto& a, auto& b) { return a.second.used < b.second.used; });
+      if (oldest->second.used != drawCount_) {
+        if (oldest->second.tex) SDL_DestroyTexture(oldest->second.tex);
+        texts_.erase(oldest);
+      }
+    }
     it = texts_.emplace(std::move(key), tt).first;
   }
   it->second.used = drawCount_;
@@ -257,6 +378,15 @@ void SceneDrawer::evict() {
       ++it;
     }
   }
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (drawCount_ - it->second.used > kTextKeepDraws) {
+      scaledPixels_ -= it->second.pixels;
+      SDL_DestroyTexture(it->second.tex);
+      it = scaled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 // ---- drawing ---------------------------------------------------------------------------------
@@ -265,6 +395,7 @@ void SceneDrawer::draw(Engine& e) {
   ++drawCount_;
   Camera* cam = Camera::main();
   SDL_Color bg = cam ? toSdl(cam->background) : SDL_Color{0, 0, 0, 255};
+  if (SDL_GetRendererOutputSize(r_, &outW_, &outH_) != 0) outW_ = outH_ = 0;
   SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);  // the screen itself is opaque
   SDL_RenderClear(r_);
   batchTex_ = nullptr;
@@ -326,7 +457,9 @@ void SceneDrawer::drawWorldSprite(const SpriteBase& s, Vec2 cam, float upp, floa
   }
   if (maxX < 0 || maxY < 0 || minX > W || minY > H) return;
   if (maxX - minX > kMaxExtent || maxY - minY > kMaxExtent) return;  // keeps SDL's int conversions in range
+  if (toSdl(s.color).a == 0) return;  // a faded effect still on its object
   SpriteTexture* st = textureFor(*sd);
+  if (st && st->blank) return;
   if (!st) {
     drawPlaceholderQuad(p, *sd, s.color);
     return;
@@ -350,7 +483,7 @@ void SceneDrawer::drawWorldSprite(const SpriteBase& s, Vec2 cam, float upp, floa
     }
     SDL_Rect src{sd->sliceX, sd->sliceY, sd->width, sd->height};
     float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
-    copy(st->tex, &src, {cx - lu * 0.5f, cy - lv * 0.5f, lu, lv}, toSdl(s.color), flip, quarter * 90.0);
+    copy(*st, src, {cx - lu * 0.5f, cy - lv * 0.5f, lu, lv}, toSdl(s.color), flip, quarter * 90.0);
     return;
   }
   float u0 = float(sd->sliceX) / float(st->w), u1 = float(sd->sliceX + sd->width) / float(st->w);
@@ -394,7 +527,7 @@ void SceneDrawer::drawPlaceholderQuad(const SDL_FPoint p[4], const SpriteData& s
 }
 
 void SceneDrawer::drawLabel(const std::string& text, SDL_FPoint centre, float maxWidth, Color c) {
-  if (!font_ || text.empty()) return;
+  if (!font_ || text.empty() || toSdl(c).a == 0) return;
   const TextTexture* t = textTexture(text, kLabelPx, toSdl(c), 0, 1);
   if (!t) return;
   flush();
@@ -413,10 +546,14 @@ void SceneDrawer::drawImage(const Image& im, const ScreenRect& r, float canvasSc
   const SpriteData* sd = im.sprite.tryGet();
   // No sprite at all is a plain colour rect; a sprite path that found nothing draws nothing.
   if (!sd && !im.sprite.path().empty()) return;
+  // Off the screen or invisible: nothing to do (all of an image's pixels lie inside its rect).
+  if (r.x >= float(outW_) || r.y >= float(outH_) || r.x + r.w <= 0 || r.y + r.h <= 0) return;
   SpriteTexture* st = sd ? textureFor(*sd) : nullptr;
+  if (st && st->blank) return;
   bool placeholder = sd && !st;
   Color tint = placeholder ? times(sd->placeholderColor(), im.color) : im.color;
   SDL_Color c = toSdl(tint);
+  if (c.a == 0) return;  // a fade panel at rest
   SDL_Texture* tex = st ? st->tex : nullptr;
   // Texture coordinates of the sprite inside its image (v from the top).
   float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
@@ -508,7 +645,7 @@ void SceneDrawer::drawImage(const Image& im, const ScreenRect& r, float canvasSc
         int sy0 = int(std::lround(vs[j] * ih)), sy1 = int(std::lround(vs[j + 1] * ih));
         if (sx1 <= sx0 || sy1 <= sy0) continue;
         SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-        copy(tex, &src, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, c);
+        copy(*st, src, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, c);
       }
     return;
   }
@@ -523,7 +660,7 @@ void SceneDrawer::drawImage(const Image& im, const ScreenRect& r, float canvasSc
     return;
   }
   SDL_Rect src{sd->sliceX, sd->sliceY, sd->width, sd->height};
-  copy(tex, &src, {r.x, r.y, r.w, r.h}, c);
+  copy(*st, src, {r.x, r.y, r.w, r.h}, c);
 }
 
 void SceneDrawer::drawText(const Text& t, const ScreenRect& r, float canvasScale) {
@@ -548,12 +685,14 @@ void SceneDrawer::drawText(const Text& t, const ScreenRect& r, float canvasScale
   int ha = 1, va = 1;
   alignmentOf(t.alignment, ha, va);
   SDL_Color c = toSdl(t.color);
+  if (c.a == 0) return;
   const TextTexture* tt = textTexture(t.text(), size, c, W, ha);
   if (!tt) return;
-  flush();
   float x = ha == 0 ? r.x : ha == 2 ? r.x + r.w - float(tt->w) : r.x + (r.w - float(tt->w)) * 0.5f;
   float y = va == 0 ? r.y : va == 2 ? r.y + r.h - float(tt->h) : r.y + (r.h - float(tt->h)) * 0.5f;
   SDL_FRect dst{std::round(x), std::round(y), float(tt->w), float(tt->h)};
+  if (dst.x >= float(outW_) || dst.y >= float(outH_) || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return;
+  flush();
   SDL_SetTextureAlphaMod(tt->tex, c.a);
   SDL_RenderCopyF(r_, tt->tex, nullptr, &dst);
 }

@@ -38,6 +38,10 @@ class SceneDrawer {
   bool fontLoaded() const { return font_ != nullptr; }
   // Draws one frame at the engine's screen size; does not present.
   void draw(Engine& e);
+  // Off: every sprite goes to the renderer as it is, with no scaled copies kept. The picture
+  // is the same either way; tests compare the two.
+  void setScaledCache(bool on) { scaledCacheOn_ = on; }
+  std::size_t textCacheSize() const { return texts_.size(); }
 
  private:
   struct Vertex {
@@ -67,6 +71,22 @@ class SceneDrawer {
     std::shared_ptr<detail::SpriteImage> keep;  // the image outlives the engine that loaded it
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    bool blank = false;  // every pixel fully transparent
+    SDL_Surface* converted = nullptr;  // the pixels in the texture's format, made for scaled copies
+  };
+  // A sprite scaled once to the size it is drawn at (see copy()).
+  struct ScaledKey {
+    const SpriteTexture* from;
+    int x, y, w, h, dw, dh;
+    bool operator<(const ScaledKey& o) const {
+      return std::tie(from, x, y, w, h, dw, dh) < std::tie(o.from, o.x, o.y, o.w, o.h, o.dw, o.dh);
+    }
+  };
+  struct Scaled {
+    SDL_Texture* tex = nullptr;
+    uint64_t used = 0;
+    int64_t pixels = 0;
+    SDL_Rect shown{};  // the part with any visible pixel
   };
 
   // The sprites of `order` whose layer is below (overlay false) or on "Overlay" (overlay true).
@@ -91,10 +111,16 @@ class SceneDrawer {
   void flush();
   void evict();
   // Axis-aligned rects take the renderer's rect paths, much faster than triangles in software.
-  void copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, SDL_Color c, int flip = 0, double angle = 0);
+  void copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c, int flip = 0, double angle = 0);
+  // The sprite scaled to dw x dh, made once and kept; null when it cannot be (the plain path
+  // then draws). `shown` gets the part of it with any visible pixel.
+  SDL_Texture* scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh, SDL_Rect& shown);
   void fillRect(const SDL_FRect& r, SDL_Color c);
 
   SDL_Renderer* r_;
+  bool software_ = false;
+  int outW_ = 0, outH_ = 0;  // the renderer's output, read at each drawing
+  bool scaledCacheOn_ = true;
   TTF_Font* font_ = nullptr;
   int fontSize_ = -1;
   bool ttfInit_ = false;
@@ -104,6 +130,8 @@ class SceneDrawer {
   std::vector<int> indices_;
   std::unordered_map<const detail::SpriteImage*, SpriteTexture> sprites_;
   std::map<TextKey, TextTexture> texts_;
+  std::map<ScaledKey, Scaled> scaled_;
+  int64_t scaledPixels_ = 0;
   std::map<std::tuple<std::string, int, int>, TextLayout> layouts_;
   std::map<std::tuple<std::string, int, int, int, int>, int> bestFit_;
   uint64_t layoutsUsedAt_ = 0;

@@ -2,6 +2,8 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include "engine/platform/input_script.h"
 #include "engine/platform/runner.h"
+#include "engine/render/draw.h"
 #include "engine/render/render.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/engine.h"
@@ -465,4 +468,174 @@ TEST(RenderWindow, ScriptTapsAndSignalQuits) {
   EXPECT_EQ(e.screenWidth(), 320);
   EXPECT_EQ(e.screenHeight(), 200);
   EXPECT_EQ(w.traceEvents("click").size(), 1u);
+}
+
+namespace {
+
+// A 16x16 picture with transparent margins, soft (half transparent) edges and two colours.
+std::string spriteBytes() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, 0);
+  for (int y = 2; y < 14; ++y)
+    for (int x = 3; x < 13; ++x) {
+      bool rim = x == 3 || x == 12 || y == 2 || y == 13;
+      SDL_Rect px{x, y, 1, 1};
+      SDL_FillRect(s, &px, SDL_MapRGBA(s->format, x < 8 ? 240 : 60, 180, y < 8 ? 40 : 220, rim ? 110 : 255));
+    }
+  fs::path p = tempPath("soft.png");
+  IMG_SavePNG(s, p.c_str());
+  SDL_FreeSurface(s);
+  std::string bytes = readFile(p);
+  fs::remove(p);
+  return bytes;
+}
+
+// What a software drawing of the engine's scene looks like, pixel by pixel.
+struct Canvas32 {
+  SDL_Surface* s;
+  SDL_Renderer* r;
+  Canvas32(int w, int h)
+      : s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)), r(SDL_CreateSoftwareRenderer(s)) {}
+  ~Canvas32() {
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+  }
+  void draw(engine::SceneDrawer& d, engine::Engine& e) {
+    d.draw(e);
+    SDL_RenderFlush(r);
+  }
+  Uint32 at(int x, int y) const { return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x]; }
+};
+
+}  // namespace
+
+// The drawer keeps scaled and tinted copies, skips what is off screen or invisible and caches
+// labels. Drawn on after the scene changes, its picture must match a drawing that keeps
+// nothing: a stale copy, a copy at the wrong size or tint, or a stale label would show.
+TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
+  useDummyDrivers();
+  std::string roots = R"({ "name": "Main Camera", "components": [ { "type": "Camera", "background": [0.2, 0.3, 0.25, 1] } ] },
+      { "name": "Sky", "components": [ { "type": "SpriteRenderer", "sprite": "Art/Wide", "sortingLayer": "Background" } ] },
+      { "name": "Gone", "components": [ { "type": "SpriteRenderer", "sprite": "Art/Soft", "color": [1, 1, 1, 0] } ] },
+      { "name": "Empty", "position": [1, 1, 0], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Clear" } ] })";
+  for (int i = 0; i < 40; ++i) {
+    float x = -8.5f + float(i % 10) * 1.9f, y = -4.0f + float(i / 10) * 2.4f, sc = 0.6f + float(i % 7) * 0.23f;
+    std::ostringstream o;
+    o << R"(, { "name": "U)" << i << R"(", "position": [)" << x << ", " << y << R"(, 0], "scale": [)" << sc << ", " << sc * 1.1f
+      << R"(, 1], "components": [ { "type": "SkinSprite", "sprite": "Art/Soft", "sortingLayer": ")" << 1 + i % 3 << R"(", "order": )"
+      << i % 4 << R"(, "color": [)" << (i % 3 == 0 ? 1.0f : 0.3f + float(i % 5) * 0.15f) << ", " << (i % 2 ? 0.8f : 1.0f) << ", 0.9, "
+      << (i % 6 == 5 ? 0.5f : 1.0f) << "] } ] }";
+    roots += o.str();
+  }
+  roots += R"(, { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+      { "name": "Veil", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1] }, "components": [ { "type": "Image", "color": [0, 0, 0, 0] } ] },
+      { "name": "Badge", "rect": { "anchoredPosition": [-40, 20], "sizeDelta": [70, 52] },
+        "components": [ { "type": "Image", "sprite": "Art/Soft", "color": [0.5, 0.9, 1, 1] } ] },
+      { "name": "Away", "rect": { "anchoredPosition": [900, 0], "sizeDelta": [70, 52] },
+        "components": [ { "type": "Image", "sprite": "Art/Soft" } ] },
+      { "name": "Score", "rect": { "anchoredPosition": [60, -60], "sizeDelta": [150, 30] },
+        "components": [ { "type": "Text", "text": "Score 10", "fontSize": 18, "color": [1, 1, 0.6, 1] } ] } ] })";
+  SDL_Surface* clear = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(clear, nullptr, 0);
+  fs::path clearPng = tempPath("clear.png");
+  IMG_SavePNG(clear, clearPng.c_str());
+  SDL_FreeSurface(clear);
+  std::string clearBytes = readFile(clearPng);
+  fs::remove(clearPng);
+  World w(options({{"build.json", R"({"scenes": ["Crowd"]})"},
+                   {"Resources/Scenes/Crowd.json", R"({"kind": "scene", "roots": [)" + roots + "]}"},
+                   {"Resources/manifest.json", R"({"sprites": {"Art/Wide": {"ppu": 2}}})"},
+                   {"Resources/Art/Wide.png", pngBytes(64, 16, kGreen, SDL_Color{200, 90, 30, 160})},
+                   {"Resources/Art/Soft.png", spriteBytes()},
+                   {"Resources/Art/Clear.png", clearBytes}},
+                  "Crowd", 320, 180));
+  w.frame();
+  engine::Engine& e = w.engine();
+  Canvas32 kept(320, 180), plain(320, 180);
+  engine::SceneDrawer keeping(kept.r, engine::findFont(w.contentRoot()));
+  ASSERT_TRUE(keeping.fontLoaded());
+  kept.draw(keeping, e);
+  kept.draw(keeping, e);
+
+  // Between drawings: a label, a tint, a size and a place change; the sky scrolls.
+  e.find("Score")->getComponent<engine::Text>()->setText("Score 2048");
+  e.find("U7")->getComponent<engine::SkinSprite>()->color = {0.9f, 0.2f, 0.2f, 1};
+  e.find("U12")->transform().setLocalScale({1.7f, 1.2f, 1});
+  e.find("U20")->transform().setPosition({0.3f, 0.2f, 0});
+  e.find("Sky")->transform().setPosition({-1.3f, 0.4f, 0});
+  kept.draw(keeping, e);
+
+  engine::SceneDrawer fresh(plain.r, engine::findFont(w.contentRoot()));
+  fresh.setScaledCache(false);
+  plain.draw(fresh, e);
+
+  int differ = 0, worst = 0;
+  for (int y = 0; y < 180; ++y)
+    for (int x = 0; x < 320; ++x) {
+      Uint32 a = kept.at(x, y), b = plain.at(x, y);
+      int d = 0;
+      for (int sh = 0; sh < 32; sh += 8) d = std::max(d, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
+      differ += d > 0;
+      worst = std::max(worst, d);
+    }
+  EXPECT_EQ(worst, 0) << differ << " pixels differ";
+  // The sky and the units are really there: the picture is not one flat colour.
+  std::set<Uint32> colours;
+  for (int y = 0; y < 180; y += 3)
+    for (int x = 0; x < 320; x += 3) colours.insert(plain.at(x, y));
+  EXPECT_GT(colours.size(), 20u);
+}
+
+// Labels are cached, but not without end: many changing labels keep the cache bounded.
+TEST(RenderCache, LabelCacheStaysBounded) {
+  useDummyDrivers();
+  World w(options({{"build.json", R"({"scenes": ["Labels"]})"},
+                   {"Resources/Scenes/Labels.json", R"({"kind": "scene", "roots": [
+      { "name": "Main Camera", "components": [ { "type": "Camera" } ] },
+      { "name": "Canvas", "components": [ { "type": "Canvas" } ] } ]})"}},
+                  "Labels", 320, 180));
+  w.frame();
+  engine::Engine& e = w.engine();
+  std::vector<engine::Text*> labels;
+  for (int i = 0; i < 100; ++i) {
+    engine::GameObject& o = *e.createObject("L" + std::to_string(i));
+    o.transform().setParent(e.find("Canvas"), false);
+    o.transform().makeRect();
+    o.transform().setSizeDelta({60, 20});
+    labels.push_back(&o.addComponent<engine::Text>());
+  }
+  Canvas32 c(320, 180);
+  engine::SceneDrawer d(c.r, engine::findFont(w.contentRoot()));
+  for (int f = 0; f < 30; ++f) {
+    for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->setText(std::to_string(f * 1000 + int(i)));
+    c.draw(d, e);
+  }
+  EXPECT_LE(d.textCacheSize(), 1024u);
+  EXPECT_GE(d.textCacheSize(), 100u);  // this drawing's labels stay
+}
+
+// A windowed run with a trace reads out its frame times once a second.
+TEST(RenderWindow, TraceReadsOutFrameTimes) {
+  useDummyDrivers();
+  World w(options({{"build.json", R"({"scenes": ["Menu"]})"},
+                   {"Resources/Scenes/Menu.json", R"({"kind": "scene", "roots": [
+      {"name": "Main Camera", "components": [{"type": "Camera"}]}]})"}},
+                  "Menu"));
+  engine::CommandLine cl;
+  cl.width = 320;
+  cl.height = 200;
+  cl.runFor = 2.2;
+  engine::ScriptPlayer script;
+  ASSERT_EQ(engine::runWindowed(w.engine(), cl, script), 0);
+  std::vector<std::string> lines = w.traceEvents("fps");
+  ASSERT_GE(lines.size(), 1u);
+  for (const std::string& l : lines) {
+    auto j = nlohmann::json::parse(l);
+    double frames = j.at("frames").get<double>(), mean = j.at("mean").get<double>();
+    EXPECT_GE(frames, 1) << l;
+    EXPECT_GE(frames * mean, 999.0) << "a line covers at least a second: " << l;
+    EXPECT_NEAR(j.at("fps").get<double>(), 1000.0 / mean, 0.2) << l;
+    EXPECT_GE(j.at("worst").get<double>(), mean) << l;
+    EXPECT_LE(j.at("draw").get<double>(), mean) << l;
+  }
 }

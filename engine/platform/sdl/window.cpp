@@ -65,6 +65,28 @@ Vec2 toPixels(SDL_Window* w, SDL_Renderer* r, int x, int y) {
   return {float(x) * sx, float(y) * sy};
 }
 
+// With a trace, one "fps" line a second of how long frames really took, so that a windowed run
+// can be measured. Headless frames have a fixed length and draw nothing, so they write none.
+class FrameTimes {
+ public:
+  void add(Engine& e, int64_t frameUs, int64_t drawUs) {
+    ++frames_;
+    spanUs_ += frameUs;
+    drawUs_ += drawUs;
+    worstUs_ = std::max(worstUs_, frameUs);
+    if (spanUs_ < 1000000) return;
+    const double n = double(frames_);
+    auto ms = [](double us) { return std::round(us) / 1000.0; };  // to the microsecond
+    e.emit("fps", {{"frames", frames_}, {"fps", std::round(n * 1e7 / double(spanUs_)) / 10.0}, {"mean", ms(double(spanUs_) / n)},
+                   {"worst", ms(double(worstUs_))}, {"draw", ms(double(drawUs_) / n)}});
+    *this = {};
+  }
+
+ private:
+  int frames_ = 0;
+  int64_t spanUs_ = 0, drawUs_ = 0, worstUs_ = 0;
+};
+
 void updateScreenSize(Engine& e, SDL_Renderer* r) {
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(r, &ow, &oh) == 0 && ow > 0 && oh > 0) e.setScreenSize(ow, oh);
@@ -110,9 +132,14 @@ int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point last = Clock::now();
   bool quitAsked = false;
+  FrameTimes times;
+  bool first = true;
+  int64_t drawUs = 0;
   while (!e.finished()) {
     Clock::time_point now = Clock::now();
     int64_t dR = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+    if (e.trace() && !first) times.add(e, std::max<int64_t>(dR, 0), drawUs);
+    first = false;
     dR = std::clamp<int64_t>(dR, 0, 100000);
     last = now;
 
@@ -144,8 +171,10 @@ int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script) {
     script.feed(e, e.realMicros() + dR);
     e.frame(dR);
     if (e.finished()) break;
+    Clock::time_point drawStart = Clock::now();
     drawer.draw(e);
     SDL_RenderPresent(win.renderer);
+    drawUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - drawStart).count();
     if (limit >= 0 && e.realMicros() >= limit) break;
     // Without vsync, hold the loop near 60 frames a second instead of spinning. Some drivers
     // claim vsync and do not wait, so even then a frame takes at least 4 ms.

@@ -1,0 +1,172 @@
+// Drawing a crowded battle on SDL's software renderer, the slowest target we ship to. Level 80
+// plays at x3 while extra enemies of its kinds keep the crowd at N live units; once it is there,
+// each sample simulates one frame (not timed) and then draws it (timed, flush included), so the
+// labels and bars change as they do in play. Prints milliseconds per drawing at each size.
+//   draw_bench [units] [samples] [WxH ...] [--png PREFIX]   (defaults: 200, 300, 1280x720 2400x1080)
+// --png writes the last drawing at each size to PREFIX-WxH.png, to compare pictures across builds.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "battle/StartBattle.h"
+#include "battle/UniqueName.h"
+#include "battle/globalMagic.h"
+#include "battle/register.h"
+#include "engine/render/draw.h"
+#include "engine/render/render.h"
+#include "engine/testing/world.h"
+#include "level/LevelCreate.h"
+#include "level/LevelState.h"
+
+namespace {
+
+constexpr int kLevel = 80;
+
+std::size_t live(const std::vector<engine::ObjectRef>& list) {
+  return std::size_t(std::count_if(list.begin(), list.end(), [](const engine::ObjectRef& r) { return bool(r); }));
+}
+
+struct Size {
+  int w = 0, h = 0;
+};
+
+// One battle at one screen size; the same seed gives the same frames at every size.
+class Battle {
+ public:
+  Battle(int width, int height) {
+    LevelState::StageNum = kLevel;
+    engine::testing::World::Options o;
+    o.content = FORTYLANES_CONTENT;
+    o.registerGame = registerGame;
+    o.scene = "BattleScane";
+    o.level = kLevel;
+    o.seed = 7;
+    o.width = width;
+    o.height = height;
+    w_ = std::make_unique<engine::testing::World>(o);
+    w_->frame();
+    w_->runFor(0.5);
+    w_->tap("dialogPanel");  // every fifth level opens with a word from the boss
+    engine::Engine& e = w_->engine();
+    sb_ = &e.find("MainScript")->require<StartBattle>();
+    LevelCreate& lc = e.find("LevelScript")->require<LevelCreate>();
+    for (int n = 1; n <= LevelStats::kSlots; ++n)
+      if (lc.levelStats(kLevel).slot(n).pref) kinds_.push_back(lc.levelStats(kLevel).slot(n).pref);
+    e.setTimeScale(3);
+  }
+
+  engine::Engine& engine() { return w_->engine(); }
+  std::size_t units() const { return live(globalMagic::friendObj) + live(globalMagic::enemyObj); }
+
+  // One simulated frame: heroes whenever the purse allows, enemies up to the crowd.
+  void step(std::size_t crowd) {
+    engine::Engine& e = engine();
+    if (StartBattle::GetCoinsLevel >= 20 && sb_->ThugActive) sb_->CreateThug();
+    else if (StartBattle::GetCoinsLevel >= 10 && sb_->WarActive) sb_->CreateWarrior();
+    else if (StartBattle::GetCoinsLevel >= 10 && sb_->ArcherActive) sb_->CreateArcher();
+    else if (StartBattle::GetCoinsLevel >= 20 && sb_->CasterActive) sb_->CreateCaster();
+    if (e.timeScale() != 0 && e.timeScale() != 3) e.setTimeScale(3);
+    if (!kinds_.empty() && units() < crowd) {
+      engine::ObjectRef extra = e.create(kinds_[next_++ % kinds_.size()]);
+      giveUniqueName(extra, extra->tag());
+    }
+    w_->frame();
+  }
+
+ private:
+  std::unique_ptr<engine::testing::World> w_;
+  StartBattle* sb_ = nullptr;
+  std::vector<engine::TemplateRef> kinds_;
+  std::size_t next_ = 0;
+};
+
+struct Figures {
+  std::vector<double> ms;
+  double mean() const {
+    double t = 0;
+    for (double v : ms) t += v;
+    return ms.empty() ? 0 : t / double(ms.size());
+  }
+  double quantile(double q) const {
+    if (ms.empty()) return 0;
+    std::vector<double> s = ms;
+    std::sort(s.begin(), s.end());
+    return s[std::min(s.size() - 1, std::size_t(q * double(s.size())))];
+  }
+};
+
+bool parseSize(const std::string& s, Size& out) {
+  return std::sscanf(s.c_str(), "%dx%d", &out.w, &out.h) == 2 && out.w > 0 && out.h > 0 && out.w <= 16384 && out.h <= 16384;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::size_t crowd = 200;
+  int samples = 300;
+  std::vector<Size> sizes;
+  std::string png;
+  std::vector<std::string> plain;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--png" && i + 1 < argc) png = argv[++i];
+    else plain.push_back(a);
+  }
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    Size s;
+    if (i == 0 && plain[i].find('x') == std::string::npos) crowd = std::size_t(std::max(1, std::atoi(plain[i].c_str())));
+    else if (i == 1 && plain[i].find('x') == std::string::npos) samples = std::max(1, std::atoi(plain[i].c_str()));
+    else if (parseSize(plain[i], s)) sizes.push_back(s);
+    else {
+      std::fprintf(stderr, "usage: draw_bench [units] [samples] [WxH ...] [--png PREFIX]\n");
+      return 2;
+    }
+  }
+  if (sizes.empty()) sizes = {{1280, 720}, {2400, 1080}};
+  const std::string font = engine::findFont(FORTYLANES_CONTENT);
+
+  for (const Size& size : sizes) {
+    Battle b(size.w, size.h);
+    // Let the crowd gather and meet in the middle before timing.
+    for (int f = 0; f < 60 * 60 && b.units() < crowd; ++f) b.step(crowd);
+    for (int f = 0; f < 120; ++f) b.step(crowd);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!r) {
+      std::fprintf(stderr, "draw_bench: no software renderer: %s\n", SDL_GetError());
+      return 1;
+    }
+    Figures fig;
+    std::size_t fewest = SIZE_MAX, most = 0;
+    {
+      engine::SceneDrawer drawer(r, font);
+      drawer.draw(b.engine());  // the first drawing makes the textures
+      SDL_RenderFlush(r);
+      using Clock = std::chrono::steady_clock;
+      for (int i = 0; i < samples; ++i) {
+        b.step(crowd);
+        fewest = std::min(fewest, b.units());
+        most = std::max(most, b.units());
+        auto t0 = Clock::now();
+        drawer.draw(b.engine());
+        SDL_RenderFlush(r);
+        fig.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      }
+    }
+    std::printf("%dx%d, %zu..%zu live units, %d drawings: mean %.2f ms, median %.2f ms, 95%% %.2f ms, worst %.2f ms\n", size.w,
+                size.h, fewest, most, samples, fig.mean(), fig.quantile(0.5), fig.quantile(0.95), fig.quantile(1.0));
+    if (!png.empty()) {
+      std::string path = png + "-" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png";
+      if (IMG_SavePNG(surface, path.c_str()) != 0) std::fprintf(stderr, "draw_bench: %s: %s\n", path.c_str(), IMG_GetError());
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+  }
+  return 0;
+}
