@@ -43,6 +43,16 @@ fs::path tempPath(const std::string& name) {
   return fs::temp_directory_path() / ("fortylanes-render-" + std::to_string(::getpid()) + "-" + name);
 }
 
+// The bytes of a PNG of the picture, which it frees.
+std::string pngOf(SDL_Surface* s) {
+  fs::path p = tempPath("src.png");
+  IMG_SavePNG(s, p.c_str());
+  SDL_FreeSurface(s);
+  std::string bytes = readFile(p);
+  fs::remove(p);
+  return bytes;
+}
+
 // The bytes of a PNG of one colour, or of two: the left half, then the right.
 std::string pngBytes(int w, int h, SDL_Color c, std::optional<SDL_Color> right = {}) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -51,12 +61,7 @@ std::string pngBytes(int w, int h, SDL_Color c, std::optional<SDL_Color> right =
     SDL_Rect half{w / 2, 0, w - w / 2, h};
     SDL_FillRect(s, &half, SDL_MapRGBA(s->format, right->r, right->g, right->b, right->a));
   }
-  fs::path p = tempPath("src.png");
-  IMG_SavePNG(s, p.c_str());
-  SDL_FreeSurface(s);
-  std::string bytes = readFile(p);
-  fs::remove(p);
-  return bytes;
+  return pngOf(s);
 }
 
 struct Picture {
@@ -482,12 +487,7 @@ std::string spriteBytes() {
       SDL_Rect px{x, y, 1, 1};
       SDL_FillRect(s, &px, SDL_MapRGBA(s->format, x < 8 ? 240 : 60, 180, y < 8 ? 40 : 220, rim ? 110 : 255));
     }
-  fs::path p = tempPath("soft.png");
-  IMG_SavePNG(s, p.c_str());
-  SDL_FreeSurface(s);
-  std::string bytes = readFile(p);
-  fs::remove(p);
-  return bytes;
+  return pngOf(s);
 }
 
 // What a software drawing of the engine's scene looks like, pixel by pixel.
@@ -535,19 +535,12 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
         "components": [ { "type": "Image", "sprite": "Art/Soft" } ] },
       { "name": "Score", "rect": { "anchoredPosition": [60, -60], "sizeDelta": [150, 30] },
         "components": [ { "type": "Text", "text": "Score 10", "fontSize": 18, "color": [1, 1, 0.6, 1] } ] } ] })";
-  SDL_Surface* clear = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-  SDL_FillRect(clear, nullptr, 0);
-  fs::path clearPng = tempPath("clear.png");
-  IMG_SavePNG(clear, clearPng.c_str());
-  SDL_FreeSurface(clear);
-  std::string clearBytes = readFile(clearPng);
-  fs::remove(clearPng);
   World w(options({{"build.json", R"({"scenes": ["Crowd"]})"},
                    {"Resources/Scenes/Crowd.json", R"({"kind": "scene", "roots": [)" + roots + "]}"},
                    {"Resources/manifest.json", R"({"sprites": {"Art/Wide": {"ppu": 2}}})"},
                    {"Resources/Art/Wide.png", pngBytes(64, 16, kGreen, SDL_Color{200, 90, 30, 160})},
                    {"Resources/Art/Soft.png", spriteBytes()},
-                   {"Resources/Art/Clear.png", clearBytes}},
+                   {"Resources/Art/Clear.png", pngBytes(8, 8, SDL_Color{0, 0, 0, 0})}},
                   "Crowd", 320, 180));
   w.frame();
   engine::Engine& e = w.engine();
