@@ -241,7 +241,14 @@ void SceneDrawer::fillRect(const SDL_FRect& r, SDL_Color c) {
 // ---- textures --------------------------------------------------------------------------------
 
 SceneDrawer::SpriteTexture* SceneDrawer::textureFor(const SpriteData& sd) {
-  if (!sd.image) return nullptr;
+  SpriteTexture* st = sd.image ? imageTexture(sd) : nullptr;
+  if (!st)  // every caller draws a placeholder in its place
+    if (Engine* e = Engine::currentOrNull())
+      if (RenderSystem* rs = e->module<RenderSystem>()) rs->placeholderDrawn(sd.image ? sd.image->path : sd.path);
+  return st;
+}
+
+SceneDrawer::SpriteTexture* SceneDrawer::imageTexture(const SpriteData& sd) {
   auto it = sprites_.find(sd.image.get());
   if (it == sprites_.end()) {
     SpriteTexture st;

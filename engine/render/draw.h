@@ -97,7 +97,8 @@ class SceneDrawer {
   void drawPlaceholderQuad(const SDL_FPoint p[4], const SpriteData& sd, Color tint);
   void drawLabel(const std::string& text, SDL_FPoint centre, float maxWidth, Color c);
 
-  SpriteTexture* textureFor(const SpriteData& sd);  // null: draw a placeholder
+  SpriteTexture* textureFor(const SpriteData& sd);  // null: draw a placeholder (counted)
+  SpriteTexture* imageTexture(const SpriteData& sd);  // sd.image's texture, made on first use
   const TextTexture* textTexture(const std::string& text, int size, SDL_Color c, int width, int align);
   const TextLayout& layoutText(const std::string& text, int size, int width);
   // The largest size in [lo, hi] at which the text fits w x h with no word split; when none

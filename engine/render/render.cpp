@@ -57,6 +57,11 @@ void RenderSystem::warnUnknownLayer(const std::string& name) {
     engine_.log(LogLevel::warning, "unknown sorting layer \"" + name + "\"; drawing on \"Default\"");
 }
 
+void RenderSystem::placeholderDrawn(const std::string& path) {
+  if (++placeholders_[path] == 1)
+    engine_.log(LogLevel::warning, "sprite \"" + path + "\" has no picture; drawing a labelled placeholder");
+}
+
 std::vector<SpriteBase*> RenderSystem::worldDrawOrder() const {
   std::vector<SpriteBase*> out;
   for (GameObject* o : engine_.hierarchy(true))

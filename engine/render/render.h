@@ -1,6 +1,8 @@
 #pragma once
 // World drawing: cameras, sprite renderers and sorting layers. The SDL side lives in
 // engine/render/draw.h and engine/platform/sdl/; nothing here needs SDL.
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -70,10 +72,15 @@ class RenderSystem : public EngineModule {
   // Enabled renderers on active objects, by (layer, order, hierarchy order).
   std::vector<SpriteBase*> worldDrawOrder() const;
   void warnUnknownLayer(const std::string& name);
+  // Every placeholder drawn for a sprite without a picture, by sprite path: a development aid that
+  // warns at the first draw of each path, and that tests read to prove a screen is fully drawn.
+  void placeholderDrawn(const std::string& path);
+  const std::map<std::string, uint64_t>& placeholdersDrawn() const { return placeholders_; }
 
  private:
   Engine& engine_;
   std::set<std::string> warnedLayers_;
+  std::map<std::string, uint64_t> placeholders_;
 };
 
 // The font for every text: <content>/Resources/Fonts/DejaVuSans.ttf, else the system DejaVu Sans.

@@ -235,6 +235,16 @@ TEST(RenderScreenshot, DrawsWorldThenCanvasAt640x360) {
   }
   EXPECT_EQ(junk, 1);
   EXPECT_EQ(torn, 1);
+  // Every placeholder is counted at each of the two draws, and each path warns at its first.
+  auto* rs = e.module<engine::RenderSystem>();
+  ASSERT_NE(rs, nullptr);
+  EXPECT_EQ(rs->placeholdersDrawn(), (std::map<std::string, uint64_t>{{"Art/Frame", 2}, {"Art/Ghost", 2}, {"Art/Junk", 2}, {"Art/Torn", 2}}));
+  for (const char* path : {"Art/Frame", "Art/Ghost", "Art/Junk", "Art/Torn"}) {
+    int warned = 0;
+    for (const std::string& l : w.logs(engine::LogLevel::warning))
+      warned += l.find(std::string("\"") + path + "\" has no picture") != std::string::npos;
+    EXPECT_EQ(warned, 1) << path;
+  }
 
   // The canvas: a plain colour panel and white text inside the label's rect.
   auto* ui = e.module<engine::UiSystem>();
