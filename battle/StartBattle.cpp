@@ -1,5 +1,6 @@
 #include "battle/StartBattle.h"
 
+#include <cctype>
 #include <vector>
 
 #include "battle/UniqueName.h"
@@ -88,7 +89,29 @@ void StartBattle::start() {
   engine::Time::setScale(1);
   checkSpeed();
   // The label's text in the template is one language's; the table in use gives the player's.
-  if (LocalizationManager::instance) setMenuText("menu");
+  if (LocalizationManager::instance) {
+    setMenuText("menu");
+    setButtonLabels();
+  }
+}
+
+// The key of a button's name: the fighting type's ("Knight": "knight"), or the spell's ("FastBut": "spellFast").
+std::string StartBattle::labelKey(const std::string& name, bool spell) {
+  if (spell) return "spell" + name.substr(0, name.size() - 3);
+  std::string key = name;
+  for (char& ch : key) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  return key;
+}
+
+void StartBattle::setButtonLabels() {
+  auto label = [](const std::string& button, const std::string& key) {
+    engine::ObjectRef b = engine::find(button);
+    if (!b) return;  // the spell buttons come with the acts that have spells
+    if (engine::ObjectRef text = b->transform().find("label/text"))
+      text->require<engine::Text>().setText(LocalizationManager::text(key));
+  };
+  for (const HeroClass& c : heroClasses()) label(c.button, labelKey(this->*c.type, false));
+  for (const globalMagic::Spell& s : globalMagic::spells()) label(s.button, labelKey(s.button, true));
 }
 
 // ---- hero buttons ------------------------------------------------------------------------------
@@ -317,6 +340,9 @@ static engine::AutoRegister reg("battle/StartBattle", [](engine::Registry& r) {
                            "Berserker", "Paladin", "Goon", "Caster", "Priest", "Warlock", "Shaman"}) {
     const std::string t = type;
     r.needTemplate("Animations/Good/" + t + "/" + t).needSprite("UI/Icons/icons_Heroes_" + t);
+    r.needText(StartBattle::labelKey(t, false));
   }
+  for (const globalMagic::Spell& s : globalMagic::spells()) r.needText(StartBattle::labelKey(s.button, true));
   r.needText("back").needText("menu");
+  r.needSprite("UI/Buttons/BattleUI_buttons_sound_up").needSprite("UI/Buttons/BattleUI_buttons_sound_dawn");
 });

@@ -94,12 +94,15 @@ class StartBattle : public engine::Component {
     std::string StartBattle::*type;
   };
   static const std::array<HeroClass, 4>& heroClasses();
+  // The language key of the name strip on a hero button (by fighting type) or a spell button.
+  static std::string labelKey(const std::string& name, bool spell);
 
  private:
   void createHero(const HeroClass& c);
   engine::Routine cooldown(int index);
   engine::Routine leaveBattle(std::string scene);
   void setMenuText(const std::string& key);
+  void setButtonLabels();  // the hero and spell buttons' names in the player's language
   void playSound(const char* name);
 
   // Set by the first "showResult" of this battle. Both walls can fall, or poison can finish the

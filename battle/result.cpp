@@ -234,4 +234,5 @@ static engine::AutoRegister reg("battle/result", [](engine::Registry& r) {
       .handler("mainMenu", &result::mainMenu);
   r.needTemplate("UI/Battle/Results/RecordPanelMain").needSound("Sounds/MW_defeat").needSound("Sounds/MW_victory");
   r.needText("lose").needText("win").needText("bankText");
+  r.needSprite("UI/Buttons/BattleUI_buttons_replay").needSprite("UI/Battle/Results/BattleUI_defeat").needSprite("UI/Buttons/next");
 });

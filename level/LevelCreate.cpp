@@ -177,7 +177,7 @@ static engine::AutoRegister reg("level/LevelCreate", [](engine::Registry& r) {
   for (const Act& a : kActs) {
     const std::string act = a.name;
     r.needTemplate("Backgrounds/" + act + "/" + act).needTemplate("UI/Battle/" + act + "/" + act + "UI");
-    r.needSound("Sounds/levels/" + act);
+    r.needSound("Sounds/levels/" + act).needSprite("UI/Buttons/BattleUI_" + act + "_menu-coins");  // the result's record bar
   }
   r.needTemplate("Backgrounds/Wasteland/Tumbleweed");
   // A level whose record, or a field of it, is left out reads as zeros: no enemy ever comes and

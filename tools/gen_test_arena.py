@@ -5,8 +5,8 @@ The scene holds the arena controller (badTest) with its 62 templates, the spell 
 ground (grenades burst on it), the walls that end stray shots, the music source, and the interface:
 act buttons and the two control buttons along the top, the two read-outs under them, the hero
 buttons bottom left (a column per class, base type first) and the enemy buttons bottom right.
-Button labels are pictures (sprites declared in the manifest, drawn labelled until they get art),
-since every word the game writes comes from the language files.
+Button labels are pictures (sprites declared in the manifest and drawn by tools/gen_art.py: the unit's
+portrait, the act's emblem), since every word the game writes comes from the language files.
 
 The silent units are a Warrior and a forest skeleton that never strike (their attack clip raises
 no blow), with a wall's health and no pay-out, greyed so they are told apart from the real ones.

@@ -9,6 +9,7 @@ from . import enemy_parts  # noqa: F401
 from . import creature_parts  # noqa: F401
 from . import field  # noqa: F401
 from . import acts  # noqa: F401
+from . import arena  # noqa: F401
 from . import units
 
 MISSING = units.bind()  # template parts without a drawing stay placeholders
