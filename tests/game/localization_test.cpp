@@ -214,7 +214,7 @@ std::vector<std::string> expectedKeys() {
       "speachLich", "speachKamikadze", "speachWaha", "speachBalista", "speachNecromant",
       // level help panels
       "hintWarText", "hintArchText", "hintBankText", "hintThugText", "hintCastText", "hintCombText", "hintFreezText",
-      "hintFastText", "hintAngerText", "helpText",
+      "hintFastText", "hintAngerText", "helpText", "spellFast", "spellAnger", "spellFreez",
       // menu screens, shop and buy panels
       "newGame", "continue", "skillHelpText", "heroes", "heroMenu", "chooseLevel", "language", "adsName", "adsBut",
       "shop", "buy", "skillMax", "needBuyHero", "rateTitle", "rateText", "act1_name", "act2_name", "act3_name",
@@ -261,7 +261,7 @@ bool hasCyrillic(const std::string& s) {
 TEST(LanguageFiles, BothShippedFilesHoldTheSameCompleteKeySet) {
   const std::vector<std::string> expected = expectedKeys();
   const std::set<std::string> expectedSet(expected.begin(), expected.end());
-  ASSERT_EQ(expected.size(), 340u);
+  ASSERT_EQ(expected.size(), 343u);
   ASSERT_EQ(expectedSet.size(), expected.size());
 
   std::map<std::string, std::string> copies;
