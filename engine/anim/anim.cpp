@@ -150,24 +150,32 @@ void fireEvents(Component& owner, detail::ClipCursor& cursor, const std::vector<
   Ref<Component> self = owner.ref<Component>();
   ObjectRef obj = owner.object();
   const uint32_t generation = cursor.generation;
-  Scratch<Ref<Component>> scratch;
-  std::vector<Ref<Component>>& receivers = *scratch;
+  Scratch<std::pair<Ref<Component>, const HandlerFn*>> scratch;
+  std::vector<std::pair<Ref<Component>, const HandlerFn*>>& receivers = *scratch;
   for (const AnimEvent* ev : events) {
     GameObject* o = obj.tryGet();
     if (!o || !self.tryGet() || !o->activeInHierarchy() || cursor.generation != generation) return;
     receivers.clear();
     // Only those with a handler for it: most events (the walk's steps) have one receiver of many.
     for (auto& c : o->components())
-      if (c->classInfo().findHandler(ev->function)) receivers.push_back(c->ref<Component>());
-    for (auto& r : receivers) {
+      if (const HandlerFn* h = ev->handlerOf(c->classInfo())) receivers.push_back({c->ref<Component>(), h});
+    for (auto& [r, h] : receivers) {
       Component* c = r.tryGet();
       if (!c || !c->gameObject().activeInHierarchy()) continue;
-      e.callHandler(*c, ev->function, ev->arg, "animation event");
+      e.callHandler(*c, *h, ev->function, ev->arg, "animation event");
     }
   }
 }
 
 }  // namespace
+
+const HandlerFn* AnimEvent::handlerOf(const ClassInfo& c) const {
+  for (auto& [id, h] : handlers)
+    if (id == c.id) return h;
+  const HandlerFn* h = c.findHandler(function);
+  handlers.emplace_back(c.id, h);
+  return h;
+}
 
 void registerColorTarget(const std::string& className, ColorAccess access) { colorTargets()[className] = std::move(access); }
 
@@ -277,6 +285,7 @@ Animator::Animator() { ++g_animated; }
 Animator::~Animator() { --g_animated; }
 
 void Animator::engineAttach() {
+  if (auto* sys = Engine::current().module<AnimationSystem>()) sys->add(*this);
   setSpeed(speed_);
   boundTo_ = nullptr;
   syncController();
@@ -393,6 +402,7 @@ ClipPlayer::ClipPlayer() { ++g_animated; }
 ClipPlayer::~ClipPlayer() { --g_animated; }
 
 void ClipPlayer::engineAttach() {
+  if (auto* sys = Engine::current().module<AnimationSystem>()) sys->add(*this);
   if (playAutomatically_ && !defaultClip_.empty() && gameObject().activeInHierarchy()) play();
 }
 
@@ -440,16 +450,42 @@ void ClipPlayer::advance(float scaledDt) {
 
 AnimationSystem::AnimationSystem(Engine& e) : engine_(e) {}
 
+void AnimationSystem::add(Component& animated) { added_.push_back(animated.ref<Component>()); }
+
 void AnimationSystem::animationPhase(float scaledDt) {
   if (g_animated <= 0) return;
   // Told apart by their class records: a cast per component per frame showed in profiles.
   const ClassInfo* animatorClass = engine_.registry().findClass(typeid(Animator));
   const ClassInfo* playerClass = engine_.registry().findClass(typeid(ClipPlayer));
+  // The list stays in hierarchy order through creations and frees; new entries are put in
+  // their places, and only a move of objects sorts it all again. The walk touches no other object.
+  if (orderVersion_ != engine_.orderVersion()) {
+    animated_.insert(animated_.end(), added_.begin(), added_.end());
+    added_.clear();
+    engine_.sortInHierarchyOrder(animated_, false);
+    orderVersion_ = engine_.orderVersion();
+  } else if (!added_.empty()) {
+    animated_.erase(std::remove_if(animated_.begin(), animated_.end(), [](const Ref<Component>& r) { return !r.tryGet(); }),
+                    animated_.end());
+    std::vector<int> key, probe;
+    for (auto& r : added_) {
+      Component* c = r.tryGet();
+      if (!c) continue;
+      engine_.hierarchyKey(*c, key);
+      auto at = std::upper_bound(animated_.begin(), animated_.end(), key, [&](const std::vector<int>& k, const Ref<Component>& e) {
+        engine_.hierarchyKey(*e.tryGet(), probe);
+        return k < probe;
+      });
+      animated_.insert(at, r);
+    }
+    added_.clear();
+  }
   std::vector<Ref<Component>> order;
-  for (GameObject* o : engine_.hierarchy(true))
-    for (auto& c : o->components()) {
+  order.reserve(animated_.size());
+  for (auto& r : animated_)
+    if (Component* c = r.tryGet(); c && c->gameObject().activeInHierarchy()) {
       const ClassInfo* k = &c->classInfo();
-      if (k == animatorClass || k == playerClass) order.push_back(c->ref<Component>());
+      if (k == animatorClass || k == playerClass) order.push_back(r);
     }
   // Work created by events this phase waits for the next frame.
   for (auto& r : order) {

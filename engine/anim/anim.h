@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/content/refs.h"
+#include "engine/content/registry.h"
 #include "engine/msg/value.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
@@ -45,6 +46,11 @@ struct AnimEvent {
   float time = 0;
   std::string function;
   Value arg;
+  // The handler of `function` per component class (by class id; null: none), looked up at the
+  // first crossing on that class. Classes register their handlers before anything plays.
+  mutable std::vector<std::pair<int, const HandlerFn*>> handlers;
+
+  const HandlerFn* handlerOf(const ClassInfo& c) const;
 };
 
 struct AnimationClip {
@@ -209,9 +215,14 @@ class AnimationSystem : public EngineModule {
   explicit AnimationSystem(Engine& e);
   void animationPhase(float scaledDt) override;
   bool firstTime(const std::string& warningKey) { return warned_.insert(warningKey).second; }
+  void add(Component& animated);  // an Animator or ClipPlayer, once it is attached
 
  private:
   Engine& engine_;
+  // Every animator and clip player, in hierarchy order (dead ones and those on inactive objects
+  // are skipped as the phase walks it), and those attached since the last phase.
+  std::vector<Ref<Component>> animated_, added_;
+  uint64_t orderVersion_ = 0;
   std::set<std::string> warned_;  // content warnings are given once per run
 };
 

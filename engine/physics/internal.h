@@ -44,6 +44,7 @@ struct ColliderState {
   bool ownBody = false;
   std::vector<float> geometry;  // what Box2D was last given, in the host body's frame
   std::size_t index = kNoIndex;  // in the world's collider list
+  uint64_t checkedAt = 0;  // Transform::changeCount() when last refreshed
 };
 
 struct PairKey {
@@ -118,6 +119,8 @@ struct WorldImpl : b2ContactListener {
   // Colliders.
   void attach(Collider& c);
   void refresh(Collider& c, bool lookUpHost);
+  void update(Collider& c, bool lookUpHost);
+  bool movedSinceRefresh(const Collider& c) const;
   void sweep(Collider& c);
   void forget(Collider& c);
   void detach(Collider& c);

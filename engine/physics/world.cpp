@@ -205,7 +205,23 @@ void WorldImpl::syncBeforeStep() {
     h.bodyAngle = h.body->GetAngle();
     wakeFor(h.body);
   }
-  for (std::size_t i = 0; i < colliders.size(); ++i) refresh(*colliders[i], false);
+  for (std::size_t i = 0; i < colliders.size(); ++i)
+    if (movedSinceRefresh(*colliders[i])) refresh(*colliders[i], false);
+}
+
+// Edits, enabling and activation refresh a collider at once; what is left for the step is a
+// change of the transforms between it and its body, or of the scale or parent of the body and
+// anything above it. A collider without a fixture is looked at every step, as it may now get one.
+bool WorldImpl::movedSinceRefresh(const Collider& c) const {
+  const ColliderState& s = *c.state_;
+  if (!s.host) return true;
+  const uint64_t at = s.checkedAt;
+  const GameObject* g = &c.gameObject();
+  for (; g && g != s.host->obj; g = g->parent())
+    if (g->transform().version() > at) return true;
+  for (; g; g = g->parent())
+    if (g->transform().scaleVersion() > at) return true;
+  return false;
 }
 
 void WorldImpl::writeBack() {
@@ -542,6 +558,11 @@ Rigidbody* WorldImpl::nearestRigidbody(Collider& c, std::vector<uint64_t>& chain
 }
 
 void WorldImpl::refresh(Collider& c, bool lookUpHost) {
+  update(c, lookUpHost);
+  c.state_->checkedAt = Transform::changeCount();
+}
+
+void WorldImpl::update(Collider& c, bool lookUpHost) {
   ColliderState& s = *c.state_;
   if (s.index == kNoIndex) return;
   GameObject& o = c.gameObject();

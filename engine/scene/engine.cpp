@@ -249,11 +249,13 @@ void Engine::keepAcrossLoads(ObjectRef ref) {
   if (std::find(keptRoots_.begin(), keptRoots_.end(), r) != keptRoots_.end()) return;
   sceneRoots_.erase(std::remove(sceneRoots_.begin(), sceneRoots_.end(), r), sceneRoots_.end());
   keptRoots_.push_back(r);
+  orderChanged();
 }
 
 void Engine::reparented(GameObject& o) {
   // A root that moves under another becomes part of that tree; one that becomes a root joins the scene's.
   (void)o;
+  orderChanged();
 }
 
 void Engine::reparented(GameObject& o, GameObject* oldParent, bool keepWorld) {
@@ -352,16 +354,20 @@ std::vector<ObjectRef> Engine::findAllWithTag(const std::string& tag) const {
 
 // ---- activation and enabling -----------------------------------------------------------------
 
+namespace {
+// The object and the descendants that share its activity.
+void activeSubtree(GameObject& g, std::vector<GameObject*>& out) {
+  out.push_back(&g);
+  for (GameObject* c : g.children())
+    if (c->activeSelf()) activeSubtree(*c, out);
+}
+}  // namespace
+
 void Engine::activeChanged(GameObject& o, bool wasActive) {
   bool now = o.activeInHierarchy();
   if (now == wasActive) return;
   std::vector<GameObject*> affected;
-  std::function<void(GameObject&)> walk = [&](GameObject& g) {
-    affected.push_back(&g);
-    for (GameObject* c : g.children_)
-      if (c->active_) walk(*c);
-  };
-  walk(o);
+  activeSubtree(o, affected);
   for (GameObject* g : affected) {
     if (!now) routines_->endHostedOn(*g);
     // A hook may run game code that adds components: walk a copy.
@@ -369,22 +375,44 @@ void Engine::activeChanged(GameObject& o, bool wasActive) {
     for (auto& c : g->components_) comps.push_back(c.get());
     for (Component* c : comps) c->onActivation(now);
   }
-  if (now) requeueParked();
+  if (now) requeueParked(affected);
 }
 
 void Engine::enabledChanged(Component& c) {
-  if (c.enabled_) requeueParked();
+  if (c.enabled_) requeueParked({c.owner_});
 }
 
-void Engine::requeueParked() {
-  std::vector<Ref<Component>> still;
-  for (auto& r : parked_) {
-    Component* c = r.tryGet();
-    if (!c) continue;
-    if (c->enabled_ && c->owner_->activeInHierarchy() && !c->owner_->pendingDestroyInHierarchy()) startQueue_.push_back(r);
-    else still.push_back(r);
+void Engine::leftDyingParent(GameObject& o) {
+  std::vector<GameObject*> affected;
+  activeSubtree(o, affected);
+  requeueParked(affected);
+}
+
+void Engine::park(const Ref<Component>& r, Component& c) { parked_[c.owner_].push_back({nextParkSeq_++, r}); }
+
+// Only the objects whose state just changed can hold entries that became eligible: every other
+// parked entry was already ineligible after the last change. The ones that go back join the
+// queue's tail in the order they were parked.
+void Engine::requeueParked(const std::vector<GameObject*>& objects) {
+  if (parked_.empty()) return;
+  std::vector<Parked> ready;
+  for (GameObject* g : objects) {
+    auto it = parked_.find(g);
+    if (it == parked_.end()) continue;
+    if (!g->activeInHierarchy() || g->pendingDestroyInHierarchy()) continue;
+    auto& list = it->second;
+    std::size_t kept = 0;
+    for (Parked& p : list) {
+      Component* c = p.ref.tryGet();
+      if (!c) continue;
+      if (c->enabled_) ready.push_back(std::move(p));
+      else list[kept++] = std::move(p);
+    }
+    list.resize(kept);
+    if (list.empty()) parked_.erase(it);
   }
-  parked_.swap(still);
+  std::sort(ready.begin(), ready.end(), [](const Parked& a, const Parked& b) { return a.seq < b.seq; });
+  for (Parked& p : ready) startQueue_.push_back(std::move(p.ref));
 }
 
 // ---- frame -----------------------------------------------------------------------------------
@@ -406,7 +434,7 @@ void Engine::runStartQueue() {
     // Dropped when the object goes at the next sweep, also as part of a dying tree.
     if (c->owner_->pendingDestroyInHierarchy()) continue;
     if (!c->enabled_ || !c->owner_->activeInHierarchy()) {
-      parked_.push_back(r);
+      park(r, *c);
       continue;
     }
     c->started_ = true;
@@ -435,22 +463,50 @@ void Engine::runUpdates() {
                   updaters_.end());
 }
 
-void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list) const {
+void Engine::hierarchyKey(const Component& c, std::vector<int>& key) const { hierarchyKey(c, key, nullptr); }
+
+void Engine::hierarchyKey(const Component& c, std::vector<int>& key,
+                          const std::unordered_map<const GameObject*, int>* rootPlace) const {
+  key.clear();
+  const GameObject* cur = c.owner_;
+  for (; cur->parent_; cur = cur->parent_) {
+    auto& sib = cur->parent_->children_;
+    key.push_back(int(std::find(sib.begin(), sib.end(), cur) - sib.begin()));
+  }
+  int root = -1;
+  if (rootPlace)
+    if (auto at = rootPlace->find(cur); at != rootPlace->end()) root = at->second;
+  if (root < 0) {
+    auto k = std::find(keptRoots_.begin(), keptRoots_.end(), cur);
+    root = k != keptRoots_.end() ? int(k - keptRoots_.begin())
+                                 : int(keptRoots_.size() + (std::find(sceneRoots_.begin(), sceneRoots_.end(), cur) - sceneRoots_.begin()));
+  }
+  key.push_back(root);
+  std::reverse(key.begin(), key.end());
+  key.push_back(-1);  // an object's own components before any of its children
+  const auto& comps = c.owner_->components_;
+  for (std::size_t i = 0; i < comps.size(); ++i)
+    if (comps[i].get() == &c) key.push_back(int(i));
+}
+
+void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list, bool activeOnly) const {
   struct Keyed {
-    std::vector<int> key;  // the object's place in hierarchy order, -1, the component's index
+    std::vector<int> key;
     Ref<Component> ref;
   };
+  // Roots are many (every unit is one): their places are looked up once, not searched per entry.
+  std::unordered_map<const GameObject*, int> rootPlace;
+  rootPlace.reserve(keptRoots_.size() + sceneRoots_.size());
+  int place = 0;
+  for (auto* roots : {&keptRoots_, &sceneRoots_})
+    for (const GameObject* r : *roots) rootPlace.emplace(r, place++);
   std::vector<Keyed> keyed;
   keyed.reserve(list.size());
   for (auto& r : list) {
     Component* c = r.tryGet();
-    if (!c || !c->owner_->activeInHierarchy()) continue;
-    Keyed k{orderKey(c->owner_, keptRoots_, sceneRoots_), r};
-    k.key.push_back(-1);  // an object's own components before any of its children
-    const auto& comps = c->owner_->components_;
-    for (std::size_t i = 0; i < comps.size(); ++i)
-      if (comps[i].get() == c) k.key.push_back(int(i));
-    keyed.push_back(std::move(k));
+    if (!c || (activeOnly && !c->owner_->activeInHierarchy())) continue;
+    keyed.push_back({{}, r});
+    hierarchyKey(*c, keyed.back().key, &rootPlace);
   }
   // Keys compare as paths, and -1 puts an object before its children: pre-order.
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
@@ -461,6 +517,7 @@ void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list) const {
 void Engine::freeObject(GameObject& o) {
   if (!failuresSeen_.empty())
     for (auto& c : o.components_) failuresSeen_.erase(c->serial());
+  parked_.erase(&o);
   auto& sib = siblingsOf(o);
   sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
   auto it = names_.find(o.name_);
@@ -610,7 +667,6 @@ void Engine::unloadScene() {
   unloadingScene_ = false;
   routines_->collect();
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](auto& r) { return !r; }), startQueue_.end());
-  parked_.erase(std::remove_if(parked_.begin(), parked_.end(), [](auto& r) { return !r; }), parked_.end());
   pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(), [](auto& r) { return !r; }),
                         pendingDestroy_.end());
   for (auto& m : modules_) m->sceneUnloaded();
@@ -638,12 +694,16 @@ void Engine::loadSceneNow(const std::string& name) {
 bool Engine::callHandler(Component& c, const std::string& method, const Value& arg, const char* boundary) {
   const HandlerFn* h = c.class_->findHandler(method);
   if (!h) return false;
+  callHandler(c, *h, method, arg, boundary);
+  return true;
+}
+
+void Engine::callHandler(Component& c, const HandlerFn& h, const std::string& method, const Value& arg, const char* boundary) {
   Ref<Component> self = c.ref<Component>();
   guarded(boundary, &c, method, [&] {
-    std::optional<Routine> r = (*h)(c, arg);
+    std::optional<Routine> r = h(c, arg);
     if (r && self) routines_->start(c, std::move(*r), method);
   });
-  return true;
 }
 
 void Engine::send(ObjectRef target, const std::string& method, const Value& arg) {

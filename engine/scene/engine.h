@@ -82,9 +82,17 @@ class Engine {
   // Kept roots, then scene roots, each depth-first pre-order (active or not).
   void forEachInHierarchy(const std::function<void(GameObject&)>& fn, bool activeOnly = false) const;
   std::vector<GameObject*> hierarchy(bool activeOnly) const;
-  // Drops the dead and those not active in the hierarchy, and sorts the rest in hierarchy order
-  // (and component order on one object): cheaper than a walk when few of many objects matter.
-  void sortInHierarchyOrder(std::vector<Ref<Component>>& list) const;
+  // Drops the dead (and, if asked, those not active in the hierarchy), and sorts the rest in
+  // hierarchy order (and component order on one object): cheaper than a walk when few of many
+  // objects matter.
+  void sortInHierarchyOrder(std::vector<Ref<Component>>& list, bool activeOnly = true) const;
+  // Bumps whenever objects are moved or reordered (re-parented, given a sibling index, kept
+  // across loads). Making and freeing objects leaves the others' order as it was, so a list
+  // kept in hierarchy order stays in order through them and sorts itself again after a move.
+  uint64_t orderVersion() const { return orderVersion_; }
+  void orderChanged() { ++orderVersion_; }
+  // A component's place in hierarchy order, comparable as a path (lexicographically).
+  void hierarchyKey(const Component& c, std::vector<int>& key) const;
   const std::vector<GameObject*>& keptRoots() const { return keptRoots_; }
   const std::vector<GameObject*>& sceneRoots() const { return sceneRoots_; }
 
@@ -100,6 +108,8 @@ class Engine {
   void broadcast(ObjectRef target, const std::string& method, const Value& arg = {});
   // Calls one component's handler (animation events, data-bound clicks). Returns false if it has none.
   bool callHandler(Component& c, const std::string& method, const Value& arg, const char* boundary);
+  // The same with the handler already looked up.
+  void callHandler(Component& c, const HandlerFn& h, const std::string& method, const Value& arg, const char* boundary);
 
   // Frame loop. The clocks count ticks of 1/3 µs, in which a 60th of a second is a whole
   // number: a fixed frame at x3 is exactly 0.05 s, so each 0.05 s wait takes one frame.
@@ -178,6 +188,7 @@ class Engine {
   void nameChanged(GameObject& o, const std::string& oldName);
   void activeChanged(GameObject& o, bool wasActiveInHierarchy);
   void enabledChanged(Component& c);
+  void leftDyingParent(GameObject& o);  // moved out from under a pending destroy, active all along
   void reparented(GameObject& o);
   void reparented(GameObject& o, GameObject* oldParent, bool keepWorld);
   Component& attach(GameObject& o, std::unique_ptr<Component> c, const ClassInfo& info);
@@ -190,6 +201,8 @@ class Engine {
     std::unique_ptr<GameObject> obj;
     uint32_t gen = 1;
   };
+  void hierarchyKey(const Component& c, std::vector<int>& key,
+                    const std::unordered_map<const GameObject*, int>* rootPlace) const;
   void reportFailure(const char* boundary, const Component* c, std::string_view method, const char* kind, const char* what);
   GameObject& newObject(const std::string& name, GameObject* parent);
   void registerBuiltins();
@@ -206,7 +219,8 @@ class Engine {
   void unloadScene();
   void collectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
   void endRoutinesOf(GameObject& o);
-  void requeueParked();
+  void requeueParked(const std::vector<GameObject*>& objects);
+  void park(const Ref<Component>& r, Component& c);
   void buildScene(const nlohmann::json& scene, const std::string& source);
   void advance(int64_t realTicks);
 
@@ -226,10 +240,18 @@ class Engine {
   std::vector<uint32_t> freeSlots_;
   uint64_t nextId_ = 1;
   uint64_t nextSerial_ = 1;
+  uint64_t orderVersion_ = 0;
   std::vector<GameObject*> keptRoots_, sceneRoots_;
   std::unordered_map<std::string, std::vector<GameObject*>> names_;
   std::deque<Ref<Component>> startQueue_;
-  std::vector<Ref<Component>> parked_;
+  // Start entries waiting for their component to be enabled on an active object, by object;
+  // the sequence number keeps the order in which they were parked.
+  struct Parked {
+    uint64_t seq;
+    Ref<Component> ref;
+  };
+  std::unordered_map<const GameObject*, std::vector<Parked>> parked_;
+  uint64_t nextParkSeq_ = 0;
   std::vector<ObjectRef> pendingDestroy_;
   std::vector<Ref<Component>> updaters_;  // components whose class has update or lateUpdate
 

@@ -70,7 +70,7 @@ void Transform::setLocalRotation(float deg) {
 }
 void Transform::setLocalScale(Vec3 s) {
   localScale_ = s;
-  touch();
+  touchScale();
 }
 
 Vec3 Transform::localToWorld(Vec3 l) const {
@@ -146,6 +146,7 @@ void Transform::setParent(ObjectRef parentRef, bool keepWorld) {
     if (a == owner_) throw Failure("cannot parent \"" + owner_->name() + "\" under its own descendant");
   Engine& e = Engine::current();
   bool wasActive = owner_->activeInHierarchy();
+  bool wasDying = owner_->pendingDestroyInHierarchy();
   Vec3 wp = position();
   float wr = rotation();
   Vec3 ws = lossyScale();
@@ -160,10 +161,11 @@ void Transform::setParent(ObjectRef parentRef, bool keepWorld) {
     Vec3 ps = np ? np->transform_.lossyScale() : Vec3{1, 1, 1};
     localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
   }
-  touch();
+  touchScale();  // what lies above changed
   // Rect objects keep their on-screen rect through the interface module's hook.
   e.reparented(*owner_, oldParent, keepWorld);
   if (wasActive != owner_->activeInHierarchy()) e.activeChanged(*owner_, wasActive);
+  else if (wasActive && wasDying && !owner_->pendingDestroyInHierarchy()) e.leftDyingParent(*owner_);
 }
 
 int Transform::siblingIndex() const {
@@ -178,6 +180,7 @@ void Transform::setSiblingIndex(int i) {
   list.erase(std::find(list.begin(), list.end(), owner_));
   list.insert(list.begin() + i, owner_);
   touch();
+  Engine::current().orderChanged();
 }
 
 int Transform::childCount() const { return int(owner_->children_.size()); }

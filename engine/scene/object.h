@@ -66,18 +66,28 @@ class Transform {
   void setAnchorMin(Vec2 a) { rect().anchorMin = a; touch(); }
   void setAnchorMax(Vec2 a) { rect().anchorMax = a; touch(); }
 
-  uint64_t version() const { return version_; }  // bumps on every local change
+  // The engine-wide count of transform changes at this transform's last local change, and at
+  // its last change of scale or parent: a cache made at count n is stale if either exceeds n.
+  uint64_t version() const { return version_; }
+  uint64_t scaleVersion() const { return scaleVersion_; }
+  static uint64_t changeCount() { return changes_; }
 
  private:
   friend class GameObject;
   friend class Engine;
-  void touch() { ++version_; }
+  void touch() { version_ = ++changes_; }
+  void touchScale() {
+    touch();
+    scaleVersion_ = version_;
+  }
+  static inline uint64_t changes_ = 0;
   GameObject* owner_;
   Vec3 localPos_{};
   float localRot_ = 0;
   Vec3 localScale_{1, 1, 1};
   std::optional<RectData> rect_;
   uint64_t version_ = 0;
+  uint64_t scaleVersion_ = 0;
 };
 
 class GameObject {

@@ -368,6 +368,29 @@ TEST(PhysicsEdits, ScaleAndChildMovesReshapeTheFixture) {
   EXPECT_THAT(r.take(), ElementsAre("reach triggerExit T", "T triggerExit reach"));
 }
 
+// Colliders are refreshed only when something they depend on changed: the scale of anything
+// above their body, and any transform between them and it (here an object without a collider).
+TEST(PhysicsEdits, ChangesAboveTheBodyAndInBetweenReshapeTheFixture) {
+  Rig r;
+  const json none = json::array();
+  r.add(node("Army", {0, 0}, none,
+             {node("U", {0, 0}, {body(), probe()}, {node("arm", {0, 0}, none, {node("reach", {0, 0}, {box({1, 1}, true), probe()})})})}));
+  r.add(node("T", {3, 0}, {body(), box({1, 1}), probe()}));
+  r.steps(1);
+  EXPECT_THAT(r.take(), IsEmpty());
+  r.obj("Army").transform().setLocalScale({6, 1, 1});
+  r.steps(1);
+  EXPECT_THAT(r.take(), ElementsAre("reach triggerEnter T", "U triggerEnter T", "T triggerEnter reach"));
+  r.obj("Army").transform().setLocalScale({1, 1, 1});
+  r.steps(1);
+  EXPECT_THAT(r.take(), ElementsAre("reach triggerExit T", "U triggerExit T", "T triggerExit reach"));
+  r.obj("arm").transform().setLocalPosition({2.5f, 0, 0});
+  r.steps(1);
+  EXPECT_THAT(r.take(), ElementsAre("reach triggerEnter T", "U triggerEnter T", "T triggerEnter reach"));
+  r.steps(3);
+  EXPECT_THAT(r.take(), IsEmpty()) << "nothing changed: nothing to report";
+}
+
 // ---- forces and steps --------------------------------------------------------------------------
 
 struct ForceCase {

@@ -216,6 +216,75 @@ TEST_F(CoreStart, ParkedEntriesStartOnceBothHold) {
   }
 }
 
+// Every way a parked entry becomes eligible brings it back: P's Start runs in the drain after D's
+// update of frame 2 changed its situation, and not before.
+TEST_F(CoreStart, EveryPathBackFromParking) {
+  struct Case {
+    const char* what;
+    std::function<void()> trigger;
+  } cases[] = {
+      {"its inactive parent activated", [] { find("Box")->transform().find("Off")->setActive(true); }},
+      {"moved from under an inactive parent to an active one",
+       [] { find("Box")->transform().find("Off/P")->transform().setParent(find("Box")); }},
+      {"made under an inactive parent in frame 1, which is activated",
+       [] { find("Box")->transform().find("Off")->setActive(true); }},
+      {"enabled under a dying parent, then moved out",
+       [] {
+         GameObject& p = *find("Box")->transform().find("Dying/P");
+         destroy(find("Dying"));
+         p.require<Probe>().setEnabled(true);  // still under the dying parent: stays parked
+         p.transform().setParent(find("Box"));
+       }},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    g_log.clear();
+    g_hooks["D"].start = [&](Probe& d) {
+      if (i == 2) create(d.pref, find("Box")->transform().find("Off"));
+    };
+    g_hooks["D"].update = [&](Probe&) {
+      if (Time::frame() == 2) cases[i].trigger();
+    };
+    const char* off = i == 2 ? R"({"name": "Off", "active": false})"
+                             : R"({"name": "Off", "active": false, "children": [{"name": "P", "components": [{"type": "Probe"}]}]})";
+    std::string dying = R"({"name": "Dying", "children": [{"name": "P", "components": [{"type": "Probe", "key": "Q"}]}]})";
+    g_hooks["Q"].attach = [](Probe& q) { q.setEnabled(false); };
+    std::string roots = std::string(R"([{"name": "D", "components": [{"type": "Probe", "key": "D", "pref": "T/P"}]},
+        {"name": "Box", "children": [)") + off + (i == 3 ? ", " + dying : std::string()) + "]}]";
+    testing::World w(worldOf({{"Scenes/Main", scene(roots)}, {"T/P", templ(R"({"name": "P", "components": [{"type": "Probe"}]})")}},
+                             registerAll));
+    w.frames(2);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "start P") + std::count(g_log.begin(), g_log.end(), "start P(Clone)"), 0);
+    w.frames(2);
+    ObjectRef p = find("P");
+    if (!p) p = find("P(Clone)");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(probe(p).starts, 1);
+    EXPECT_EQ(probe(p).startFrame, 3u);
+    EXPECT_TRUE(w.failures().empty());
+  }
+}
+
+// One activation brings back the entries of a whole subtree in the order they were parked,
+// whatever the order of the objects now.
+TEST_F(CoreStart, ParkedEntriesReturnInParkingOrder) {
+  g_hooks["D"].start = [](Probe& d) { create(d.pref, find("Box")->transform().find("Off")); };  // parks in frame 1's drain
+  g_hooks["D"].update = [](Probe&) {
+    GameObject& off = *find("Box")->transform().find("Off");
+    if (Time::frame() == 1) off.transform().find("C(Clone)")->transform().setSiblingIndex(0);
+    if (Time::frame() == 2) off.setActive(true);
+  };
+  testing::World w(worldOf({{"Scenes/Main", scene(R"([
+      {"name": "D", "components": [{"type": "Probe", "key": "D", "pref": "T/C"}]},
+      {"name": "Box", "children": [{"name": "Off", "active": false, "children": [
+          {"name": "A", "components": [{"type": "Probe"}]},
+          {"name": "B", "components": [{"type": "Probe"}, {"type": "Probe"}]}]}]}])")},
+                            {"T/C", templ(R"({"name": "C", "components": [{"type": "Probe"}]})")}},
+                           registerAll));
+  w.frames(4);
+  EXPECT_EQ(starting(g_log), (std::vector<std::string>{"D", "A", "B", "B", "C(Clone)"}));
+}
+
 // Start runs from the queue, never inside the call that made the component.
 TEST_F(CoreStart, NeverInsideTheMakingCall) {
   g_hooks["S"].update = [](Probe& s) {
