@@ -1,6 +1,8 @@
 // One physics step with units walking through each other in lanes, each with a body sensor
-// and a reach sensor on a child, as in a battle.
+// and a reach sensor on a child, as in a battle; and the same bodies on Box2D alone, the floor
+// the engine's step is measured against.
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <cstdlib>
 #include <vector>
@@ -35,6 +37,29 @@ nlohmann::json unit(int i, float x, float y) {
           {"children", {reach}}};
 }
 
+// Half walk right from the left, half left from the right, over eight lanes.
+constexpr float kHalfField = 12;
+struct Placement {
+  float x, y, vx;
+};
+std::vector<Placement> layout(int units) {
+  std::vector<Placement> out;
+  std::srand(7);
+  for (int i = 0; i < units; ++i) {
+    bool right = i % 2 == 0;
+    float x = (right ? -kHalfField : kHalfField) + float(std::rand() % 1000) / 1000.0f * kHalfField * (right ? 1 : -1);
+    out.push_back({x, float(i % 8) * 1.2f, right ? 1.5f : -1.5f});
+  }
+  return out;
+}
+
+// Turn back at the field's ends so that the crossing goes on for as long as it runs.
+template <class GetX, class GetV, class SetV>
+void turnBack(GetX x, GetV v, SetV set) {
+  float vx = v();
+  if ((x() > kHalfField && vx > 0) || (x() < -kHalfField && vx < 0)) set(-vx);
+}
+
 void BM_PhysicsStepUnitsCrossing(benchmark::State& state) {
   const int units = int(state.range(0));
   engine::testing::World::Options o;
@@ -44,17 +69,12 @@ void BM_PhysicsStepUnitsCrossing(benchmark::State& state) {
   engine::PhysicsWorld& phys = *e.module<engine::PhysicsWorld>();
   phys.setGravity({0, 0});
 
-  // Half walk right from the left, half left from the right, over eight lanes.
-  constexpr float kHalfField = 12;
   std::vector<engine::Rigidbody*> bodies;
-  std::srand(7);
-  for (int i = 0; i < units; ++i) {
-    bool right = i % 2 == 0;
-    float x = (right ? -kHalfField : kHalfField) + float(std::rand() % 1000) / 1000.0f * kHalfField * (right ? 1 : -1);
-    float y = float(i % 8) * 1.2f;
-    engine::ObjectRef u = e.createFromJson(unit(i, x, y));
+  int i = 0;
+  for (const Placement& p : layout(units)) {
+    engine::ObjectRef u = e.createFromJson(unit(i++, p.x, p.y));
     auto& rb = u->require<engine::Rigidbody>();
-    rb.setVelocity({right ? 1.5f : -1.5f, 0});
+    rb.setVelocity({p.vx, 0});
     bodies.push_back(&rb);
   }
   g_contacts = 0;
@@ -62,12 +82,9 @@ void BM_PhysicsStepUnitsCrossing(benchmark::State& state) {
   for (auto _ : state) {
     phys.step();
     ++steps;
-    // Turn back at the field's ends so that the crossing goes on for as long as it runs.
-    for (engine::Rigidbody* rb : bodies) {
-      float x = rb->transform().position().x;
-      engine::Vec2 v = rb->velocity();
-      if ((x > kHalfField && v.x > 0) || (x < -kHalfField && v.x < 0)) rb->setVelocity({-v.x, 0});
-    }
+    for (engine::Rigidbody* rb : bodies)
+      turnBack([&] { return rb->transform().position().x; }, [&] { return rb->velocity().x; },
+               [&](float vx) { rb->setVelocity({vx, 0}); });
   }
   state.counters["units"] = units;
   state.counters["bodies"] = double(phys.bodyCount());
@@ -75,5 +92,57 @@ void BM_PhysicsStepUnitsCrossing(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PhysicsStepUnitsCrossing)->Arg(160)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The same bodies and sensors on Box2D alone: one body per unit with its body box and its reach
+// box, a listener that only counts, and the same step. The second argument 0 leaves the reach
+// boxes out: what the wide reach sensors cost the pair finding.
+class CountingListener : public b2ContactListener {
+ public:
+  void BeginContact(b2Contact*) override { ++g_contacts; }
+  void EndContact(b2Contact*) override { ++g_contacts; }
+};
+
+void BM_RawBox2dUnitsCrossing(benchmark::State& state) {
+  const int units = int(state.range(0));
+  b2World world(b2Vec2(0, 0));
+  CountingListener listener;
+  world.SetContactListener(&listener);
+  std::vector<b2Body*> bodies;
+  for (const Placement& p : layout(units)) {
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position.Set(p.x, p.y);
+    bd.fixedRotation = true;
+    bd.gravityScale = 0;
+    bd.allowSleep = false;
+    bd.linearVelocity.Set(p.vx, 0);
+    b2Body* b = world.CreateBody(&bd);
+    b2PolygonShape box;
+    b2FixtureDef fd;
+    fd.shape = &box;
+    fd.isSensor = true;
+    box.SetAsBox(0.3f, 0.5f);
+    b->CreateFixture(&fd);
+    if (state.range(1)) {
+      box.SetAsBox(1.25f, 0.4f);
+      b->CreateFixture(&fd);
+    }
+    bodies.push_back(b);
+  }
+  g_contacts = 0;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    world.Step(0.02f, 8, 3);
+    ++steps;
+    for (b2Body* b : bodies)
+      turnBack([&] { return b->GetPosition().x; }, [&] { return b->GetLinearVelocity().x; },
+               [&](float vx) { b->SetLinearVelocity(b2Vec2(vx, 0)); });
+  }
+  state.counters["units"] = units;
+  state.counters["bodies"] = double(world.GetBodyCount());
+  state.counters["contactCallsPerStep"] = steps ? double(g_contacts) / double(steps) : 0;
+}
+
+BENCHMARK(BM_RawBox2dUnitsCrossing)->Args({160, 1})->Args({300, 1})->Args({300, 0})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
