@@ -150,18 +150,24 @@ void fireEvents(Component& owner, detail::ClipCursor& cursor, const std::vector<
   Ref<Component> self = owner.ref<Component>();
   ObjectRef obj = owner.object();
   const uint32_t generation = cursor.generation;
-  Scratch<std::pair<Ref<Component>, const HandlerFn*>> scratch;
-  std::vector<std::pair<Ref<Component>, const HandlerFn*>>& receivers = *scratch;
+  Scratch<std::pair<uint64_t, const HandlerFn*>> scratch;
+  std::vector<std::pair<uint64_t, const HandlerFn*>>& receivers = *scratch;
   for (const AnimEvent* ev : events) {
     GameObject* o = obj.tryGet();
     if (!o || !self.tryGet() || !o->activeInHierarchy() || cursor.generation != generation) return;
-    receivers.clear();
     // Only those with a handler for it: most events (the walk's steps) have one receiver of many.
-    for (auto& c : o->components())
-      if (const HandlerFn* h = ev->handlerOf(c->classInfo())) receivers.push_back({c->ref<Component>(), h});
-    for (auto& [r, h] : receivers) {
-      Component* c = r.tryGet();
-      if (!c || !c->gameObject().activeInHierarchy()) continue;
+    auto& known = cursor.receivers[ev];
+    if (known.components != o->components().size()) {
+      known.list.clear();
+      for (auto& c : o->components())
+        if (const HandlerFn* h = ev->handlerOf(c->classInfo())) known.list.push_back({c->serial(), h});
+      known.components = o->components().size();
+    }
+    receivers.assign(known.list.begin(), known.list.end());  // a handler may add components
+    for (auto& [serial, h] : receivers) {
+      GameObject* g = obj.tryGet();
+      Component* c = g ? g->componentBySerial(serial) : nullptr;
+      if (!c || !g->activeInHierarchy()) continue;
       e.callHandler(*c, *h, ev->function, ev->arg, "animation event");
     }
   }
@@ -282,10 +288,13 @@ int AnimatorController::findState(const std::string& name) const {
 // ---- Animator ------------------------------------------------------------------------------------
 
 Animator::Animator() { ++g_animated; }
-Animator::~Animator() { --g_animated; }
+Animator::~Animator() {
+  --g_animated;
+  if (system_) system_->remove(*this);
+}
 
 void Animator::engineAttach() {
-  if (auto* sys = Engine::current().module<AnimationSystem>()) sys->add(*this);
+  if ((system_ = Engine::current().module<AnimationSystem>())) system_->add(*this);
   setSpeed(speed_);
   boundTo_ = nullptr;
   syncController();
@@ -399,10 +408,13 @@ void Animator::advance(float scaledDt) {
 // ---- ClipPlayer ----------------------------------------------------------------------------------
 
 ClipPlayer::ClipPlayer() { ++g_animated; }
-ClipPlayer::~ClipPlayer() { --g_animated; }
+ClipPlayer::~ClipPlayer() {
+  --g_animated;
+  if (system_) system_->remove(*this);
+}
 
 void ClipPlayer::engineAttach() {
-  if (auto* sys = Engine::current().module<AnimationSystem>()) sys->add(*this);
+  if ((system_ = Engine::current().module<AnimationSystem>())) system_->add(*this);
   if (playAutomatically_ && !defaultClip_.empty() && gameObject().activeInHierarchy()) play();
 }
 
@@ -450,7 +462,12 @@ void ClipPlayer::advance(float scaledDt) {
 
 AnimationSystem::AnimationSystem(Engine& e) : engine_(e) {}
 
-void AnimationSystem::add(Component& animated) { added_.push_back(animated.ref<Component>()); }
+void AnimationSystem::add(Component& animated) { added_.push_back(&animated); }
+
+void AnimationSystem::remove(Component& animated) {
+  for (auto* list : {&animated_, &added_})
+    if (auto it = std::find(list->begin(), list->end(), &animated); it != list->end()) list->erase(it);
+}
 
 void AnimationSystem::animationPhase(float scaledDt) {
   if (g_animated <= 0) return;
@@ -460,32 +477,32 @@ void AnimationSystem::animationPhase(float scaledDt) {
   // The list stays in hierarchy order through creations and frees; new entries are put in
   // their places, and only a move of objects sorts it all again. The walk touches no other object.
   if (orderVersion_ != engine_.orderVersion()) {
-    animated_.insert(animated_.end(), added_.begin(), added_.end());
+    std::vector<Ref<Component>> all;
+    for (auto* list : {&animated_, &added_})
+      for (Component* c : *list) all.push_back(c->ref<Component>());
+    engine_.sortInHierarchyOrder(all, false);
+    animated_.clear();
     added_.clear();
-    engine_.sortInHierarchyOrder(animated_, false);
+    for (auto& r : all) animated_.push_back(r.tryGet());
     orderVersion_ = engine_.orderVersion();
   } else if (!added_.empty()) {
-    animated_.erase(std::remove_if(animated_.begin(), animated_.end(), [](const Ref<Component>& r) { return !r.tryGet(); }),
-                    animated_.end());
     std::vector<int> key, probe;
-    for (auto& r : added_) {
-      Component* c = r.tryGet();
-      if (!c) continue;
+    for (Component* c : added_) {
       engine_.hierarchyKey(*c, key);
-      auto at = std::upper_bound(animated_.begin(), animated_.end(), key, [&](const std::vector<int>& k, const Ref<Component>& e) {
-        engine_.hierarchyKey(*e.tryGet(), probe);
+      auto at = std::upper_bound(animated_.begin(), animated_.end(), key, [&](const std::vector<int>& k, const Component* e) {
+        engine_.hierarchyKey(*e, probe);
         return k < probe;
       });
-      animated_.insert(at, r);
+      animated_.insert(at, c);
     }
     added_.clear();
   }
   std::vector<Ref<Component>> order;
   order.reserve(animated_.size());
-  for (auto& r : animated_)
-    if (Component* c = r.tryGet(); c && c->gameObject().activeInHierarchy()) {
+  for (Component* c : animated_)
+    if (c->gameObject().activeInHierarchy()) {
       const ClassInfo* k = &c->classInfo();
-      if (k == animatorClass || k == playerClass) order.push_back(r);
+      if (k == animatorClass || k == playerClass) order.push_back(c->ref<Component>());
     }
   // Work created by events this phase waits for the next frame.
   for (auto& r : order) {

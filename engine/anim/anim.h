@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/refs.h"
@@ -20,6 +21,7 @@ namespace engine {
 
 class Engine;
 class Registry;
+class AnimationSystem;
 
 // ---- clips (kind "clip") ------------------------------------------------------------------------
 
@@ -120,6 +122,13 @@ struct ClipCursor {
   bool finished = false;
   uint32_t generation = 0;  // bumps on every (re)start, so a handler's restart ends the old batch
   std::vector<ObjectRef> targets;  // one per track, resolved lazily
+  // Per event: the components of the animated object that handle it (serial and handler), as of
+  // a component count. Components are only ever added to an object, so a new count means a look again.
+  struct Receivers {
+    std::size_t components = 0;
+    std::vector<std::pair<uint64_t, const HandlerFn*>> list;
+  };
+  std::unordered_map<const AnimEvent*, Receivers> receivers;
 
   void restart(const AnimationClip* c);
   // Moves time by delta; appends the crossed events in time order.
@@ -158,6 +167,8 @@ class Animator : public Component {
 
  private:
   friend void registerAnimation(Registry&);
+  friend class AnimationSystem;
+  AnimationSystem* system_ = nullptr;
   void resetParameters();
   void enterState(int state);
   void syncController();
@@ -200,6 +211,8 @@ class ClipPlayer : public Component {
 
  private:
   friend void registerAnimation(Registry&);
+  friend class AnimationSystem;
+  AnimationSystem* system_ = nullptr;
   ClipTable table_;
   std::string defaultClip_;
   bool playAutomatically_ = true;
@@ -215,13 +228,15 @@ class AnimationSystem : public EngineModule {
   explicit AnimationSystem(Engine& e);
   void animationPhase(float scaledDt) override;
   bool firstTime(const std::string& warningKey) { return warned_.insert(warningKey).second; }
-  void add(Component& animated);  // an Animator or ClipPlayer, once it is attached
+  void add(Component& animated);     // an Animator or ClipPlayer, once it is attached
+  void remove(Component& animated);  // from its destructor
 
  private:
   Engine& engine_;
-  // Every animator and clip player, in hierarchy order (dead ones and those on inactive objects
-  // are skipped as the phase walks it), and those attached since the last phase.
-  std::vector<Ref<Component>> animated_, added_;
+  // Every animator and clip player, in hierarchy order (those on inactive objects are skipped
+  // as the phase walks it), and those attached since the last phase. Each leaves the lists
+  // from its destructor.
+  std::vector<Component*> animated_, added_;
   uint64_t orderVersion_ = 0;
   std::set<std::string> warned_;  // content warnings are given once per run
 };
