@@ -390,6 +390,7 @@ def build(k):
 
     def part(name, w, h, p, tint, order):
         sp, tt = pick(lambda i: skin + name + ('_' + str(i) if i else ''), tint)
+        tt = [1, 1, 1, tt[3]]  # the part's picture carries its colours (tools/gen_art.py); a tint would only dull them
         sprites[sp] = {'size': [max(2, round(w * S)), max(2, round(h * S))]}
         return {'name': name, 'position': [round(-p[0] * S, 4), round(p[1] * S, 4), 0],
                 'components': [{'type': 'SkinSprite', 'sprite': sp, 'color': tt, 'order': order}]}
