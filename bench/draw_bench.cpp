@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     Figures fig;
     std::size_t fewest = SIZE_MAX, most = 0;
     {
-      engine::SceneDrawer drawer(r, font);
+      engine::SceneDrawer drawer(r, font, surface);
       drawer.draw(b.engine());  // the first drawing makes the textures
       SDL_RenderFlush(r);
       using Clock = std::chrono::steady_clock;

@@ -97,7 +97,7 @@ std::size_t utf8Prefix(const std::string& s, int n) {
 
 }  // namespace
 
-SceneDrawer::SceneDrawer(SDL_Renderer* r, const std::string& fontPath) : r_(r) {
+SceneDrawer::SceneDrawer(SDL_Renderer* r, const std::string& fontPath, SDL_Surface* target) : r_(r), target_(target) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(r_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -113,7 +113,10 @@ SceneDrawer::SceneDrawer(SDL_Renderer* r, const std::string& fontPath) : r_(r) {
 SceneDrawer::~SceneDrawer() {
   for (auto& [k, t] : texts_)
     if (t.tex) SDL_DestroyTexture(t.tex);
-  for (auto& [k, t] : scaled_) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : scaled_) {
+    if (t.tex) SDL_DestroyTexture(t.tex);
+    SDL_FreeSurface(t.pixels);
+  }
   for (auto& [k, t] : sprites_) {
     if (t.tex) SDL_DestroyTexture(t.tex);
     if (t.converted) SDL_FreeSurface(t.converted);
@@ -160,56 +163,159 @@ void SceneDrawer::fan(SDL_Texture* tex, const std::vector<Vertex>& pts, SDL_Colo
 void SceneDrawer::copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c, int flip, double angle) {
   if (c.a == 0 || st.blank) return;
   flush();
-  SDL_Texture* tex = st.tex;
-  const SDL_Rect* from = &src;
-  SDL_FRect to = dst;
-  // On the software renderer a scaled copy is kept at the size it is drawn at, and only its
-  // visible part is copied, pixel for pixel the same:
-  // - a copy that crosses the screen's edge is scaled by that renderer into a fresh picture on
-  //   every draw, then copied (the background layers, wider than the screen, cost most of a frame);
-  // - a tinted copy is scaled and tinted in one pass over every pixel of its rect, transparent
-  //   margins too, by the same arithmetic an unscaled tinted copy uses (the units' body parts).
-  // An untinted copy inside the screen stays as it is: unscaled, it would be blended another way.
+  // The software renderer scales, tints and blends in one general pass over every pixel of a
+  // copy's rect, transparent margins too, and it scales a copy that crosses the screen's edge
+  // into a fresh picture on every draw (the background layers, wider than the screen). There
+  // the scaled copy is kept, and only its visible pixels are blended, pixel for pixel the same:
+  // - here, by the same integer steps as that general pass, wherever the renderer would take
+  //   it (any scaled copy inside the screen, any tinted one) and the picture drawn on is known;
+  // - else by the renderer, from the kept copy, when it crosses the edge.
+  // An untinted unscaled copy, or an untinted scaled one over the edge, the renderer blends
+  // another way (a different rounding), so those stay its own.
   const int dx = int(dst.x), dy = int(dst.y), dw = int(dst.w), dh = int(dst.h);  // as that renderer rounds
-  const bool edge = dx < 0 || dy < 0 || dx + dw > outW_ || dy + dh > outH_;
-  const bool tinted = (c.r & c.g & c.b) != 255;
-  SDL_Rect shown{};
-  if (software_ && scaledCacheOn_ && !flip && angle == 0 && dw > 0 && dh > 0 && (dw != src.w || dh != src.h) && (edge || tinted))
-    if (SDL_Texture* scaled = scaledCopy(st, src, dw, dh, shown)) {
-      if (shown.w <= 0 || shown.h <= 0) return;  // nothing but transparent pixels at this size
-      tex = scaled;
-      from = &shown;
-      to = {float(dx + shown.x), float(dy + shown.y), float(shown.w), float(shown.h)};
-    }
-  SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(tex, c.a);
-  if (flip || angle != 0) SDL_RenderCopyExF(r_, tex, from, &to, angle, nullptr, SDL_RendererFlip(flip));
-  else SDL_RenderCopyF(r_, tex, from, &to);
+  if (software_ && scaledCacheOn_ && !flip && angle == 0 && dw > 0 && dh > 0) {
+    const bool scaled = dw != src.w || dh != src.h;
+    const bool edge = dx < 0 || dy < 0 || dx + dw > outW_ || dy + dh > outH_;
+    const bool tinted = (c.r & c.g & c.b) != 255;
+    const bool ours = target_ && ((scaled && !edge) || tinted);
+    if (ours || (scaled && edge))
+      if (Scaled* k = scaledCopy(st, src, dw, dh)) {
+        if (k->shown.w <= 0 || k->shown.h <= 0) return;  // nothing but transparent pixels at this size
+        if (ours && blendOnto(*k, dx, dy, c)) return;
+        if (!ours) {
+          if (!k->tex && (k->tex = SDL_CreateTextureFromSurface(r_, k->pixels))) SDL_SetTextureBlendMode(k->tex, SDL_BLENDMODE_BLEND);
+          if (k->tex) {
+            const SDL_FRect to{float(dx + k->shown.x), float(dy + k->shown.y), float(k->shown.w), float(k->shown.h)};
+            SDL_SetTextureColorMod(k->tex, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(k->tex, c.a);
+            SDL_RenderCopyF(r_, k->tex, &k->shown, &to);
+            return;
+          }
+        }
+      }
+  }
+  SDL_SetTextureColorMod(st.tex, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(st.tex, c.a);
+  if (flip || angle != 0) SDL_RenderCopyExF(r_, st.tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
+  else SDL_RenderCopyF(r_, st.tex, &src, &dst);
 }
 
-SDL_Texture* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh, SDL_Rect& shown) {
+namespace {
+
+// v[a][b] = a * b / 255 rounded down, the renderer's step for tinting and blending.
+struct Scale255 {
+  Uint8 v[256][256];
+  Scale255() {
+    for (unsigned a = 0; a < 256; ++a)
+      for (unsigned b = 0; b < 256; ++b) v[a][b] = Uint8(a * b / 255);
+  }
+};
+const Scale255 kScale255;
+
+// The 32-bit formats with 8-bit channels whose tinted and scaled blends the renderer does by
+// its general pass.
+bool generalFormat(const SDL_PixelFormat* f) {
+  switch (f->format) {
+    case SDL_PIXELFORMAT_RGB888: case SDL_PIXELFORMAT_BGR888: case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_RGBA8888: case SDL_PIXELFORMAT_ABGR8888: case SDL_PIXELFORMAT_BGRA8888: return true;
+    default: return false;
+  }
+}
+
+// Where each channel sits in the copy's pixels and the screen's, known when compiled for the
+// usual pair (the loop then runs about twice as fast) or read from the formats.
+template <int SR, int SG, int SB, int SA, int DR, int DG, int DB, int DA>
+struct Shifts {
+  static constexpr int sr = SR, sg = SG, sb = SB, sa = SA, dr = DR, dg = DG, db = DB, da = DA;
+};
+struct RuntimeShifts {
+  int sr, sg, sb, sa, dr, dg, db, da;  // -1: no alpha channel
+  RuntimeShifts(const SDL_PixelFormat& s, const SDL_PixelFormat& d)
+      : sr(s.Rshift), sg(s.Gshift), sb(s.Bshift), sa(s.Amask ? s.Ashift : -1), dr(d.Rshift), dg(d.Gshift), db(d.Bshift),
+        da(d.Amask ? d.Ashift : -1) {}
+};
+
+// Tints the copy's pixels, then blends them onto the screen, each step rounded down as the
+// renderer's general pass rounds it.
+template <class F>
+void blendPixels(F f, SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int x0, int y0, int x1, int y1, SDL_Color mod) {
+  const Uint8* const tr = kScale255.v[mod.r];
+  const Uint8* const tg = kScale255.v[mod.g];
+  const Uint8* const tb = kScale255.v[mod.b];
+  const Uint8* const ta = kScale255.v[mod.a];
+  for (int y = y0; y < y1; ++y) {
+    const Uint32* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + std::ptrdiff_t(y - dy) * src->pitch) - dx;
+    Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + std::ptrdiff_t(y) * dst->pitch);
+    for (int x = x0; x < x1; ++x) {
+      const Uint32 p = s[x];
+      const unsigned sA = ta[f.sa >= 0 ? (p >> f.sa) & 0xFF : 0xFF];
+      if (sA == 0) continue;  // leaves the pixel as it was
+      const unsigned sR = tr[(p >> f.sr) & 0xFF], sG = tg[(p >> f.sg) & 0xFF], sB = tb[(p >> f.sb) & 0xFF];
+      if (sA == 255) {  // covers what lies beneath
+        d[x] = (sR << f.dr) | (sG << f.dg) | (sB << f.db) | (f.da >= 0 ? 255u << f.da : 0u);
+        continue;
+      }
+      const Uint8* const k = kScale255.v[sA];
+      const Uint8* const rest = kScale255.v[255 - sA];
+      const Uint32 q = d[x];
+      const unsigned dR = k[sR] + rest[(q >> f.dr) & 0xFF], dG = k[sG] + rest[(q >> f.dg) & 0xFF], dB = k[sB] + rest[(q >> f.db) & 0xFF];
+      const unsigned dA = sA + rest[f.da >= 0 ? (q >> f.da) & 0xFF : 0xFF];
+      d[x] = (dR << f.dr) | (dG << f.dg) | (dB << f.db) | (f.da >= 0 ? dA << f.da : 0u);
+    }
+  }
+}
+
+}  // namespace
+
+bool SceneDrawer::blendOnto(const Scaled& k, int dx, int dy, SDL_Color mod) {
+  SDL_Surface* const src = k.pixels;
+  SDL_Surface* const dst = target_;
+  if (!generalFormat(src->format) || !generalFormat(dst->format)) return false;
+  const int x0 = std::max(dx + k.shown.x, 0), y0 = std::max(dy + k.shown.y, 0);
+  const int x1 = std::min(dx + k.shown.x + k.shown.w, dst->w), y1 = std::min(dy + k.shown.y + k.shown.h, dst->h);
+  if (x0 >= x1 || y0 >= y1) return true;
+  SDL_RenderFlush(r_);  // what was asked before lies under this
+  if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return false;
+  if (SDL_MUSTLOCK(src) && SDL_LockSurface(src) != 0) {
+    if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+    return false;
+  }
+  const Uint32 sf = src->format->format, df = dst->format->format;
+  if (sf == SDL_PIXELFORMAT_ABGR8888 && df == SDL_PIXELFORMAT_ARGB8888)
+    blendPixels(Shifts<0, 8, 16, 24, 16, 8, 0, 24>{}, src, dst, dx, dy, x0, y0, x1, y1, mod);
+  else if (sf == SDL_PIXELFORMAT_ARGB8888 && df == SDL_PIXELFORMAT_ARGB8888)
+    blendPixels(Shifts<16, 8, 0, 24, 16, 8, 0, 24>{}, src, dst, dx, dy, x0, y0, x1, y1, mod);
+  else
+    blendPixels(RuntimeShifts(*src->format, *dst->format), src, dst, dx, dy, x0, y0, x1, y1, mod);
+  if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
+  if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+  return true;
+}
+
+SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh) {
   ScaledKey key{&st, src.x, src.y, src.w, src.h, dw, dh};
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     it->second.used = drawCount_;
-    shown = it->second.shown;
-    return it->second.tex;
+    return &it->second;
   }
-  const int64_t pixels = int64_t(dw) * dh;
-  if (pixels > kScaledMaxPixels) return nullptr;
+  const int64_t count = int64_t(dw) * dh;
+  if (count > kScaledMaxPixels) return nullptr;
   // Only what that renderer does itself: nearest-pixel scaling, in the texture's own format.
   SDL_ScaleMode mode{};
   Uint32 format = 0;
   SDL_BlendMode blend{};
   if (SDL_GetTextureScaleMode(st.tex, &mode) != 0 || mode != SDL_ScaleModeNearest ||
-      SDL_QueryTexture(st.tex, &format, nullptr, nullptr, nullptr) != 0 || SDL_GetTextureBlendMode(st.tex, &blend) != 0)
+      SDL_QueryTexture(st.tex, &format, nullptr, nullptr, nullptr) != 0 || SDL_GetTextureBlendMode(st.tex, &blend) != 0 ||
+      blend != SDL_BLENDMODE_BLEND)
     return nullptr;
   // Make room, oldest first, but never by dropping a copy this drawing uses: at a size where
   // they do not all fit, the plain path is cheaper than remaking them every frame.
-  while (scaledPixels_ + pixels > kScaledMaxPixels) {
+  while (scaledPixels_ + count > kScaledMaxPixels) {
     auto oldest = std::min_element(scaled_.begin(), scaled_.end(), [](auto& a, auto& b) { return a.second.used < b.second.used; });
     if (oldest == scaled_.end() || oldest->second.used == drawCount_) return nullptr;
-    scaledPixels_ -= oldest->second.pixels;
-    SDL_DestroyTexture(oldest->second.tex);
+    scaledPixels_ -= oldest->second.count;
+    if (oldest->second.tex) SDL_DestroyTexture(oldest->second.tex);
+    SDL_FreeSurface(oldest->second.pixels);
     scaled_.erase(oldest);
   }
   if (!st.converted) {
@@ -220,15 +326,15 @@ SDL_Texture* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& src, int
   }
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, format);
   SDL_Rect whole{0, 0, dw, dh}, from = src;
-  SDL_Texture* tex = out && SDL_BlitScaled(st.converted, &from, out, &whole) == 0 ? SDL_CreateTextureFromSurface(r_, out) : nullptr;
+  if (!out || SDL_BlitScaled(st.converted, &from, out, &whole) != 0) {
+    if (out) SDL_FreeSurface(out);
+    return nullptr;
+  }
   // Blended, fully transparent pixels change nothing: only their bounding box is drawn.
-  shown = blend == SDL_BLENDMODE_BLEND && out ? opaqueBounds(out) : whole;
-  if (out) SDL_FreeSurface(out);
-  if (!tex) return nullptr;
-  SDL_SetTextureBlendMode(tex, blend);
-  scaled_[key] = Scaled{tex, drawCount_, pixels, shown};
-  scaledPixels_ += pixels;
-  return tex;
+  Scaled& k = scaled_[key];
+  k = Scaled{out, nullptr, drawCount_, count, opaqueBounds(out)};
+  scaledPixels_ += count;
+  return &k;
 }
 
 void SceneDrawer::fillRect(const SDL_FRect& r, SDL_Color c) {
@@ -387,8 +493,9 @@ void SceneDrawer::evict() {
   }
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (drawCount_ - it->second.used > kTextKeepDraws) {
-      scaledPixels_ -= it->second.pixels;
-      SDL_DestroyTexture(it->second.tex);
+      scaledPixels_ -= it->second.count;
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      SDL_FreeSurface(it->second.pixels);
       it = scaled_.erase(it);
     } else {
       ++it;

@@ -30,7 +30,9 @@ struct SpriteImage;
 class SceneDrawer {
  public:
   // fontPath may be empty: texts are then skipped (the start-up check makes sure it is not).
-  SceneDrawer(SDL_Renderer* r, const std::string& fontPath);
+  // `target` is the picture a software renderer draws on, when the caller made it: the drawer
+  // then blends sprite copies onto it itself where that is faster.
+  SceneDrawer(SDL_Renderer* r, const std::string& fontPath, SDL_Surface* target = nullptr);
   ~SceneDrawer();
   SceneDrawer(const SceneDrawer&) = delete;
   SceneDrawer& operator=(const SceneDrawer&) = delete;
@@ -38,8 +40,8 @@ class SceneDrawer {
   bool fontLoaded() const { return font_ != nullptr; }
   // Draws one frame at the engine's screen size; does not present.
   void draw(Engine& e);
-  // Off: every sprite goes to the renderer as it is, with no scaled copies kept. The picture
-  // is the same either way; tests compare the two.
+  // Off: every sprite goes to the renderer as it is, with no scaled copies kept and no blending
+  // of its own. The picture is the same either way; tests compare the two.
   void setScaledCache(bool on) { scaledCacheOn_ = on; }
   std::size_t textCacheSize() const { return texts_.size(); }
 
@@ -83,9 +85,10 @@ class SceneDrawer {
     }
   };
   struct Scaled {
-    SDL_Texture* tex = nullptr;
+    SDL_Surface* pixels = nullptr;  // in the sprite texture's format
+    SDL_Texture* tex = nullptr;     // made from them when the renderer copies them
     uint64_t used = 0;
-    int64_t pixels = 0;
+    int64_t count = 0;
     SDL_Rect shown{};  // the part with any visible pixel
   };
 
@@ -113,12 +116,16 @@ class SceneDrawer {
   void evict();
   // Axis-aligned rects take the renderer's rect paths, much faster than triangles in software.
   void copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c, int flip = 0, double angle = 0);
-  // The sprite scaled to dw x dh, made once and kept; null when it cannot be (the plain path
-  // then draws). `shown` gets the part of it with any visible pixel.
-  SDL_Texture* scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh, SDL_Rect& shown);
+  // The sprite scaled to dw x dh as the renderer scales it, made once and kept; null when it
+  // cannot be (the plain path then draws).
+  Scaled* scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh);
+  // Blends a kept copy, tinted, onto target_ at (dx, dy) as the renderer would; false when the
+  // formats are not ones it knows (the renderer then draws).
+  bool blendOnto(const Scaled& k, int dx, int dy, SDL_Color mod);
   void fillRect(const SDL_FRect& r, SDL_Color c);
 
   SDL_Renderer* r_;
+  SDL_Surface* target_ = nullptr;
   bool software_ = false;
   int outW_ = 0, outH_ = 0;  // the renderer's output, read at each drawing
   bool scaledCacheOn_ = true;

@@ -555,7 +555,7 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
   w.frame();
   engine::Engine& e = w.engine();
   Canvas32 kept(320, 180), plain(320, 180);
-  engine::SceneDrawer keeping(kept.r, engine::findFont(w.contentRoot()));
+  engine::SceneDrawer keeping(kept.r, engine::findFont(w.contentRoot()), kept.s);
   ASSERT_TRUE(keeping.fontLoaded());
   kept.draw(keeping, e);
   kept.draw(keeping, e);

@@ -235,7 +235,7 @@ bool writeScreenshot(Engine& e, const std::string& path, int width, int height, 
   int oldW = e.screenWidth(), oldH = e.screenHeight();
   e.setScreenSize(width, height);
   {
-    SceneDrawer drawer(r, font);
+    SceneDrawer drawer(r, font, surface);
     drawer.draw(e);
     SDL_RenderFlush(r);
   }
