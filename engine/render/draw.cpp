@@ -32,14 +32,23 @@ Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 
 bool finitePoint(SDL_FPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// The smallest rect holding every pixel that is not fully transparent (w 0 when there is none).
-SDL_Rect opaqueBounds(SDL_Surface* s) {
+// The smallest rect holding every pixel that is not fully transparent (w 0 when there is none),
+// which rows hold a half-transparent pixel, and which are opaque all along.
+SDL_Rect opaqueBounds(SDL_Surface* s, std::vector<bool>& softRows, std::vector<bool>& opaqueRows) {
+  softRows.assign(std::size_t(s->h), true);
+  opaqueRows.assign(std::size_t(s->h), false);
   if (!s->format->Amask || s->format->BytesPerPixel != 4) return {0, 0, s->w, s->h};
   if (SDL_LockSurface(s) != 0) return {0, 0, s->w, s->h};
   int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
   const Uint32 amask = s->format->Amask;
   for (int y = 0; y < s->h; ++y) {
     const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
+    bool soft = false;
+    for (int x = 0; x < s->w && !soft; ++x) soft = (row[x] & amask) != 0 && (row[x] & amask) != amask;
+    softRows[std::size_t(y)] = soft;
+    bool opaque = true;
+    for (int x = 0; x < s->w && opaque; ++x) opaque = (row[x] & amask) == amask;
+    opaqueRows[std::size_t(y)] = opaque;
     int first = 0;
     while (first < s->w && !(row[first] & amask)) ++first;
     if (first == s->w) continue;
@@ -181,23 +190,38 @@ void SceneDrawer::copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& 
     if (ours || (scaled && edge))
       if (Scaled* k = scaledCopy(st, src, dw, dh)) {
         if (k->shown.w <= 0 || k->shown.h <= 0) return;  // nothing but transparent pixels at this size
-        if (ours && blendOnto(*k, dx, dy, c)) return;
-        if (!ours) {
-          if (!k->tex && (k->tex = SDL_CreateTextureFromSurface(r_, k->pixels))) SDL_SetTextureBlendMode(k->tex, SDL_BLENDMODE_BLEND);
-          if (k->tex) {
-            const SDL_FRect to{float(dx + k->shown.x), float(dy + k->shown.y), float(k->shown.w), float(k->shown.h)};
-            SDL_SetTextureColorMod(k->tex, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(k->tex, c.a);
-            SDL_RenderCopyF(r_, k->tex, &k->shown, &to);
-            return;
-          }
-        }
+        if (ours && blendOnto(*k, k->shown, dx, dy, c)) return;
+        if (!ours && copyKept(*k, dx, dy, c)) return;
       }
   }
   SDL_SetTextureColorMod(st.tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(st.tex, c.a);
   if (flip || angle != 0) SDL_RenderCopyExF(r_, st.tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
   else SDL_RenderCopyF(r_, st.tex, &src, &dst);
+}
+
+// Untinted and over the screen's edge, the renderer blends the kept copy by another rounding,
+// so that is left to it, except for rows whose pixels are all either opaque or fully
+// transparent: those come out the same by any rounding (the sky and most of the ground), and
+// this drawer copies them itself, much faster.
+bool SceneDrawer::copyKept(Scaled& k, int dx, int dy, SDL_Color c) {
+  if (!k.tex && (k.tex = SDL_CreateTextureFromSurface(r_, k.pixels))) SDL_SetTextureBlendMode(k.tex, SDL_BLENDMODE_BLEND);
+  if (!k.tex) return false;
+  const bool plain = target_ && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  for (int y = k.shown.y, end = k.shown.y + k.shown.h; y < end;) {
+    const bool soft = !plain || k.softRows[std::size_t(y)];
+    int next = y + 1;
+    while (next < end && (!plain || k.softRows[std::size_t(next)]) == soft) ++next;
+    const SDL_Rect part{k.shown.x, y, k.shown.w, next - y};
+    if (soft || !blendOnto(k, part, dx, dy, c)) {
+      const SDL_FRect to{float(dx + part.x), float(dy + part.y), float(part.w), float(part.h)};
+      SDL_SetTextureColorMod(k.tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(k.tex, c.a);
+      SDL_RenderCopyF(r_, k.tex, &part, &to);
+    }
+    y = next;
+  }
+  return true;
 }
 
 namespace {
@@ -237,8 +261,9 @@ struct RuntimeShifts {
 
 // Tints the copy's pixels, then blends them onto the screen, each step rounded down as the
 // renderer's general pass rounds it.
-template <class F>
-void blendPixels(F f, SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int x0, int y0, int x1, int y1, SDL_Color mod) {
+template <bool Plain, class F>
+void blendPixels(F f, SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int x0, int y0, int x1, int y1, SDL_Color mod,
+                 const std::vector<bool>& opaqueRows) {
   const Uint8* const tr = kScale255.v[mod.r];
   const Uint8* const tg = kScale255.v[mod.g];
   const Uint8* const tb = kScale255.v[mod.b];
@@ -246,11 +271,21 @@ void blendPixels(F f, SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int x0
   for (int y = y0; y < y1; ++y) {
     const Uint32* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + std::ptrdiff_t(y - dy) * src->pitch) - dx;
     Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + std::ptrdiff_t(y) * dst->pitch);
+    if (Plain && opaqueRows[std::size_t(y - dy)]) {  // a row that covers all beneath it: a plain copy
+      for (int x = x0; x < x1; ++x) {
+        const Uint32 p = s[x];
+        d[x] = (((p >> f.sr) & 0xFF) << f.dr) | (((p >> f.sg) & 0xFF) << f.dg) | (((p >> f.sb) & 0xFF) << f.db) |
+               (f.da >= 0 ? 255u << f.da : 0u);
+      }
+      continue;
+    }
     for (int x = x0; x < x1; ++x) {
       const Uint32 p = s[x];
-      const unsigned sA = ta[f.sa >= 0 ? (p >> f.sa) & 0xFF : 0xFF];
+      const unsigned rawA = f.sa >= 0 ? (p >> f.sa) & 0xFF : 0xFF;
+      const unsigned sA = Plain ? rawA : ta[rawA];
       if (sA == 0) continue;  // leaves the pixel as it was
-      const unsigned sR = tr[(p >> f.sr) & 0xFF], sG = tg[(p >> f.sg) & 0xFF], sB = tb[(p >> f.sb) & 0xFF];
+      const unsigned sR = Plain ? (p >> f.sr) & 0xFF : tr[(p >> f.sr) & 0xFF], sG = Plain ? (p >> f.sg) & 0xFF : tg[(p >> f.sg) & 0xFF],
+                     sB = Plain ? (p >> f.sb) & 0xFF : tb[(p >> f.sb) & 0xFF];
       if (sA == 255) {  // covers what lies beneath
         d[x] = (sR << f.dr) | (sG << f.dg) | (sB << f.db) | (f.da >= 0 ? 255u << f.da : 0u);
         continue;
@@ -267,12 +302,12 @@ void blendPixels(F f, SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int x0
 
 }  // namespace
 
-bool SceneDrawer::blendOnto(const Scaled& k, int dx, int dy, SDL_Color mod) {
+bool SceneDrawer::blendOnto(const Scaled& k, const SDL_Rect& part, int dx, int dy, SDL_Color mod) {
   SDL_Surface* const src = k.pixels;
   SDL_Surface* const dst = target_;
   if (!generalFormat(src->format) || !generalFormat(dst->format)) return false;
-  const int x0 = std::max(dx + k.shown.x, 0), y0 = std::max(dy + k.shown.y, 0);
-  const int x1 = std::min(dx + k.shown.x + k.shown.w, dst->w), y1 = std::min(dy + k.shown.y + k.shown.h, dst->h);
+  const int x0 = std::max(dx + part.x, 0), y0 = std::max(dy + part.y, 0);
+  const int x1 = std::min(dx + part.x + part.w, dst->w), y1 = std::min(dy + part.y + part.h, dst->h);
   if (x0 >= x1 || y0 >= y1) return true;
   SDL_RenderFlush(r_);  // what was asked before lies under this
   if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return false;
@@ -281,12 +316,14 @@ bool SceneDrawer::blendOnto(const Scaled& k, int dx, int dy, SDL_Color mod) {
     return false;
   }
   const Uint32 sf = src->format->format, df = dst->format->format;
-  if (sf == SDL_PIXELFORMAT_ABGR8888 && df == SDL_PIXELFORMAT_ARGB8888)
-    blendPixels(Shifts<0, 8, 16, 24, 16, 8, 0, 24>{}, src, dst, dx, dy, x0, y0, x1, y1, mod);
-  else if (sf == SDL_PIXELFORMAT_ARGB8888 && df == SDL_PIXELFORMAT_ARGB8888)
-    blendPixels(Shifts<16, 8, 0, 24, 16, 8, 0, 24>{}, src, dst, dx, dy, x0, y0, x1, y1, mod);
-  else
-    blendPixels(RuntimeShifts(*src->format, *dst->format), src, dst, dx, dy, x0, y0, x1, y1, mod);
+  const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+  auto run = [&](auto shifts) {
+    if (plain) blendPixels<true>(shifts, src, dst, dx, dy, x0, y0, x1, y1, mod, k.opaqueRows);
+    else blendPixels<false>(shifts, src, dst, dx, dy, x0, y0, x1, y1, mod, k.opaqueRows);
+  };
+  if (sf == SDL_PIXELFORMAT_ABGR8888 && df == SDL_PIXELFORMAT_ARGB8888) run(Shifts<0, 8, 16, 24, 16, 8, 0, 24>{});
+  else if (sf == SDL_PIXELFORMAT_ARGB8888 && df == SDL_PIXELFORMAT_ARGB8888) run(Shifts<16, 8, 0, 24, 16, 8, 0, 24>{});
+  else run(RuntimeShifts(*src->format, *dst->format));
   if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
   if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
   return true;
@@ -332,7 +369,8 @@ SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& 
   }
   // Blended, fully transparent pixels change nothing: only their bounding box is drawn.
   Scaled& k = scaled_[key];
-  k = Scaled{out, nullptr, drawCount_, count, opaqueBounds(out)};
+  k = Scaled{out, nullptr, drawCount_, count, {}, {}, {}};
+  k.shown = opaqueBounds(out, k.softRows, k.opaqueRows);
   scaledPixels_ += count;
   return &k;
 }

@@ -500,6 +500,19 @@ std::string spriteBytes() {
   return pngOf(s);
 }
 
+// A 32x16 band: opaque rows top and bottom (the bottom with a notch), one half transparent
+// row, clear between.
+std::string bandBytes() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, 0);
+  SDL_Rect top{0, 0, 32, 2}, soft{0, 12, 32, 1}, bottom{0, 13, 32, 3}, notch{10, 13, 5, 2};
+  SDL_FillRect(s, &top, SDL_MapRGBA(s->format, 30, 60, 200, 255));
+  SDL_FillRect(s, &soft, SDL_MapRGBA(s->format, 250, 250, 250, 120));
+  SDL_FillRect(s, &bottom, SDL_MapRGBA(s->format, 120, 40, 90, 255));
+  SDL_FillRect(s, &notch, 0);
+  return pngOf(s);
+}
+
 // What a software drawing of the engine's scene looks like, pixel by pixel.
 struct Canvas32 {
   SDL_Surface* s;
@@ -526,6 +539,7 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
   useDummyDrivers();
   std::string roots = R"({ "name": "Main Camera", "components": [ { "type": "Camera", "background": [0.2, 0.3, 0.25, 1] } ] },
       { "name": "Sky", "components": [ { "type": "SpriteRenderer", "sprite": "Art/Wide", "sortingLayer": "Background" } ] },
+      { "name": "Band", "position": [0.5, -0.3, 0], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Band", "sortingLayer": "Foreground" } ] },
       { "name": "Gone", "components": [ { "type": "SpriteRenderer", "sprite": "Art/Soft", "color": [1, 1, 1, 0] } ] },
       { "name": "Empty", "position": [1, 1, 0], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Clear" } ] })";
   for (int i = 0; i < 40; ++i) {
@@ -547,9 +561,10 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
         "components": [ { "type": "Text", "text": "Score 10", "fontSize": 18, "color": [1, 1, 0.6, 1] } ] } ] })";
   World w(options({{"build.json", R"({"scenes": ["Crowd"]})"},
                    {"Resources/Scenes/Crowd.json", R"({"kind": "scene", "roots": [)" + roots + "]}"},
-                   {"Resources/manifest.json", R"({"sprites": {"Art/Wide": {"ppu": 2}}})"},
+                   {"Resources/manifest.json", R"({"sprites": {"Art/Wide": {"ppu": 2}, "Art/Band": {"ppu": 1.5}}})"},
                    {"Resources/Art/Wide.png", pngBytes(64, 16, kGreen, SDL_Color{200, 90, 30, 160})},
                    {"Resources/Art/Soft.png", spriteBytes()},
+                   {"Resources/Art/Band.png", bandBytes()},
                    {"Resources/Art/Clear.png", pngBytes(8, 8, SDL_Color{0, 0, 0, 0})}},
                   "Crowd", 320, 180));
   w.frame();
@@ -566,6 +581,7 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
   e.find("U12")->transform().setLocalScale({1.7f, 1.2f, 1});
   e.find("U20")->transform().setPosition({0.3f, 0.2f, 0});
   e.find("Sky")->transform().setPosition({-1.3f, 0.4f, 0});
+  e.find("Band")->transform().setPosition({-0.7f, 0.35f, 0});
   kept.draw(keeping, e);
 
   engine::SceneDrawer fresh(plain.r, engine::findFont(w.contentRoot()));
