@@ -302,7 +302,7 @@ void blendPixels(F f, SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int x0
 
 }  // namespace
 
-bool SceneDrawer::blendOnto(const Scaled& k, const SDL_Rect& part, int dx, int dy, SDL_Color mod) {
+bool SceneDrawer::blendOnto(Scaled& k, const SDL_Rect& part, int dx, int dy, SDL_Color mod) {
   SDL_Surface* const src = k.pixels;
   SDL_Surface* const dst = target_;
   if (!generalFormat(src->format) || !generalFormat(dst->format)) return false;
@@ -317,6 +317,29 @@ bool SceneDrawer::blendOnto(const Scaled& k, const SDL_Rect& part, int dx, int d
   }
   const Uint32 sf = src->format->format, df = dst->format->format;
   const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+  if (!plain && df == SDL_PIXELFORMAT_ARGB8888)
+    if (const std::vector<Uint32>* px = tintedPixels(k, mod)) {
+      // Kept tinted and premultiplied on the screen's layout: an opaque pixel is one store.
+      for (int y = y0; y < y1; ++y) {
+        const Uint32* s = px->data() + std::ptrdiff_t(y - dy - k.shown.y) * k.shown.w - (dx + k.shown.x);
+        Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + std::ptrdiff_t(y) * dst->pitch);
+        for (int x = x0; x < x1; ++x) {
+          const Uint32 p = s[x], a = p >> 24;
+          if (a == 0) continue;
+          if (a == 255) {
+            d[x] = p;
+            continue;
+          }
+          const Uint8* const rest = kScale255.v[255 - a];
+          const Uint32 q = d[x];
+          d[x] = ((a + rest[q >> 24]) << 24) | ((((p >> 16) & 0xFF) + rest[(q >> 16) & 0xFF]) << 16) |
+                 ((((p >> 8) & 0xFF) + rest[(q >> 8) & 0xFF]) << 8) | ((p & 0xFF) + rest[q & 0xFF]);
+        }
+      }
+      if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
+      if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+      return true;
+    }
   auto run = [&](auto shifts) {
     if (plain) blendPixels<true>(shifts, src, dst, dx, dy, x0, y0, x1, y1, mod, k.opaqueRows);
     else blendPixels<false>(shifts, src, dst, dx, dy, x0, y0, x1, y1, mod, k.opaqueRows);
@@ -327,6 +350,43 @@ bool SceneDrawer::blendOnto(const Scaled& k, const SDL_Rect& part, int dx, int d
   if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
   if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
   return true;
+}
+
+// The visible box of a kept copy tinted by `mod`, each pixel premultiplied as the blend takes
+// it (alpha, red, green, blue from the top byte down); null for a format it does not know.
+const std::vector<Uint32>* SceneDrawer::tintedPixels(Scaled& k, SDL_Color mod) {
+  const uint32_t key = (uint32_t(mod.r) << 24) | (uint32_t(mod.g) << 16) | (uint32_t(mod.b) << 8) | mod.a;
+  for (Scaled::Tinted& t : k.tinted)
+    if (t.tint == key) {
+      t.used = drawCount_;
+      return &t.px;
+    }
+  SDL_Surface* const src = k.pixels;
+  if (!generalFormat(src->format)) return nullptr;
+  // A few tints per copy (a unit's own and its hit flash); the longest unused makes room.
+  constexpr std::size_t kTintsKept = 4;
+  if (k.tinted.size() >= kTintsKept) {
+    auto oldest = std::min_element(k.tinted.begin(), k.tinted.end(), [](auto& a, auto& b) { return a.used < b.used; });
+    scaledPixels_ -= int64_t(oldest->px.size());
+    k.tinted.erase(oldest);
+  }
+  const RuntimeShifts f(*src->format, *src->format);
+  const Uint8 *tr = kScale255.v[mod.r], *tg = kScale255.v[mod.g], *tb = kScale255.v[mod.b], *ta = kScale255.v[mod.a];
+  Scaled::Tinted t{key, {}, drawCount_};
+  t.px.resize(std::size_t(k.shown.w) * std::size_t(k.shown.h));
+  for (int y = 0; y < k.shown.h; ++y) {
+    const Uint32* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + std::ptrdiff_t(y + k.shown.y) * src->pitch);
+    for (int x = 0; x < k.shown.w; ++x) {
+      const Uint32 p = s[x + k.shown.x];
+      const unsigned a = ta[f.sa >= 0 ? (p >> f.sa) & 0xFF : 0xFF];
+      unsigned r = tr[(p >> f.sr) & 0xFF], g = tg[(p >> f.sg) & 0xFF], b = tb[(p >> f.sb) & 0xFF];
+      if (a < 255) r = kScale255.v[a][r], g = kScale255.v[a][g], b = kScale255.v[a][b];
+      t.px[std::size_t(y) * std::size_t(k.shown.w) + std::size_t(x)] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  scaledPixels_ += int64_t(t.px.size());
+  k.tinted.push_back(std::move(t));
+  return &k.tinted.back().px;
 }
 
 SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh) {
@@ -351,6 +411,7 @@ SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& 
     auto oldest = std::min_element(scaled_.begin(), scaled_.end(), [](auto& a, auto& b) { return a.second.used < b.second.used; });
     if (oldest == scaled_.end() || oldest->second.used == drawCount_) return nullptr;
     scaledPixels_ -= oldest->second.count;
+    for (auto& t : oldest->second.tinted) scaledPixels_ -= int64_t(t.px.size());
     if (oldest->second.tex) SDL_DestroyTexture(oldest->second.tex);
     SDL_FreeSurface(oldest->second.pixels);
     scaled_.erase(oldest);
@@ -369,7 +430,7 @@ SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& 
   }
   // Blended, fully transparent pixels change nothing: only their bounding box is drawn.
   Scaled& k = scaled_[key];
-  k = Scaled{out, nullptr, drawCount_, count, {}, {}, {}};
+  k = Scaled{out, nullptr, drawCount_, count, {}, {}, {}, {}};
   k.shown = opaqueBounds(out, k.softRows, k.opaqueRows);
   scaledPixels_ += count;
   return &k;
@@ -532,6 +593,7 @@ void SceneDrawer::evict() {
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (drawCount_ - it->second.used > kTextKeepDraws) {
       scaledPixels_ -= it->second.count;
+      for (auto& t : it->second.tinted) scaledPixels_ -= int64_t(t.px.size());
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
       SDL_FreeSurface(it->second.pixels);
       it = scaled_.erase(it);

@@ -92,6 +92,12 @@ class SceneDrawer {
     SDL_Rect shown{};  // the part with any visible pixel
     std::vector<bool> softRows;    // rows with a half-transparent pixel
     std::vector<bool> opaqueRows;  // rows with nothing but opaque pixels
+    struct Tinted {
+      uint32_t tint;
+      std::vector<Uint32> px;
+      uint64_t used;
+    };
+    std::vector<Tinted> tinted;  // see tintedPixels()
   };
 
   // The sprites of `order` whose layer is below (overlay false) or on "Overlay" (overlay true).
@@ -123,7 +129,8 @@ class SceneDrawer {
   Scaled* scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh);
   // Blends a kept copy, tinted, onto target_ at (dx, dy) as the renderer would; false when the
   // formats are not ones it knows (the renderer then draws).
-  bool blendOnto(const Scaled& k, const SDL_Rect& part, int dx, int dy, SDL_Color mod);
+  bool blendOnto(Scaled& k, const SDL_Rect& part, int dx, int dy, SDL_Color mod);
+  const std::vector<Uint32>* tintedPixels(Scaled& k, SDL_Color mod);
   // Has the renderer copy a kept copy, untinted, over the screen's edge; false when it cannot.
   bool copyKept(Scaled& k, int dx, int dy, SDL_Color c);
   void fillRect(const SDL_FRect& r, SDL_Color c);
