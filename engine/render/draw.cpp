@@ -439,6 +439,30 @@ SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& 
 void SceneDrawer::fillRect(const SDL_FRect& r, SDL_Color c) {
   if (c.a == 0) return;
   flush();
+  // On a known software picture the blend is done here, by the renderer's own steps and with
+  // its rounding of the rect (the translucent bars over the field cover a sixth of the screen).
+  const int x = int(r.x), y = int(r.y), w = int(r.w), h = int(r.h);
+  if (software_ && scaledCacheOn_ && target_ && target_->format->format == SDL_PIXELFORMAT_ARGB8888 && w >= 1 && h >= 1 &&
+      std::fabs(r.x) < kMaxExtent && std::fabs(r.y) < kMaxExtent && r.w < kMaxExtent && r.h < kMaxExtent) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, target_->w), y1 = std::min(y + h, target_->h);
+    if (x0 >= x1 || y0 >= y1) return;
+    SDL_RenderFlush(r_);
+    if (!SDL_MUSTLOCK(target_) || SDL_LockSurface(target_) == 0) {
+      const Uint8* const k = kScale255.v[c.a];
+      const Uint8* const rest = kScale255.v[255 - c.a];
+      const Uint32 pr = k[c.r], pg = k[c.g], pb = k[c.b], pa = c.a;
+      for (int py = y0; py < y1; ++py) {
+        Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + std::ptrdiff_t(py) * target_->pitch);
+        for (int px = x0; px < x1; ++px) {
+          const Uint32 q = d[px];
+          d[px] = ((rest[q >> 24] + pa) << 24) | ((rest[(q >> 16) & 0xFF] + pr) << 16) | ((rest[(q >> 8) & 0xFF] + pg) << 8) |
+                  (rest[q & 0xFF] + pb);
+        }
+      }
+      if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+      return;
+    }
+  }
   SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
   SDL_RenderFillRectF(r_, &r);
 }

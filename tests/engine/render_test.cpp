@@ -541,7 +541,8 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
       { "name": "Sky", "components": [ { "type": "SpriteRenderer", "sprite": "Art/Wide", "sortingLayer": "Background" } ] },
       { "name": "Band", "position": [0.5, -0.3, 0], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Band", "sortingLayer": "Foreground" } ] },
       { "name": "Gone", "components": [ { "type": "SpriteRenderer", "sprite": "Art/Soft", "color": [1, 1, 1, 0] } ] },
-      { "name": "Empty", "position": [1, 1, 0], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Clear" } ] })";
+      { "name": "Empty", "position": [1, 1, 0], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Clear" } ] },
+      { "name": "Ghost", "position": [-6.1, 2.2, 0], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Ghost", "sortingLayer": "3", "order": 9, "color": [1, 1, 1, 0.7] } ] })";
   for (int i = 0; i < 40; ++i) {
     float x = -8.5f + float(i % 10) * 1.9f, y = -4.0f + float(i / 10) * 2.4f, sc = 0.6f + float(i % 7) * 0.23f;
     std::ostringstream o;
@@ -553,6 +554,7 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
   }
   roots += R"(, { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
       { "name": "Veil", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1] }, "components": [ { "type": "Image", "color": [0, 0, 0, 0] } ] },
+      { "name": "Haze", "rect": { "anchoredPosition": [30, 10], "sizeDelta": [170.6, 90.3] }, "components": [ { "type": "Image", "color": [0.9, 0.3, 0.5, 0.6] } ] },
       { "name": "Badge", "rect": { "anchoredPosition": [-40, 20], "sizeDelta": [70, 52] },
         "components": [ { "type": "Image", "sprite": "Art/Soft", "color": [0.5, 0.9, 1, 1] } ] },
       { "name": "Away", "rect": { "anchoredPosition": [900, 0], "sizeDelta": [70, 52] },
@@ -561,7 +563,7 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
         "components": [ { "type": "Text", "text": "Score 10", "fontSize": 18, "color": [1, 1, 0.6, 1] } ] } ] })";
   World w(options({{"build.json", R"({"scenes": ["Crowd"]})"},
                    {"Resources/Scenes/Crowd.json", R"({"kind": "scene", "roots": [)" + roots + "]}"},
-                   {"Resources/manifest.json", R"({"sprites": {"Art/Wide": {"ppu": 2}, "Art/Band": {"ppu": 1.5}}})"},
+                   {"Resources/manifest.json", R"({"sprites": {"Art/Wide": {"ppu": 2}, "Art/Band": {"ppu": 1.5}, "Art/Ghost": {"size": [90, 60]}}})"},
                    {"Resources/Art/Wide.png", pngBytes(64, 16, kGreen, SDL_Color{200, 90, 30, 160})},
                    {"Resources/Art/Soft.png", spriteBytes()},
                    {"Resources/Art/Band.png", bandBytes()},
