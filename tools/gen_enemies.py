@@ -6,6 +6,7 @@ find there; nothing else in the manifest is touched). Run from anywhere: python3
 The figures here are the enemy table of docs/balance.md: change both together."""
 import colorsys, json, os, re
 
+import balance
 from jsonfmt import fmt
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -67,6 +68,9 @@ K = []
 
 
 def kind(num, tag, att, utype, health, power, agility, speed, money, look, folder=None, **kw):
+    # The rows' giveMoney only tells a boss (250) and a split-off (num 0); what a kill pays is the
+    # economy's (tools/balance.py).
+    money = balance.kill_reward(health, boss=money == balance.BOSS_REWARD, split=num == 0)
     K.append(dict(num=num, tag=tag, folder=folder or tag, att=att, utype=utype, health=health, power=power,
                   agility=agility, speed=speed, money=money, look=look, **kw))
 
@@ -128,7 +132,7 @@ kind(40, 'Balista', 'range', 'armored', 900, 26, 30, 35, 24, ('siege', 1.3, [0.5
 kind(41, 'BigSkeletonKamikadze', 'oae', 'normal', 9000, 120, 30, 60, 250, ('bomber', 2.0, [0.85, 0.8, 0.7, 1], [0.9, 0.3, 0.1, 1]))
 kind(42, 'WahaKnight', 'oae', 'armored', 12000, 45, 45, 45, 250, ('humanoid', 2.2, [0.75, 0.6, 0.15, 1], [0.15, 0.1, 0.1, 1]), weapon=(30, 64, [0.35, 0.3, 0.3, 1]))
 kind(43, 'BigBalista', 'range', 'armored', 12000, 50, 30, 30, 250, ('siege', 2.2, [0.35, 0.25, 0.15, 1], [0.7, 0.1, 0.1, 1]), reach=7)
-kind(44, 'Necromant', 'necromant', 'normal', 15000, 40, 40, 35, 250, ('caster', 2.1, [0.1, 0.05, 0.1, 1], [0.6, 0.1, 0.9, 1]))
+kind(44, 'Necromant', 'necromant', 'normal', 5000, 40, 40, 35, 250, ('caster', 2.1, [0.1, 0.05, 0.1, 1], [0.6, 0.1, 0.9, 1]))
 kind(0, 'SmallSpider', 'melee', 'light', 60, 5, 80, 110, 1, ('spider', 0.7, [0.35, 0.3, 0.25, 1], [0.9, 0.4, 0.1, 1]), folder='Spider')
 kind(0, 'SmallSlime', 'melee', 'light', 50, 4, 60, 40, 1, ('slime', 0.6, [0.45, 0.95, 0.5, 0.9], [0.1, 0.3, 0.1, 1]), folder='Slime')
 

@@ -6,6 +6,10 @@ Run from the repository root: python3 tools/gen_levels.py
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import balance  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 # The bestiary in number order (1..44) and its bosses, the boss of level 5k being the k-th: the
@@ -118,8 +122,8 @@ def record(level):
     older = [t for t in pool if t not in recent]
 
     used = min(SLOTS, 2 + level // 9)  # slots in use: 2 on the first levels, 10 at the end
-    per_wave = 1 + level // 40          # 1..3 enemies a wave
-    waves = 2 + level // 20             # 2..6 waves
+    per_wave = balance.enemies_per_wave(level)
+    waves = balance.waves_per_slot(level)
     pause_min = max(4, 12 - level // 10)
     pause_max = pause_min + 4
     slots = []
@@ -160,7 +164,11 @@ def record(level):
     # Slot k starts after slot k-1; later slots follow faster as the campaign goes on.
     gap = 26 - level * 16 // 80
     delays = [(6 if boss and n == 1 else gap) if slots[n]["pref"] else 0 for n in range(1, SLOTS)]
-    coins = TUTORIALS[level][0] if level in TUTORIALS else starting_coins(slots, delays, boss, 30 + 10 * (level // 10))
+    if level in TUTORIALS:
+        coins = TUTORIALS[level][0]
+    else:
+        coins = (starting_coins(slots, delays, boss, 30 + 10 * (level // 10)) + balance.PACE_RESERVE
+                 + balance.payout_target(level))
 
     rec = {"LevelCoins": coins}
     for n, s in enumerate(slots, start=1):
@@ -199,6 +207,9 @@ def main():
         assert seen == set(range(1, max(seen) + 1)), (level, sorted(seen))
         if boss_of(level):
             assert rec["LevelCoins"] >= comp["m_Level%d" % (level - 1)]["LevelCoins"], level
+    # Every level is a battle of its own: no two records alike.
+    records = [json.dumps(comp["m_Level%d" % n], sort_keys=True) for n in range(1, LEVELS + 1)]
+    assert len(set(records)) == LEVELS, [n + 1 for n, r in enumerate(records) if records.count(r) > 1]
     print("wrote", out)
 
 

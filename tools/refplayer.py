@@ -9,13 +9,15 @@ The policy, the same on every level:
   * the battle at x3 (two taps on the speed button; again after a help panel or boss dialog, which
     put the game back to x1);
   * the tutorial help panel and the boss dialog closed as soon as they are up;
-  * steady sending: the hero buttons are tapped over and over in the given order, so whenever the
-    purse and its cooldown allow, the first hero of the order that can go goes;
-  * the three spells (freeze, haste, anger) tapped after the heroes: one is cast whenever the purse
-    still holds 30 coins once the heroes are paid;
-  * once the enemy wall has been struck, nothing more is sent for HOLD game seconds
-    (--hold, default 8): the purse left at the win is the pay-out, so a player who sees the wall
-    falling keeps his coins. Sending starts again after the pause if the wall still stands.
+  * steady sending: one hero every PACE game seconds (--pace, default 3), taking the classes in
+    the rotation of --order (on the tutorials, only the classes they leave usable); a hero the purse cannot pay for, or whose button still cools down,
+    is simply not sent on that beat (the player does not watch the purse);
+  * a spell every SPELL_PACE game seconds (--spell-pace, default 30), freeze, haste and anger in
+    turn, cast when the purse holds its 30 coins;
+  * with --hold H: once the enemy wall has been struck, nothing more is sent until H game seconds
+    after the last strike of that siege (the purse left at the win is the pay-out). Off by default.
+  The purse that the steady pace leaves unspent is what a win pays: rewards and starting coins
+  decide it, and a player who floods the field earns nothing.
 
 Per level it prints the outcome (win, lose, or "none" when nothing ended within --max-time), the
 battle's length in game seconds, the pay-out (coins added to the player's total), heroes sent,
@@ -67,6 +69,7 @@ SKILL_PRICE = 500  # level n costs n x this
 MAX_SKILL = 5
 HERO_TAGS = {"Warrior", "Knight", "Monk", "Rogue", "Archer", "Ranger", "Sniper", "Grenader", "Thug", "Berserk",
              "Paladin", "Goon", "Caster", "Priest", "Warlock", "Shaman"}
+TAUGHT = {1: "WA", 2: "TC", 3: "W"}
 TAP_GAP = 1.0 / 30  # two frames: a tap presses in one frame and releases in the next
 
 
@@ -167,19 +170,32 @@ def opening(level, speed):
     return lines, t
 
 
-def script(level, order, spells, speed, until, holds=()):
-    """The whole input script; `holds` are (from, to) real-time spans in which nothing is sent."""
-    lines, t = opening(level, speed)
-    taps = [CLASSES[c][0] for c in order] + (SPELLS if spells else [])
-    i = 0
+def script(level, order, spells, speed, until, pace, spell_pace, holds=()):
+    """The whole input script: one hero of the rotation every `pace` game seconds and one spell
+    every `spell_pace`; `holds` are (from, to) real-time spans in which nothing is sent."""
+    lines, start = opening(level, speed)
+    # The tutorials leave only the controls they teach.
+    order = "".join(c for c in order if c in TAUGHT.get(level, order)) or TAUGHT.get(level, order)
+    spells = spells and level not in (1, 2)
+    beats = []
+    t, i = start, 0
     while t < until:
-        held = next((h for h in holds if h[0] <= t < h[1]), None)
-        if held:
-            t = held[1]
-            continue
-        lines.append("%.3f tap %s" % (t, taps[i % len(taps)]))
+        beats.append((t, CLASSES[order[i % len(order)]][0]))
         i += 1
-        t += TAP_GAP
+        t += pace / speed
+    if spells:
+        t, i = start + spell_pace / speed / 2, 0
+        while t < until:
+            beats.append((t, SPELLS[i % len(SPELLS)]))
+            i += 1
+            t += spell_pace / speed
+    last = start - TAP_GAP
+    for t, tap in sorted(beats):
+        if any(a <= t < b for a, b in holds):
+            continue
+        t = max(t, last + TAP_GAP)
+        lines.append("%.3f tap %s" % (t, tap))
+        last = t
     return "\n".join(lines) + "\n"
 
 
@@ -194,6 +210,7 @@ def read_trace(path, level, rec, enemies):
     slot_tags = slot_enemies(rec)
     spawned = 0
     ended = False
+    final_t = 0.0
 
     def clock(t):
         nonlocal last_t, game
@@ -204,6 +221,7 @@ def read_trace(path, level, rec, enemies):
         for line in f:
             e = json.loads(line)
             ev = e["ev"]
+            final_t = e["t"]
             if ev == "timescale":
                 clock(e["t"])
                 scale = e["value"]
@@ -228,7 +246,7 @@ def read_trace(path, level, rec, enemies):
             elif ev == "save" and e["key"] == "CoinsSave":
                 coins_saved = e["value"]
     if not ended:
-        clock(last_t)
+        clock(final_t)
         res["time"] = round(game, 1)
     total = sum(slot_tags.values())
     res["came"] = round(spawned / total, 2) if total else 1.0
@@ -277,7 +295,8 @@ def play_once(args, level, seed, coins, upgrades, holds, rec, enemies):
         trace = os.path.join(tmp, "trace.jsonl")
         write_save(save, coins, level, upgrades)
         with open(inp, "w", encoding="utf-8") as f:
-            f.write(script(level, args.order, not args.no_spells, args.speed, args.max_time, holds))
+            f.write(script(level, args.order, not args.no_spells, args.speed, args.max_time, args.pace,
+                           args.spell_pace, holds))
         cmd = ["nice", "-n", "10", args.bin, "--headless", "--scene", "BattleScane", "--level", str(level),
                "--seed", str(seed), "--save", save, "--input", inp, "--trace", trace,
                "--run-for", str(args.max_time), "--lang", "en", "--content", CONTENT]
@@ -298,7 +317,7 @@ def next_upgrade(up, order, subtypes):
     """The cheapest useful upgrade and its price, or None when the team is complete."""
     best = None
     rank = 0
-    for c in order:
+    for c in dict.fromkeys(order):
         st = next((s for s in subtypes if SUBTYPE_CLASS[s] == c), None)
         if st is None:
             continue
@@ -346,6 +365,7 @@ def campaign(args, seed, levels, log):
             if res["outcome"] == "win":
                 break
         res["tries"] = k + 1
+        res["campaign_seed"] = seed
         res["arrival"] = arrival
         res["bought"] = bought
         res["upgrades"] = up.describe()
@@ -370,6 +390,34 @@ def line(res, campaign_row=False):
     return s
 
 
+ACTS = ["Forest", "Castle", "DarkForest", "Swamp", "Wasteland", "Cemetry", "Ghosttawn", "DarkCastle"]
+
+
+def report(campaign_rows, plain_rows, seeds):
+    """The markdown table of docs/balance.md: the first seed's campaign for coins and upgrades,
+    every seed for the outcomes."""
+    first = {r["level"]: r for r in campaign_rows if r["campaign_seed"] == seeds[0]}
+
+    def summary(rows):
+        won = [r for r in rows if r["outcome"] == "win"]
+        t = "%.0f s" % (sum(r["time"] for r in won) / len(won)) if won else "-"
+        return "%d/%d, %s" % (len(won), len(rows), t)
+
+    out = ["| level | act | boss | coins on arrival | bought before it | team | with upgrades (wins, time) | tries | "
+           "without (wins, time) |", "|---|---|---|---|---|---|---|---|---|"]
+    for level in sorted({r["level"] for r in campaign_rows}):
+        c = first.get(level)
+        rows_c = [r for r in campaign_rows if r["level"] == level]
+        rows_p = [r for r in plain_rows if r["level"] == level]
+        # A campaign win at a later try counts as a loss of the level as first played.
+        firsts = [dict(r, outcome=r["outcome"] if r["tries"] == 1 else "lose") for r in rows_c]
+        out.append("| %d | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+            level, ACTS[(level - 1) // 10], "yes" if is_boss_level(level) else "", c["arrival"] if c else "-",
+            ", ".join(c["bought"]) if c and c["bought"] else "", c["upgrades"] if c else "-", summary(firsts),
+            "/".join(str(r["tries"]) for r in rows_c), summary(rows_p) if rows_p else "-"))
+    return "\n".join(out) + "\n"
+
+
 def parse_levels(text):
     out = []
     for part in text.split(","):
@@ -386,8 +434,8 @@ def parse_levels(text):
 
 def parse_order(text):
     text = text.upper()
-    if not text or any(c not in CLASSES for c in text) or len(set(text)) != len(text):
-        raise argparse.ArgumentTypeError("hero order: letters of W, A, T, C, each once (got %r)" % text)
+    if not text or any(c not in CLASSES for c in text):
+        raise argparse.ArgumentTypeError("hero order: letters of W, A, T, C (got %r)" % text)
     return text
 
 
@@ -418,10 +466,13 @@ def main(argv=None):
     ap.add_argument("--content", default=CONTENT, help="the content folder (default: the repository's)")
     ap.add_argument("--levels", type=parse_levels, default=parse_levels("1-80"), help="e.g. 4-10,15 (default 1-80)")
     ap.add_argument("--seeds", default="1,2,3", help="comma-separated seeds (default 1,2,3)")
-    ap.add_argument("--order", type=parse_order, default="WATC", help="hero order, letters of W A T C (default WATC)")
+    ap.add_argument("--order", type=parse_order, default="WATC",
+                    help="the heroes' rotation, letters of W A T C, repeats allowed (default WATC)")
+    ap.add_argument("--pace", type=float, default=3.0, help="game seconds between two heroes (default 3)")
+    ap.add_argument("--spell-pace", type=float, default=30.0, help="game seconds between two spells (default 30)")
     ap.add_argument("--speed", type=int, choices=(1, 2, 3), default=3, help="battle speed (default 3)")
     ap.add_argument("--no-spells", action="store_true", help="never cast a spell")
-    ap.add_argument("--hold", type=float, default=8.0,
+    ap.add_argument("--hold", type=float, default=0.0,
                     help="game seconds to hold back once the enemy wall is struck (0: never hold)")
     ap.add_argument("--max-time", type=float, default=200.0, help="real seconds a run may last (default 200)")
     ap.add_argument("--coins", type=int, default=0, help="coins in the save (single levels)")
@@ -430,10 +481,14 @@ def main(argv=None):
                          "in the order of --order (default Knight,Ranger,Berserker,Priest)")
     ap.add_argument("--upgraded", action="store_true", help="single levels: play with --subtypes bought and picked")
     ap.add_argument("--skills", type=parse_skills, default={}, help="single levels: KEY=LEVEL,... (saved skill keys)")
+    ap.add_argument("--all-skills", type=int, choices=range(0, MAX_SKILL + 1), default=None,
+                    help="single levels: every skill of --subtypes at this level (with --upgraded)")
     ap.add_argument("--campaign", action="store_true", help="play --levels in order per seed, buying upgrades")
     ap.add_argument("--tries", type=int, default=3, help="campaign: plays of a lost level (default 3)")
     ap.add_argument("--jobs", type=int, default=4, help="parallel runs, at most 4 (default 4)")
     ap.add_argument("--json", help="also write every result to this file")
+    ap.add_argument("--report", help="campaign: also play every level without upgrades and write the markdown table "
+                    "of docs/balance.md to this file")
     ap.add_argument("--expect", help="single levels: outcomes to check, e.g. 4=win,5=win; exit 1 on a mismatch "
                     "(a level passes when it matches on most seeds)")
     args = ap.parse_args(argv)
@@ -463,8 +518,16 @@ def main(argv=None):
             wins[r["level"]] += r["outcome"] == "win" and r["tries"] == 1
         print("campaign: levels won at the first try on most seeds: %d of %d" % (
             sum(1 for v in wins.values() if v * 2 > len(seeds)), len(wins)))
+        if args.report:
+            with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+                plain = list(pool.map(lambda job: run_level(args, *job), [(lv, s) for lv in args.levels for s in seeds]))
+            with open(args.report, "w", encoding="utf-8") as f:
+                f.write(report(results, plain, seeds))
     else:
-        up = Upgrades(args.subtypes if args.upgraded else (), args.skills)
+        skills = dict(args.skills)
+        if args.upgraded and args.all_skills is not None:
+            skills.update({k: args.all_skills for st in args.subtypes for k in SKILLS_OF[st]})
+        up = Upgrades(args.subtypes if args.upgraded else (), skills)
         jobs = [(lv, s) for lv in args.levels for s in seeds]
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             futures = [pool.submit(run_level, args, lv, s, args.coins, up) for lv, s in jobs]

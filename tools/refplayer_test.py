@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Checks of the reference player's own rules: the upgrade it buys next, the script it writes and
+what it reads from a trace. Run: python3 tools/refplayer_test.py"""
+import json
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import refplayer  # noqa: E402
+
+TEAM = ["Knight", "Ranger", "Berserker", "Priest"]
+
+
+class Upgrades(unittest.TestCase):
+    def test_cheapest_first_then_sub_types_then_class_order(self):
+        up, left, bought = refplayer.buy(refplayer.Upgrades(), 2600, "WATC", TEAM)
+        # Four sub-types at 500 before any skill at 500, classes in the hero order.
+        self.assertEqual(bought, ["Knight", "Ranger", "Berserker", "Priest", "KnightHealthSkillLvl"])
+        self.assertEqual(left, 100)
+        # Level 2 of a skill (1000) waits until every level 1 (500) is bought.
+        up, left, bought = refplayer.buy(up, 6000, "WATC", TEAM)
+        self.assertEqual(len(bought), 11)
+        self.assertTrue(all(up.skills.get(k) == 1 for st in TEAM for k in refplayer.SKILLS_OF[st]))
+        self.assertEqual(left, 500)
+
+    def test_only_classes_that_fight_are_useful(self):
+        up, _, bought = refplayer.buy(refplayer.Upgrades(), 1500, "WA", TEAM)
+        self.assertEqual(bought, ["Knight", "Ranger", "KnightHealthSkillLvl"])
+        self.assertEqual(refplayer.next_upgrade(refplayer.Upgrades(TEAM, {k: 5 for st in TEAM for k in
+                                                                          refplayer.SKILLS_OF[st]}), "WATC", TEAM),
+                         None)
+
+    def test_save_keys_buy_and_pick(self):
+        keys = refplayer.Upgrades(["Knight"], {"KnightPowerSkillLvl": 2}).keys()
+        self.assertEqual(keys, {"KnightOn": 1, "KnightActive": 1, "KnightPowerSkillLvl": 2})
+
+
+class Script(unittest.TestCase):
+    def taps(self, level, order="WATC", spells=True):
+        text = refplayer.script(level, order, spells, 3, 40, 3.0, 30.0)
+        out = []
+        for line in text.splitlines():
+            t, _, name = line.split(" ", 2)
+            out.append((float(t), name))
+        return out
+
+    def test_times_never_go_back_and_taps_keep_two_frames_apart(self):
+        for level in (1, 5, 12):
+            times = [t for t, _ in self.taps(level)]
+            # Times are written to the millisecond.
+            self.assertTrue(all(b - a >= refplayer.TAP_GAP - 1e-3 for a, b in zip(times, times[1:])), level)
+
+    def test_openings_and_the_taught_controls(self):
+        cases = [(1, "Help1Pref(Clone)", {"WarriorBut", "ArcherBut"}),
+                 (2, "Help2Pref(Clone)", {"ThugBut", "CasterBut"}),
+                 (3, "Help3Pref(Clone)", {"WarriorBut"} | set(refplayer.SPELLS)),
+                 (10, "dialogPanel", {"WarriorBut", "ArcherBut", "ThugBut", "CasterBut"} | set(refplayer.SPELLS))]
+        for level, first, sent in cases:
+            taps = self.taps(level)
+            self.assertEqual(taps[0][1], first, level)
+            self.assertEqual([n for _, n in taps[1:3]], ["SpeedBack", "SpeedBack"], level)
+            self.assertEqual({n for _, n in taps[3:]}, sent, level)
+
+    def test_one_hero_a_beat_in_rotation(self):
+        heroes = [(t, n) for t, n in self.taps(12, spells=False)[2:]]
+        self.assertEqual([n for _, n in heroes[:5]], ["WarriorBut", "ArcherBut", "ThugBut", "CasterBut", "WarriorBut"])
+        self.assertAlmostEqual(heroes[1][0] - heroes[0][0], 1.0, places=3)  # 3 game seconds at x3
+
+
+class Trace(unittest.TestCase):
+    def read(self, events, level=12):
+        rec = {"enemy%dPref" % n: None for n in range(1, 11)}
+        rec.update({"enemy1Pref": "Animations/Bad/Dog/Dog", "enemy1Count": 1, "enemy1MaxCount": 4})
+        with tempfile.NamedTemporaryFile("w", suffix=".jsonl", delete=False) as f:
+            for e in events:
+                f.write(json.dumps(e) + "\n")
+        try:
+            return refplayer.read_trace(f.name, level, rec, {"Dog"})
+        finally:
+            os.unlink(f.name)
+
+    def test_a_win(self):
+        res = self.read([
+            {"t": 0.2, "ev": "timescale", "value": 3},
+            {"t": 1.0, "ev": "create", "id": 5, "name": "Warrior(Clone)", "tag": "Warrior"},
+            {"t": 2.0, "ev": "create", "id": 6, "name": "Dog(Clone)", "tag": "Dog"},
+            {"t": 2.5, "ev": "create", "id": 7, "name": "Dog(Clone)", "tag": "Dog"},
+            {"t": 3.0, "ev": "destroy", "id": 6, "name": "Dog0"},
+            {"t": 3.5, "ev": "destroy", "id": 5, "name": "Warrior0"},
+            {"t": 10.2, "ev": "timescale", "value": 1},
+            {"t": 10.2, "ev": "analytics", "name": "Level12Win"},
+            {"t": 10.2, "ev": "save", "key": "CoinsSave", "value": 140},
+            {"t": 11.0, "ev": "destroy", "id": 7, "name": "Dog1"}])
+        self.assertEqual(res["outcome"], "win")
+        self.assertAlmostEqual(res["time"], 0.2 + 10 * 3 - 2, places=3)  # the wall fell 2 s before the panel
+        self.assertEqual((res["heroes"], res["killed"], res["came"]), (1, 1, 0.5))
+        self.assertEqual(res["coins_saved"], 140)
+
+    def test_a_loss_and_an_undecided_run(self):
+        self.assertEqual(self.read([{"t": 5.0, "ev": "analytics", "name": "Level12Lose"}])["outcome"], "lose")
+        # Another level's result is not this one's.
+        res = self.read([{"t": 5.0, "ev": "analytics", "name": "Level1Win"}, {"t": 9.0, "ev": "scene", "name": "x"}])
+        self.assertEqual((res["outcome"], res["time"]), ("none", 9.0))
+
+
+if __name__ == "__main__":
+    unittest.main()
