@@ -194,10 +194,57 @@ void SceneDrawer::copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& 
         if (!ours && copyKept(*k, dx, dy, c)) return;
       }
   }
+  // On a GPU, or a CPU driver for one, the cost lies in the pixels a copy covers: only the box
+  // of the sprite's visible pixels is drawn, and an opaque one without blending, which reads
+  // nothing beneath. Those pixels come out the same.
+  if (!software_ && !flip && angle == 0 && src.w > 0 && src.h > 0) {
+    const VisibleBox& v = visibleBox(st, src);
+    if (v.box.w <= 0 || v.box.h <= 0) return;
+    const float sx = dst.w / float(src.w), sy = dst.h / float(src.h);
+    const SDL_FRect to{dst.x + float(v.box.x - src.x) * sx, dst.y + float(v.box.y - src.y) * sy, float(v.box.w) * sx, float(v.box.h) * sy};
+    SDL_SetTextureBlendMode(st.tex, v.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(st.tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(st.tex, c.a);
+    SDL_RenderCopyF(r_, st.tex, &v.box, &to);
+    return;
+  }
+  SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(st.tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(st.tex, c.a);
   if (flip || angle != 0) SDL_RenderCopyExF(r_, st.tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
   else SDL_RenderCopyF(r_, st.tex, &src, &dst);
+}
+
+const SceneDrawer::VisibleBox& SceneDrawer::visibleBox(SpriteTexture& st, const SDL_Rect& src) {
+  const uint64_t key = (uint64_t(uint16_t(src.x)) << 48) | (uint64_t(uint16_t(src.y)) << 32) | (uint64_t(uint16_t(src.w)) << 16) |
+                       uint64_t(uint16_t(src.h));
+  auto it = st.boxes.find(key);
+  if (it != st.boxes.end()) return it->second;
+  VisibleBox v{src, false};
+  SDL_Surface* s = st.keep ? st.keep->pixels() : nullptr;
+  SDL_Rect inside{};
+  const SDL_Rect whole{0, 0, s ? s->w : 0, s ? s->h : 0};
+  if (s && s->format->BytesPerPixel == 4 && SDL_IntersectRect(&src, &whole, &inside) && SDL_RectEquals(&inside, &src)) {
+    if (!s->format->Amask) {
+      v.opaque = true;
+    } else if (SDL_LockSurface(s) == 0) {
+      const Uint32 amask = s->format->Amask;
+      int x0 = src.x + src.w, y0 = src.y + src.h, x1 = -1, y1 = -1;
+      bool opaque = true;
+      for (int y = src.y; y < src.y + src.h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
+        for (int x = src.x; x < src.x + src.w; ++x) {
+          const Uint32 a = row[x] & amask;
+          opaque = opaque && a == amask;
+          if (a) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+      }
+      SDL_UnlockSurface(s);
+      v.box = x1 < 0 ? SDL_Rect{src.x, src.y, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+      v.opaque = opaque;
+    }
+  }
+  return st.boxes.emplace(key, v).first->second;
 }
 
 // Untinted and over the screen's edge, the renderer blends the kept copy by another rounding,

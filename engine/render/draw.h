@@ -43,6 +43,8 @@ class SceneDrawer {
   // Off: every sprite goes to the renderer as it is, with no scaled copies kept and no blending
   // of its own. The picture is the same either way; tests compare the two.
   void setScaledCache(bool on) { scaledCacheOn_ = on; }
+  // Tests: draw as for a GPU renderer (visible boxes only, opaque sprites unblended) on any.
+  void setGpuPaths(bool on) { software_ = !on; }
   std::size_t textCacheSize() const { return texts_.size(); }
 
  private:
@@ -69,13 +71,19 @@ class SceneDrawer {
     int w = 0, h = 0;
     uint64_t used = 0;
   };
+  struct VisibleBox {
+    SDL_Rect box;  // the sprite's pixels that are not fully transparent
+    bool opaque;   // all of them opaque
+  };
   struct SpriteTexture {
     std::shared_ptr<detail::SpriteImage> keep;  // the image outlives the engine that loaded it
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
     bool blank = false;  // every pixel fully transparent
+    std::unordered_map<uint64_t, VisibleBox> boxes;  // by the sprite's rect in the image
     SDL_Surface* converted = nullptr;  // the pixels in the texture's format, made for scaled copies
   };
+  const VisibleBox& visibleBox(SpriteTexture& st, const SDL_Rect& src);
   // A sprite scaled once to the size it is drawn at (see copy()).
   struct ScaledKey {
     const SpriteTexture* from;

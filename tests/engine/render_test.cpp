@@ -607,6 +607,40 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
   EXPECT_GT(colours.size(), 20u);
 }
 
+// For a GPU only the box of a sprite's visible pixels is drawn, and an opaque sprite without
+// blending. At one texel a pixel the software renderer shows the same: a box placed wrong, or
+// a sprite with clear pixels taken for opaque, would show.
+TEST(RenderCache, GpuBoxesDrawTheSamePixels) {
+  useDummyDrivers();
+  std::string roots = R"({ "name": "Main Camera", "components": [ { "type": "Camera", "background": [0.2, 0.3, 0.25, 1] } ] })";
+  const char* art[] = {"Art/Soft", "Art/Red", "Art/Band"};
+  for (int i = 0; i < 12; ++i) {
+    std::ostringstream o;
+    o << R"(, { "name": "S)" << i << R"(", "position": [)" << -7.0f + float(i) * 1.2f << ", " << -2.0f + float(i % 4) * 1.1f
+      << R"(, 0], "components": [ { "type": "SpriteRenderer", "sprite": ")" << art[i % 3] << R"(", "order": )" << i
+      << R"(, "color": [1, )" << (i % 2 ? 0.6f : 1.0f) << ", 1, " << (i % 5 == 4 ? 0.5f : 1.0f) << "] } ] }";
+    roots += o.str();
+  }
+  World w(options({{"build.json", R"({"scenes": ["Boxes"]})"},
+                   {"Resources/Scenes/Boxes.json", R"({"kind": "scene", "roots": [)" + roots + "]}"},
+                   {"Resources/manifest.json", R"({"sprites": {"Art/Soft": {"ppu": 18}, "Art/Red": {"ppu": 18}, "Art/Band": {"ppu": 18}}})"},
+                   {"Resources/Art/Soft.png", spriteBytes()},
+                   {"Resources/Art/Red.png", pngBytes(20, 12, kRed)},
+                   {"Resources/Art/Band.png", bandBytes()}},
+                  "Boxes", 320, 180));
+  w.frame();
+  Canvas32 gpu(320, 180), plain(320, 180);
+  engine::SceneDrawer boxes(gpu.r, ""), fresh(plain.r, "");
+  boxes.setGpuPaths(true);
+  fresh.setScaledCache(false);
+  gpu.draw(boxes, w.engine());
+  plain.draw(fresh, w.engine());
+  int differ = 0;
+  for (int y = 0; y < 180; ++y)
+    for (int x = 0; x < 320; ++x) differ += gpu.at(x, y) != plain.at(x, y);
+  EXPECT_EQ(differ, 0);
+}
+
 // Labels are cached, but not without end: many changing labels keep the cache bounded.
 TEST(RenderCache, LabelCacheStaysBounded) {
   useDummyDrivers();
