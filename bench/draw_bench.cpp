@@ -4,6 +4,8 @@
 // labels and bars change as they do in play. Prints milliseconds per drawing at each size.
 //   draw_bench [units] [samples] [WxH ...] [--png PREFIX]   (defaults: 200, 300, 1280x720 2400x1080)
 // --png writes the last drawing at each size to PREFIX-WxH.png, to compare pictures across builds.
+// Each size also draws its last frame again with nothing kept and no blending of the drawer's own,
+// and prints how many pixels differ (0: the kept copies change nothing).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -161,6 +163,24 @@ int main(int argc, char** argv) {
     }
     std::printf("%dx%d, %zu..%zu live units, %d drawings: mean %.2f ms, median %.2f ms, 95%% %.2f ms, worst %.2f ms\n", size.w,
                 size.h, fewest, most, samples, fig.mean(), fig.quantile(0.5), fig.quantile(0.95), fig.quantile(1.0));
+    {
+      SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
+      SDL_Renderer* pr = plain ? SDL_CreateSoftwareRenderer(plain) : nullptr;
+      if (pr) {
+        engine::SceneDrawer fresh(pr, font);
+        fresh.setScaledCache(false);
+        fresh.draw(b.engine());
+        SDL_RenderFlush(pr);
+        long differ = 0;
+        for (int y = 0; y < size.h; ++y)
+          for (int x = 0; x < size.w; ++x)
+            differ += static_cast<const Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x] !=
+                      static_cast<const Uint32*>(plain->pixels)[y * (plain->pitch / 4) + x];
+        std::printf("  drawn again plainly: %ld pixels differ\n", differ);
+        SDL_DestroyRenderer(pr);
+      }
+      if (plain) SDL_FreeSurface(plain);
+    }
     if (!png.empty()) {
       std::string path = png + "-" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png";
       if (IMG_SavePNG(surface, path.c_str()) != 0) std::fprintf(stderr, "draw_bench: %s: %s\n", path.c_str(), IMG_GetError());
