@@ -155,7 +155,9 @@ def record(level):
         i = 0
         while len(slots) < used and mix:
             tag = mix[i % len(mix)]
-            extra = 1 if (level % 10 >= 6 and i % 3 == 0) else 0
+            # No extra Balista in the last act: they stop at range and stack, and a dozen of them
+            # firing together beside its strongest kinds kill every hero on the way to them.
+            extra = 1 if (level % 10 >= 6 and i % 3 == 0 and not (act == 7 and tag == "Balista")) else 0
             add(tag, per_wave + extra, waves)
             i += 1
     while len(slots) < SLOTS:
