@@ -11,6 +11,7 @@
 #include <string>
 
 #include "battle/StartBattle.h"
+#include "bench/battle_world.h"
 #include "battle/UniqueName.h"
 #include "battle/globalMagic.h"
 #include "battle/register.h"
@@ -33,14 +34,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: battle_bench [level 1..80] [simulated seconds] [crowd]\n");
     return 2;
   }
-  LevelState::StageNum = level;
-  engine::testing::World::Options o;
-  o.content = FORTYLANES_CONTENT;
-  o.registerGame = registerGame;
-  o.scene = "BattleScane";
-  o.level = level;
-  o.seed = 7;
-  engine::testing::World w(o);
+  engine::testing::World w(bench::battleWorld(level));
   w.frame();
   if (level % 5 == 0) {
     w.runFor(0.5);

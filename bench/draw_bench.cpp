@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "battle/StartBattle.h"
+#include "bench/battle_world.h"
 #include "battle/UniqueName.h"
 #include "battle/globalMagic.h"
 #include "battle/register.h"
@@ -42,16 +43,7 @@ struct Size {
 class Battle {
  public:
   Battle(int width, int height) {
-    LevelState::StageNum = kLevel;
-    engine::testing::World::Options o;
-    o.content = FORTYLANES_CONTENT;
-    o.registerGame = registerGame;
-    o.scene = "BattleScane";
-    o.level = kLevel;
-    o.seed = 7;
-    o.width = width;
-    o.height = height;
-    w_ = std::make_unique<engine::testing::World>(o);
+    w_ = std::make_unique<engine::testing::World>(bench::battleWorld(kLevel, width, height));
     w_->frame();
     w_->runFor(0.5);
     w_->tap("dialogPanel");  // every fifth level opens with a word from the boss
