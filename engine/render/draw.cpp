@@ -905,9 +905,10 @@ void SceneDrawer::drawImage(const Image& im, const ScreenRect& r, float canvasSc
       float k = r.h / (bb + bt);
       bb *= k, bt *= k;
     }
+    // Edges on whole pixels: neighbouring patches then share each edge, where a renderer that
+    // rounds each patch's place and size apart would leave a one-pixel seam between them.
     const float x[4] = {r.x, r.x + bl, r.x + r.w - br, r.x + r.w}, y[4] = {r.y, r.y + bt, r.y + r.h - bb, r.y + r.h};
-    std::copy(x, x + 4, xs);
-    std::copy(y, y + 4, ys);
+    for (int i = 0; i < 4; ++i) xs[i] = std::round(x[i]), ys[i] = std::round(y[i]);
   }
 
   if (sliced && placeholder && !im.fillCenter) {
