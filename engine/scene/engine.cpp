@@ -285,20 +285,25 @@ std::vector<GameObject*> Engine::hierarchy(bool activeOnly) const {
 }
 
 namespace {
-// Position in hierarchy order, comparable lexicographically.
-std::vector<int> orderKey(const GameObject* o, const std::vector<GameObject*>& kept, const std::vector<GameObject*>& scene) {
-  std::vector<int> key;
+// An object's position in hierarchy order, comparable lexicographically: the root's place, then
+// the child index at each level down. rootPlace, when given, holds the roots' places.
+void objectKey(const GameObject* o, const std::vector<GameObject*>& kept, const std::vector<GameObject*>& scene,
+               const std::unordered_map<const GameObject*, int>* rootPlace, std::vector<int>& key) {
+  key.clear();
   const GameObject* cur = o;
-  while (cur->parent()) {
+  for (; cur->parent(); cur = cur->parent()) {
     auto& sib = cur->parent()->children();
     key.push_back(int(std::find(sib.begin(), sib.end(), cur) - sib.begin()));
-    cur = cur->parent();
   }
-  auto k = std::find(kept.begin(), kept.end(), cur);
-  if (k != kept.end()) key.push_back(int(k - kept.begin()));
-  else key.push_back(int(kept.size() + (std::find(scene.begin(), scene.end(), cur) - scene.begin())));
+  int root = -1;
+  if (rootPlace)
+    if (auto at = rootPlace->find(cur); at != rootPlace->end()) root = at->second;
+  if (root < 0) {
+    auto k = std::find(kept.begin(), kept.end(), cur);
+    root = k != kept.end() ? int(k - kept.begin()) : int(kept.size() + (std::find(scene.begin(), scene.end(), cur) - scene.begin()));
+  }
+  key.push_back(root);
   std::reverse(key.begin(), key.end());
-  return key;
 }
 }  // namespace
 
@@ -330,7 +335,8 @@ ObjectRef Engine::find(const std::string& nameOrPath) const {
     }
     if (ok && anchored && cur->parent()) ok = false;
     if (!ok) continue;
-    auto key = orderKey(o, keptRoots_, sceneRoots_);
+    std::vector<int> key;
+    objectKey(o, keptRoots_, sceneRoots_, nullptr, key);
     if (!best || key < bestKey) {
       best = o;
       bestKey = std::move(key);
@@ -467,22 +473,7 @@ void Engine::hierarchyKey(const Component& c, std::vector<int>& key) const { hie
 
 void Engine::hierarchyKey(const Component& c, std::vector<int>& key,
                           const std::unordered_map<const GameObject*, int>* rootPlace) const {
-  key.clear();
-  const GameObject* cur = c.owner_;
-  for (; cur->parent_; cur = cur->parent_) {
-    auto& sib = cur->parent_->children_;
-    key.push_back(int(std::find(sib.begin(), sib.end(), cur) - sib.begin()));
-  }
-  int root = -1;
-  if (rootPlace)
-    if (auto at = rootPlace->find(cur); at != rootPlace->end()) root = at->second;
-  if (root < 0) {
-    auto k = std::find(keptRoots_.begin(), keptRoots_.end(), cur);
-    root = k != keptRoots_.end() ? int(k - keptRoots_.begin())
-                                 : int(keptRoots_.size() + (std::find(sceneRoots_.begin(), sceneRoots_.end(), cur) - sceneRoots_.begin()));
-  }
-  key.push_back(root);
-  std::reverse(key.begin(), key.end());
+  objectKey(c.owner_, keptRoots_, sceneRoots_, rootPlace, key);
   key.push_back(-1);  // an object's own components before any of its children
   const auto& comps = c.owner_->components_;
   for (std::size_t i = 0; i < comps.size(); ++i)
