@@ -34,10 +34,13 @@ struct Host {
   std::size_t index = kNoIndex;  // in the world's host list
 };
 
+struct Proxy;
+
 struct ColliderState {
   Host* host = nullptr;  // where the fixtures are
   std::unique_ptr<Host> own;
   std::vector<b2Fixture*> fixtures;
+  std::vector<Proxy*> proxies;  // one per fixture, in the same order
   // Object ids from the collider's object up to its host's object (or up to the root when it
   // has its own body): a changed chain means a reparent, so the host is looked up again.
   std::vector<uint64_t> chain;
@@ -60,6 +63,65 @@ struct PairKeyHash {
 struct PairState {
   int count = 0;
   bool trigger = false;  // the kind of the begin, kept for the end
+};
+
+// A fixture as the engine's own overlap finder sees it. Pairs with a trigger in them are found
+// here rather than by Box2D: units share one band, so Box2D's pair finding and its overlap test
+// of every touching pair each step grew with the square of a crowd. Box2D keeps only the pairs
+// of two solid fixtures (a trigger's Box2D filter lets nothing through).
+struct Proxy {
+  b2Fixture* fixture = nullptr;
+  Collider* collider = nullptr;
+  uint64_t id = 0;  // grows as proxies are made: of a pair whose sides both move, the older tests it
+  std::size_t slot = 0;  // in Overlaps::proxies
+  uint16_t category = 0, mask = 0;
+  bool sensor = false;
+  bool edge = false;
+  bool flat = false;  // an unrotated box, {cx, cy, hx, hy} in its body's frame
+  float cx = 0, cy = 0, hx = 0, hy = 0;
+  bool recheck = false;  // its filter or kind changed: its pairs are looked at even at rest
+  bool stale = true;     // its box must be worked out again
+  bool active = false;   // this step: its body is awake and not static
+  bool wide = false;     // in Overlaps' wide list rather than the ordered one
+  b2AABB box{};          // in the world, skin included
+  b2Transform at{};      // the body's pose that box is for
+  struct Partner {
+    Proxy* other;
+    uint64_t keptAt;  // the last step the pair was seen touching
+  };
+  std::vector<Partner> partners;  // touching proxies, on both sides of each pair
+  // One step's scratch: whose partner list this proxy is in, and where.
+  const Proxy* owner = nullptr;
+  std::size_t ownerSlot = 0;
+};
+
+struct WorldImpl;
+
+class Overlaps {
+ public:
+  explicit Overlaps(WorldImpl& w) : world_(w) {}
+  Proxy* add(Collider& c, b2Fixture* f, const float* geometry, bool box);
+  void reshape(Proxy& p, const float* geometry, bool box);
+  // Ends every pair of the proxy at once, and frees it.
+  void remove(Proxy* p);
+  // Begins and ends for the coming step, found at the poses Box2D is about to step from.
+  void step();
+  void clear();
+  std::size_t size() const { return proxies_.size(); }
+
+ private:
+  bool touching(const Proxy& a, const Proxy& b) const;
+  void unlink(Proxy& a, Proxy& b);
+  void candidates(const Proxy& p);
+
+  WorldImpl& world_;
+  std::vector<std::unique_ptr<Proxy>> proxies_;
+  std::vector<Proxy*> byX_;   // ordered by the box's lower x
+  std::vector<Proxy*> wide_;  // boxes too wide for the ordered search
+  std::vector<Proxy*> found_, regrouped_;
+  std::vector<std::pair<Proxy*, Proxy*>> begins_, ends_;
+  uint64_t nextId_ = 1;
+  uint64_t stamp_ = 0;
 };
 
 struct ContactEvent {
@@ -94,6 +156,9 @@ struct WorldImpl : b2ContactListener {
   void BeginContact(b2Contact* c) override { contact(true, c); }
   void EndContact(b2Contact* c) override { contact(false, c); }
   void contact(bool begin, b2Contact* c);
+  void pairEvent(bool begin, Collider* a, Collider* b, bool trigger);
+  Overlaps overlaps{*this};
+  void sortTail(std::size_t from);
 
   void readGravity();
   void applyGravity(Vec2 g);

@@ -47,6 +47,15 @@ b2BodyType toBox2d(BodyType t) {
 
 uint16_t filterBits(int32_t v) { return uint16_t(uint32_t(v) & 0xFFFFu); }
 
+// What Box2D is told: a trigger's pairs are the engine's own (Overlaps), so Box2D pairs it with
+// nothing; solids keep their filter for the pairs of two solids.
+b2Filter box2dFilter(bool trigger, uint16_t category, uint16_t mask) {
+  b2Filter f;
+  f.categoryBits = trigger ? 0 : category;
+  f.maskBits = trigger ? 0 : mask;
+  return f;
+}
+
 Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
 
 class WakeQuery : public b2QueryCallback {
@@ -73,10 +82,12 @@ WorldImpl::WorldImpl(Engine& e) : engine(e), world(b2Vec2(0.0f, -9.81f)) {
 
 WorldImpl::~WorldImpl() {
   // Components normally go first; any left must not reach into a dead world.
+  overlaps.clear();
   for (Collider* c : colliders) {
     c->world_ = nullptr;
     c->state_->host = nullptr;
     c->state_->fixtures.clear();
+    c->state_->proxies.clear();
     c->state_->index = kNoIndex;
   }
   for (Rigidbody* rb : rigidbodies) rb->world_ = nullptr;
@@ -171,6 +182,7 @@ void WorldImpl::step() {
   syncBeforeStep();
   flush();  // ends from re-homed colliders go out before the step
   stepping = true;
+  overlaps.step();
   world.Step(PhysicsWorld::kStepSeconds, 8, 3);
   stepping = false;
   ++steps;
@@ -269,8 +281,12 @@ void WorldImpl::settle() {
 void WorldImpl::contact(bool begin, b2Contact* c) {
   b2Fixture* fa = c->GetFixtureA();
   b2Fixture* fb = c->GetFixtureB();
-  Collider* a = colliderOf(fa);
-  Collider* b = colliderOf(fb);
+  pairEvent(begin, colliderOf(fa), colliderOf(fb), fa->IsSensor() || fb->IsSensor());
+}
+
+// One fixture pair began or ended touching, found by Box2D or by Overlaps. `kind` says whether a
+// begin is a trigger's; an end takes the kind of its begin.
+void WorldImpl::pairEvent(bool begin, Collider* a, Collider* b, bool kind) {
   if (!a || !b || a == b) return;
   if (b->serial() < a->serial()) std::swap(a, b);
   PairKey key{a->serial(), b->serial()};
@@ -278,7 +294,7 @@ void WorldImpl::contact(bool begin, b2Contact* c) {
   if (begin) {
     auto& p = pairs[key];
     if (p.count++ > 0) return;
-    p.trigger = fa->IsSensor() || fb->IsSensor();
+    p.trigger = kind;
     trigger = p.trigger;
   } else {
     auto it = pairs.find(key);
@@ -300,6 +316,14 @@ void WorldImpl::contact(bool begin, b2Contact* c) {
 namespace {
 bool receives(const GameObject& o) { return o.activeInHierarchy() && !o.sweeping(); }
 }  // namespace
+
+// Ends from one call that join a running dispatch go out in the order a step's would.
+void WorldImpl::sortTail(std::size_t from) {
+  if (!dispatching || from >= queue.size()) return;
+  std::stable_sort(queue.begin() + std::ptrdiff_t(from), queue.end(), [](const ContactEvent& a, const ContactEvent& b) {
+    return a.serialA != b.serialA ? a.serialA < b.serialA : a.serialB < b.serialB;
+  });
+}
 
 void WorldImpl::flush() {
   if (dispatching) return;  // the running dispatch takes them
@@ -600,14 +624,22 @@ void WorldImpl::update(Collider& c, bool lookUpHost) {
     s.geometry = scratch;
   }
   if (!s.fixtures.empty()) {
-    if (s.fixtures.front()->IsSensor() != c.isTrigger)
-      for (b2Fixture* f : s.fixtures) f->SetSensor(c.isTrigger);
-    b2Filter want;
-    want.categoryBits = filterBits(c.category);
-    want.maskBits = filterBits(c.mask);
-    const b2Filter& have = s.fixtures.front()->GetFilterData();
-    if (have.categoryBits != want.categoryBits || have.maskBits != want.maskBits)
-      for (b2Fixture* f : s.fixtures) f->SetFilterData(want);
+    const uint16_t category = filterBits(c.category), mask = filterBits(c.mask);
+    const physics_detail::Proxy& was = *s.proxies.front();
+    if (was.sensor != c.isTrigger || was.category != category || was.mask != mask) {
+      for (physics_detail::Proxy* p : s.proxies) {
+        p->sensor = c.isTrigger;
+        p->category = category;
+        p->mask = mask;
+        p->recheck = true;
+      }
+      if (s.fixtures.front()->IsSensor() != c.isTrigger)
+        for (b2Fixture* f : s.fixtures) f->SetSensor(c.isTrigger);
+      b2Filter want = box2dFilter(c.isTrigger, category, mask);
+      const b2Filter& have = s.fixtures.front()->GetFilterData();
+      if (have.categoryBits != want.categoryBits || have.maskBits != want.maskBits)
+        for (b2Fixture* f : s.fixtures) f->SetFilterData(want);
+    }
   }
 }
 
@@ -615,9 +647,15 @@ void WorldImpl::detach(Collider& c) {
   ColliderState& s = *c.state_;
   Host* h = s.host;
   if (!h) return;
-  // The listener reads the host while Box2D reports the ends, so it is cleared after.
-  for (b2Fixture* f : s.fixtures) h->body->DestroyFixture(f);
+  // The listener reads the host while the ends are reported, so it is cleared after.
+  const std::size_t mark = queue.size();
+  for (std::size_t i = 0; i < s.fixtures.size(); ++i) {
+    overlaps.remove(s.proxies[i]);
+    h->body->DestroyFixture(s.fixtures[i]);
+  }
+  sortTail(mark);
   s.fixtures.clear();
+  s.proxies.clear();
   s.geometry.clear();
   h->colliders.erase(std::remove(h->colliders.begin(), h->colliders.end(), &c), h->colliders.end());
   s.host = nullptr;
@@ -717,10 +755,10 @@ void WorldImpl::createFixtures(Collider& c, Host& h, const std::vector<float>& g
     fd.shape = box ? static_cast<const b2Shape*>(&poly) : static_cast<const b2Shape*>(&edge);
     fd.density = 0;  // see applyMass
     fd.isSensor = c.isTrigger;
-    fd.filter.categoryBits = filterBits(c.category);
-    fd.filter.maskBits = filterBits(c.mask);
+    fd.filter = box2dFilter(c.isTrigger, filterBits(c.category), filterBits(c.mask));
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     s.fixtures.push_back(h.body->CreateFixture(&fd));
+    s.proxies.push_back(overlaps.add(c, s.fixtures.back(), &g[i], box));
   }
   applyMass(h);
   wakeFor(h.body);
@@ -732,8 +770,14 @@ void WorldImpl::editFixtures(Collider& c, Host& h, const std::vector<float>& g) 
   std::size_t stride = box ? 5 : 4;
   if (g.size() / stride != s.fixtures.size()) {
     // An edge that gained or lost segments is rebuilt.
-    for (b2Fixture* f : s.fixtures) h.body->DestroyFixture(f);
+    const std::size_t mark = queue.size();
+    for (std::size_t i = 0; i < s.fixtures.size(); ++i) {
+      overlaps.remove(s.proxies[i]);
+      h.body->DestroyFixture(s.fixtures[i]);
+    }
+    sortTail(mark);
     s.fixtures.clear();
+    s.proxies.clear();
     createFixtures(c, h, g);
     return;
   }
@@ -741,6 +785,7 @@ void WorldImpl::editFixtures(Collider& c, Host& h, const std::vector<float>& g) 
     b2Shape* shape = s.fixtures[i]->GetShape();
     if (box) static_cast<b2PolygonShape*>(shape)->SetAsBox(g[i * 5 + 2], g[i * 5 + 3], b2Vec2(g[i * 5], g[i * 5 + 1]), g[i * 5 + 4]);
     else static_cast<b2EdgeShape*>(shape)->SetTwoSided(b2Vec2(g[i * 4], g[i * 4 + 1]), b2Vec2(g[i * 4 + 2], g[i * 4 + 3]));
+    overlaps.reshape(*s.proxies[i], &g[i * stride], box);
   }
   applyMass(h);
   // The same place again: Box2D refreshes the broad-phase proxies from the edited shapes.

@@ -224,6 +224,37 @@ const ContactCase kContactCases[] = {
        r.steps(1);
        EXPECT_THAT(r.take(), ElementsAre("U triggerExit S", "S triggerExit U")) << "an end keeps the kind of its begin";
      }},
+    {"SettingIsTriggerOnASolidTouchingASolidReportsNothing",
+     [](Rig& r) {
+       // Within the skin of each other: touching, with nothing for the solver to push apart.
+       r.add(node("U", {0, 0}, {body(), box({1, 1}), probe()}));
+       r.add(node("S", {1.01f, 0}, {box({1, 1}), probe()}));
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("U collisionEnter S", "S collisionEnter U"));
+       r.comp<BoxCollider>("U").setTrigger(true);
+       r.steps(5);
+       EXPECT_THAT(r.take(), IsEmpty());
+       r.moveTo("U", {-5, 0});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("U collisionExit S", "S collisionExit U"));
+     }},
+    {"AFilterThatShutsEndsAPairAtRest",
+     [](Rig& r) {
+       r.add(node("A", {0, 0}, {sleeper(), box({1, 1}, true), probe()}));
+       r.add(node("B", {0.5f, 0}, {sleeper(), box({1, 1}, true), probe()}));
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("A triggerEnter B", "B triggerEnter A"));
+       ASSERT_EQ(r.phys().awakeBodyCount(), 0u);
+       r.comp<BoxCollider>("B").setFilter(0x0002, 0x0002);  // A's category is 1
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("A triggerExit B", "B triggerExit A"));
+       r.comp<BoxCollider>("B").setFilter(0x0001, 0xFFFF);
+       r.steps(3);
+       EXPECT_THAT(r.take(), IsEmpty()) << "a pair at rest is not looked at until one of it moves";
+       r.moveTo("B", {0.4f, 0});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("A triggerEnter B", "B triggerEnter A"));
+     }},
     {"ThreeBeginsInOneStepComeSortedBySerial",
      [](Rig& r) {
        // Serials run A < B < C < U; Box2D finds these pairs as B, C, A.
@@ -325,6 +356,51 @@ const ContactCase kContactCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsContacts, ::testing::ValuesIn(kContactCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the skin ----------------------------------------------------------------------------------
+
+// Box2D gives every polygon a skin of 0.01: two boxes touch while their cores are less than 0.02
+// apart, side by side or corner to corner, however they are turned, and far from the origin too.
+struct SkinCase {
+  const char* name;
+  Vec2 at;  // of a 1x1 trigger; a 1x1 unit stands at `origin`
+  float turn = 0;
+  bool touches;
+  Vec2 origin{0, 0};
+};
+
+void PrintTo(const SkinCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsSkin : public ::testing::TestWithParam<SkinCase> {};
+
+TEST_P(PhysicsSkin, TouchesWithinTwoHundredthsOfAMetre) {
+  const SkinCase& c = GetParam();
+  Rig r;
+  r.add(node("U", c.origin, {body(), box({1, 1}), probe()}));
+  json t = node("T", {c.origin.x + c.at.x, c.origin.y + c.at.y}, {box({1, 1}, true), probe()});
+  t["rotation"] = c.turn;
+  r.add(t);
+  r.steps(1);
+  if (c.touches) EXPECT_THAT(r.take(), ElementsAre("U triggerEnter T", "T triggerEnter U"));
+  else EXPECT_THAT(r.take(), IsEmpty());
+}
+
+const float kHalfDiagonal = std::sqrt(0.5f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsSkin,
+    ::testing::Values(SkinCase{"SideBySideJustInside", {1.0195f, 0.3f}, 0, true},
+                      SkinCase{"SideBySideJustOutside", {1.0205f, 0.3f}, 0, false},
+                      SkinCase{"AboveJustInside", {-0.2f, 1.0195f}, 0, true},
+                      SkinCase{"AboveJustOutside", {-0.2f, 1.0205f}, 0, false},
+                      SkinCase{"CornersJustInside", {1.0139f, 1.0139f}, 0, true},  // 0.01966 apart
+                      SkinCase{"CornersJustOutside", {1.0146f, 1.0146f}, 0, false},  // 0.02065 apart
+                      SkinCase{"OverlappingCores", {0.5f, 0.5f}, 0, true},
+                      SkinCase{"TurnedCornerJustInside", {0.5f + kHalfDiagonal + 0.019f, 0}, 45, true},
+                      SkinCase{"TurnedCornerJustOutside", {0.5f + kHalfDiagonal + 0.021f, 0}, 45, false},
+                      SkinCase{"FarOutJustInside", {1.019f, 0}, 0, true, {300, -40}},
+                      SkinCase{"FarOutJustOutside", {1.021f, 0}, 0, false, {300, -40}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- run-time edits ----------------------------------------------------------------------------
 
