@@ -64,6 +64,8 @@ struct ClassInfo {
   // Whether the class overrides the per-frame hooks: the frame calls only those that do.
   bool hasUpdate = true;
   bool hasLateUpdate = true;
+  // Likewise the contact hooks: a contact reaches only the components that can take it.
+  bool hasContacts = true;
 
   const FieldInfo* findField(const std::string& n) const;
   const HandlerFn* findHandler(const std::string& n) const;
@@ -292,6 +294,10 @@ class Registry {
     // &T::update names Component's own hook unless T or a base between overrides it.
     info->hasUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
     info->hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
+    using Hook = void (Component::*)(ObjectRef);
+    info->hasContacts = !std::is_same_v<decltype(&T::onTriggerEnter), Hook> || !std::is_same_v<decltype(&T::onTriggerExit), Hook> ||
+                        !std::is_same_v<decltype(&T::onCollisionEnter), Hook> ||
+                        !std::is_same_v<decltype(&T::onCollisionExit), Hook>;
     ClassInfo& ref = *info;
     byType_[typeid(T)] = &ref;
     classes_[name] = std::move(info);

@@ -37,10 +37,9 @@ struct Host {
 struct Proxy;
 
 struct ColliderState {
-  Host* host = nullptr;  // where the fixtures are
+  Host* host = nullptr;  // the body its shapes are on
   std::unique_ptr<Host> own;
-  std::vector<b2Fixture*> fixtures;
-  std::vector<Proxy*> proxies;  // one per fixture, in the same order
+  std::vector<Proxy*> proxies;  // one per shape: a box, or an edge's segment
   // Object ids from the collider's object up to its host's object (or up to the root when it
   // has its own body): a changed chain means a reparent, so the host is looked up again.
   std::vector<uint64_t> chain;
@@ -65,12 +64,16 @@ struct PairState {
   bool trigger = false;  // the kind of the begin, kept for the end
 };
 
-// A fixture as the engine's own overlap finder sees it. Pairs with a trigger in them are found
-// here rather than by Box2D: units share one band, so Box2D's pair finding and its overlap test
-// of every touching pair each step grew with the square of a crowd. Box2D keeps only the pairs
-// of two solid fixtures (a trigger's Box2D filter lets nothing through).
+// One shape of a collider on its body. Pairs with a trigger in them are found by the engine
+// (Overlaps) rather than by Box2D: units share one band, so Box2D's pair finding and its overlap
+// test of every touching pair each step grew with the square of a crowd. Only a solid shape has
+// a Box2D fixture, for the pairs of two solids and for the solver.
 struct Proxy {
-  b2Fixture* fixture = nullptr;
+  b2Body* body = nullptr;
+  b2Fixture* fixture = nullptr;  // while the collider is solid
+  b2PolygonShape poly;
+  b2EdgeShape edgeShape;
+  const b2Shape* shape() const { return edge ? static_cast<const b2Shape*>(&edgeShape) : &poly; }
   Collider* collider = nullptr;
   uint64_t id = 0;  // grows as proxies are made: of a pair whose sides both move, the older tests it
   std::size_t slot = 0;  // in Overlaps::proxies
@@ -100,8 +103,12 @@ struct WorldImpl;
 class Overlaps {
  public:
   explicit Overlaps(WorldImpl& w) : world_(w) {}
-  Proxy* add(Collider& c, b2Fixture* f, const float* geometry, bool box);
+  Proxy* add(Collider& c, b2Body* body, const float* geometry, bool box);
   void reshape(Proxy& p, const float* geometry, bool box);
+  // A pair that Box2D reports touching, taken over before its fixtures go; no event.
+  void adopt(Proxy& a, Proxy& b);
+  // Wakes the moving bodies with a shape whose box meets `box`, but `self`.
+  void wake(const b2AABB& box, const b2Body* self);
   // Ends every pair of the proxy at once, and frees it.
   void remove(Proxy* p);
   // Begins and ends for the coming step, found at the poses Box2D is about to step from.
@@ -168,6 +175,7 @@ struct WorldImpl : b2ContactListener {
   void settle();
   void flush();
   void deliver(const ContactEvent& ev);
+  std::vector<Ref<Component>> receiverScratch;
   void warn(const std::string& text, const GameObject* o);
 
   // Rigidbodies.
@@ -195,6 +203,8 @@ struct WorldImpl : b2ContactListener {
   void computeGeometry(const Collider& c, const Host& h, bool& clamped, bool& bad, std::vector<float>& out) const;
   std::vector<float> scratch;  // the per-step shape check, without an allocation each time
   void createFixtures(Collider& c, Host& h, const std::vector<float>& g);
+  void makeFixture(Proxy& p);
+  void dropFixture(Proxy& p);
   void editFixtures(Collider& c, Host& h, const std::vector<float>& g);
   void wakeAround(b2Body* body);
   void wakeFor(b2Body* body);

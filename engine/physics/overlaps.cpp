@@ -26,7 +26,7 @@ double hair(double coordinate) { return 1e-4 + 64.0 * FLT_EPSILON * std::fabs(co
 // Candidates are boxes within this of each other: the skin is in the boxes already.
 constexpr float kReach = 1e-3f;
 
-bool dynamicBody(const b2Fixture* f) { return f->GetBody()->GetType() == b2_dynamicBody; }
+bool dynamicBody(const Proxy& p) { return p.body->GetType() == b2_dynamicBody; }
 
 bool filtersPass(const Proxy& a, const Proxy& b) {
   return (a.mask & b.category) != 0 && (a.category & b.mask) != 0;
@@ -40,11 +40,11 @@ bool near(const b2AABB& a, const b2AABB& b) {
 bool unrotated(const b2Transform& xf) { return xf.q.s == 0.0f && xf.q.c == 1.0f; }
 
 // How Box2D decides that two solid fixtures touch: its manifold has points.
-bool solidTouch(const b2Fixture* fa, const b2Fixture* fb) {
-  const b2Shape* a = fa->GetShape();
-  const b2Shape* b = fb->GetShape();
-  const b2Transform& xa = fa->GetBody()->GetTransform();
-  const b2Transform& xb = fb->GetBody()->GetTransform();
+bool solidTouch(const Proxy& pa, const Proxy& pb) {
+  const b2Shape* a = pa.shape();
+  const b2Shape* b = pb.shape();
+  const b2Transform& xa = pa.body->GetTransform();
+  const b2Transform& xb = pb.body->GetTransform();
   b2Manifold m;
   m.pointCount = 0;
   const bool polyA = a->GetType() == b2Shape::e_polygon, polyB = b->GetType() == b2Shape::e_polygon;
@@ -59,9 +59,9 @@ bool solidTouch(const b2Fixture* fa, const b2Fixture* fb) {
 
 }  // namespace
 
-Proxy* Overlaps::add(Collider& c, b2Fixture* f, const float* g, bool box) {
+Proxy* Overlaps::add(Collider& c, b2Body* body, const float* g, bool box) {
   auto p = std::make_unique<Proxy>();
-  p->fixture = f;
+  p->body = body;
   p->collider = &c;
   p->id = nextId_++;
   p->slot = proxies_.size();
@@ -77,6 +77,8 @@ Proxy* Overlaps::add(Collider& c, b2Fixture* f, const float* g, bool box) {
 
 void Overlaps::reshape(Proxy& p, const float* g, bool box) {
   p.edge = !box;
+  if (box) p.poly.SetAsBox(g[2], g[3], b2Vec2(g[0], g[1]), g[4]);
+  else p.edgeShape.SetTwoSided(b2Vec2(g[0], g[1]), b2Vec2(g[2], g[3]));
   p.flat = box && g[4] == 0.0f;
   if (p.flat) {
     p.cx = g[0];
@@ -84,6 +86,7 @@ void Overlaps::reshape(Proxy& p, const float* g, bool box) {
     p.hx = g[2];
     p.hy = g[3];
   }
+  p.shape()->ComputeAABB(&p.box, p.body->GetTransform(), 0);  // for a wake before the next step
   p.stale = true;
 }
 
@@ -122,6 +125,25 @@ void Overlaps::remove(Proxy* p) {
   proxies_.pop_back();
 }
 
+void Overlaps::adopt(Proxy& a, Proxy& b) {
+  for (const auto& e : a.partners)
+    if (e.other == &b) return;
+  a.partners.push_back({&b, stamp_});
+  b.partners.push_back({&a, stamp_});
+  world_.pairEvent(true, a.collider, b.collider, false);
+}
+
+void Overlaps::wake(const b2AABB& box, const b2Body* self) {
+  b2AABB fat = box;
+  // Box2D's own query met its boxes grown by this margin.
+  fat.lowerBound -= b2Vec2(b2_aabbExtension, b2_aabbExtension);
+  fat.upperBound += b2Vec2(b2_aabbExtension, b2_aabbExtension);
+  for (auto& up : proxies_) {
+    b2Body* b = up->body;
+    if (b != self && b->GetType() != b2_staticBody && !b->IsAwake() && b2TestOverlap(fat, up->box)) b->SetAwake(true);
+  }
+}
+
 void Overlaps::clear() {
   proxies_.clear();
   byX_.clear();
@@ -129,9 +151,9 @@ void Overlaps::clear() {
 }
 
 bool Overlaps::touching(const Proxy& a, const Proxy& b) const {
-  if (!a.sensor && !b.sensor) return solidTouch(a.fixture, b.fixture);
-  const b2Transform& xa = a.fixture->GetBody()->GetTransform();
-  const b2Transform& xb = b.fixture->GetBody()->GetTransform();
+  if (!a.sensor && !b.sensor) return solidTouch(a, b);
+  const b2Transform& xa = a.body->GetTransform();
+  const b2Transform& xb = b.body->GetTransform();
   if (a.flat && b.flat && unrotated(xa) && unrotated(xb)) {
     // The gap between the two cores, against the two skins.
     const double ax = double(xa.p.x) + a.cx, ay = double(xa.p.y) + a.cy;
@@ -139,14 +161,14 @@ bool Overlaps::touching(const Proxy& a, const Proxy& b) const {
     const double dx = std::max(0.0, std::fabs(ax - bx) - (double(a.hx) + b.hx));
     const double dy = std::max(0.0, std::fabs(ay - by) - (double(a.hy) + b.hy));
     const double gap2 = dx * dx + dy * dy;
-    const double skin = double(a.fixture->GetShape()->m_radius) + b.fixture->GetShape()->m_radius;
+    const double skin = double(a.shape()->m_radius) + b.shape()->m_radius;
     const double h = hair(std::max({std::fabs(ax) + a.hx, std::fabs(ay) + a.hy, std::fabs(bx) + b.hx, std::fabs(by) + b.hy}));
     if (skin > h) {
       if (gap2 < (skin - h) * (skin - h)) return true;
       if (gap2 > (skin + h) * (skin + h)) return false;
     }
   }
-  return b2TestOverlap(a.fixture->GetShape(), 0, b.fixture->GetShape(), 0, xa, xb);
+  return b2TestOverlap(a.shape(), 0, b.shape(), 0, xa, xb);
 }
 
 // Every proxy that may touch p: the ordered list from a little left of it to its right edge, and
@@ -167,11 +189,11 @@ void Overlaps::step() {
   regrouped_.clear();
   for (auto& up : proxies_) {
     Proxy& p = *up;
-    const b2Body* body = p.fixture->GetBody();
+    const b2Body* body = p.body;
     const b2Transform& xf = body->GetTransform();
     p.active = body->IsAwake() && body->GetType() != b2_staticBody;
     if (p.stale || xf.p.x != p.at.p.x || xf.p.y != p.at.p.y || xf.q.s != p.at.q.s || xf.q.c != p.at.q.c) {
-      p.fixture->GetShape()->ComputeAABB(&p.box, xf, 0);
+      p.shape()->ComputeAABB(&p.box, xf, 0);
       p.at = xf;
       p.stale = false;
       const bool wide = p.box.upperBound.x - p.box.lowerBound.x > kWide;
@@ -217,14 +239,14 @@ void Overlaps::step() {
       p.partners[i].other->ownerSlot = i;
     }
     candidates(p);
-    const b2Body* body = p.fixture->GetBody();
-    const bool dyn = dynamicBody(p.fixture);
+    const b2Body* body = p.body;
+    const bool dyn = dynamicBody(p);
     for (Proxy* q : found_) {
       if (q == &p || (q->active && q->id < p.id)) continue;  // a moving older one tests the pair
-      if (q->fixture->GetBody() == body || !near(p.box, q->box)) continue;
+      if (q->body == body || !near(p.box, q->box)) continue;
       const bool partner = q->owner == &p;
       if (!partner && !p.sensor && !q->sensor) continue;  // two solids: Box2D's pair
-      if (!filtersPass(p, *q) || (p.edge && q->edge) || !(dyn || dynamicBody(q->fixture))) continue;
+      if (!filtersPass(p, *q) || (p.edge && q->edge) || !(dyn || dynamicBody(*q))) continue;
       if (!touching(p, *q)) continue;
       if (partner) p.partners[q->ownerSlot].keptAt = stamp_;
       else begins_.emplace_back(&p, q);

@@ -134,7 +134,7 @@ void Collider::changed() {
   world_->flush();
 }
 
-bool Collider::hasFixture() const { return state_->host && !state_->fixtures.empty(); }
+bool Collider::hasFixture() const { return state_->host && !state_->proxies.empty(); }
 
 void Collider::setOffset(Vec2 o) {
   offset = o;

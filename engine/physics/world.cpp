@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/registry.h"
 #include "engine/physics/internal.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ using physics_detail::ContactEvent;
 using physics_detail::Host;
 using physics_detail::kNoIndex;
 using physics_detail::PairKey;
+using physics_detail::Proxy;
 using physics_detail::WorldImpl;
 
 namespace {
@@ -47,16 +49,18 @@ b2BodyType toBox2d(BodyType t) {
 
 uint16_t filterBits(int32_t v) { return uint16_t(uint32_t(v) & 0xFFFFu); }
 
-// What Box2D is told: a trigger's pairs are the engine's own (Overlaps), so Box2D pairs it with
-// nothing; solids keep their filter for the pairs of two solids.
-b2Filter box2dFilter(bool trigger, uint16_t category, uint16_t mask) {
+b2Filter box2dFilter(uint16_t category, uint16_t mask) {
   b2Filter f;
-  f.categoryBits = trigger ? 0 : category;
-  f.maskBits = trigger ? 0 : mask;
+  f.categoryBits = category;
+  f.maskBits = mask;
   return f;
 }
 
-Collider* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+Proxy* proxyOf(b2Fixture* f) { return reinterpret_cast<Proxy*>(f->GetUserData().pointer); }
+Collider* colliderOf(b2Fixture* f) {
+  Proxy* p = proxyOf(f);
+  return p ? p->collider : nullptr;
+}
 
 class WakeQuery : public b2QueryCallback {
  public:
@@ -86,7 +90,6 @@ WorldImpl::~WorldImpl() {
   for (Collider* c : colliders) {
     c->world_ = nullptr;
     c->state_->host = nullptr;
-    c->state_->fixtures.clear();
     c->state_->proxies.clear();
     c->state_->index = kNoIndex;
   }
@@ -358,10 +361,12 @@ void WorldImpl::deliver(const ContactEvent& ev) {
     hook = ev.begin ? &Component::onCollisionEnter : &Component::onCollisionExit;
     method = ev.begin ? "onCollisionEnter" : "onCollisionExit";
   }
-  std::vector<Ref<Component>> receivers;
+  // Contacts are never dispatched from inside a dispatch, so one list serves every call.
+  std::vector<Ref<Component>>& receivers = receiverScratch;
   auto callAll = [&](GameObject& o, ObjectRef other) {
     receivers.clear();
-    for (auto& c : o.components()) receivers.push_back(c->ref<Component>());
+    for (auto& c : o.components())
+      if (c->classId() < 0 || c->classInfo().hasContacts) receivers.push_back(c->ref<Component>());
     for (auto& r : receivers) {
       Component* c = r.tryGet();
       if (!c) continue;
@@ -454,9 +459,14 @@ void WorldImpl::applyMass(Host& h) {
   }
   float mass = 0, inertia = 0;
   b2Vec2 center(0, 0);
-  for (b2Fixture* f = h.body->GetFixtureList(); f; f = f->GetNext()) {
+  // Newest shape first, the order Box2D keeps fixtures in: the sums come out the same to the bit.
+  std::vector<const Proxy*> shapes;
+  for (const Collider* c : h.colliders)
+    for (const Proxy* p : c->state_->proxies) shapes.push_back(p);
+  std::sort(shapes.begin(), shapes.end(), [](const Proxy* a, const Proxy* b) { return a->id > b->id; });
+  for (const Proxy* p : shapes) {
     b2MassData md;
-    f->GetShape()->ComputeMass(&md, 1.0f);
+    p->shape()->ComputeMass(&md, 1.0f);
     mass += md.mass;
     center += md.mass * md.center;
     inertia += md.I;
@@ -623,24 +633,55 @@ void WorldImpl::update(Collider& c, bool lookUpHost) {
     editFixtures(c, h, scratch);
     s.geometry = scratch;
   }
-  if (!s.fixtures.empty()) {
+  if (!s.proxies.empty()) {
     const uint16_t category = filterBits(c.category), mask = filterBits(c.mask);
-    const physics_detail::Proxy& was = *s.proxies.front();
-    if (was.sensor != c.isTrigger || was.category != category || was.mask != mask) {
-      for (physics_detail::Proxy* p : s.proxies) {
-        p->sensor = c.isTrigger;
-        p->category = category;
-        p->mask = mask;
-        p->recheck = true;
+    const Proxy& was = *s.proxies.front();
+    const bool kindChanged = was.sensor != c.isTrigger;
+    if (!kindChanged && was.category == category && was.mask == mask) return;
+    for (Proxy* p : s.proxies) {
+      p->sensor = c.isTrigger;
+      p->category = category;
+      p->mask = mask;
+      p->recheck = true;
+    }
+    if (kindChanged) {
+      if (c.isTrigger) {
+        // The pairs Box2D has with other solids carry on here, as one contact would in Box2D.
+        for (b2ContactEdge* e = h.body->GetContactList(); e; e = e->next) {
+          b2Contact* k = e->contact;
+          if (!k->IsTouching()) continue;
+          Proxy* a = proxyOf(k->GetFixtureA());
+          Proxy* b = proxyOf(k->GetFixtureB());
+          if (a && b && (a->collider == &c || b->collider == &c)) overlaps.adopt(*a, *b);
+        }
+        for (Proxy* p : s.proxies) dropFixture(*p);
+      } else {
+        for (Proxy* p : s.proxies) makeFixture(*p);
       }
-      if (s.fixtures.front()->IsSensor() != c.isTrigger)
-        for (b2Fixture* f : s.fixtures) f->SetSensor(c.isTrigger);
-      b2Filter want = box2dFilter(c.isTrigger, category, mask);
-      const b2Filter& have = s.fixtures.front()->GetFilterData();
-      if (have.categoryBits != want.categoryBits || have.maskBits != want.maskBits)
-        for (b2Fixture* f : s.fixtures) f->SetFilterData(want);
+      applyMass(h);
+      wakeFor(h.body);
+    } else if (!c.isTrigger) {
+      for (Proxy* p : s.proxies) p->fixture->SetFilterData(box2dFilter(category, mask));
     }
   }
+}
+
+// A solid shape's Box2D fixture, for the solver and for the pairs of two solids.
+void WorldImpl::makeFixture(Proxy& p) {
+  if (p.fixture) return;
+  b2FixtureDef fd;
+  fd.shape = p.shape();
+  fd.density = 0;  // see applyMass
+  fd.isSensor = false;
+  fd.filter = box2dFilter(p.category, p.mask);
+  fd.userData.pointer = reinterpret_cast<uintptr_t>(&p);
+  p.fixture = p.body->CreateFixture(&fd);
+}
+
+void WorldImpl::dropFixture(Proxy& p) {
+  if (!p.fixture) return;
+  p.body->DestroyFixture(p.fixture);
+  p.fixture = nullptr;
 }
 
 void WorldImpl::detach(Collider& c) {
@@ -649,12 +690,11 @@ void WorldImpl::detach(Collider& c) {
   if (!h) return;
   // The listener reads the host while the ends are reported, so it is cleared after.
   const std::size_t mark = queue.size();
-  for (std::size_t i = 0; i < s.fixtures.size(); ++i) {
-    overlaps.remove(s.proxies[i]);
-    h->body->DestroyFixture(s.fixtures[i]);
+  for (Proxy* p : s.proxies) {
+    dropFixture(*p);
+    overlaps.remove(p);
   }
   sortTail(mark);
-  s.fixtures.clear();
   s.proxies.clear();
   s.geometry.clear();
   h->colliders.erase(std::remove(h->colliders.begin(), h->colliders.end(), &c), h->colliders.end());
@@ -734,12 +774,6 @@ void WorldImpl::computeGeometry(const Collider& c, const Host& h, bool& clamped,
   }
 }
 
-namespace {
-void makeShape(bool box, const float* g, b2PolygonShape& poly, b2EdgeShape& edge) {
-  if (box) poly.SetAsBox(g[2], g[3], b2Vec2(g[0], g[1]), g[4]);
-  else edge.SetTwoSided(b2Vec2(g[0], g[1]), b2Vec2(g[2], g[3]));
-}
-}  // namespace
 
 void WorldImpl::createFixtures(Collider& c, Host& h, const std::vector<float>& g) {
   ColliderState& s = *c.state_;
@@ -748,17 +782,9 @@ void WorldImpl::createFixtures(Collider& c, Host& h, const std::vector<float>& g
   if (c.category < 0 || c.category > 0xFFFF || c.mask < 0 || c.mask > 0xFFFF)
     warn(c.className() + " on \"" + c.gameObject().name() + "\": category and mask keep their low 16 bits", &c.gameObject());
   for (std::size_t i = 0; i + stride <= g.size(); i += stride) {
-    b2PolygonShape poly;
-    b2EdgeShape edge;
-    makeShape(box, &g[i], poly, edge);
-    b2FixtureDef fd;
-    fd.shape = box ? static_cast<const b2Shape*>(&poly) : static_cast<const b2Shape*>(&edge);
-    fd.density = 0;  // see applyMass
-    fd.isSensor = c.isTrigger;
-    fd.filter = box2dFilter(c.isTrigger, filterBits(c.category), filterBits(c.mask));
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-    s.fixtures.push_back(h.body->CreateFixture(&fd));
-    s.proxies.push_back(overlaps.add(c, s.fixtures.back(), &g[i], box));
+    Proxy* p = overlaps.add(c, h.body, &g[i], box);
+    s.proxies.push_back(p);
+    if (!c.isTrigger) makeFixture(*p);
   }
   applyMass(h);
   wakeFor(h.body);
@@ -768,28 +794,31 @@ void WorldImpl::editFixtures(Collider& c, Host& h, const std::vector<float>& g) 
   ColliderState& s = *c.state_;
   bool box = dynamic_cast<const BoxCollider*>(&c) != nullptr;
   std::size_t stride = box ? 5 : 4;
-  if (g.size() / stride != s.fixtures.size()) {
+  if (g.size() / stride != s.proxies.size()) {
     // An edge that gained or lost segments is rebuilt.
     const std::size_t mark = queue.size();
-    for (std::size_t i = 0; i < s.fixtures.size(); ++i) {
-      overlaps.remove(s.proxies[i]);
-      h.body->DestroyFixture(s.fixtures[i]);
+    for (Proxy* p : s.proxies) {
+      dropFixture(*p);
+      overlaps.remove(p);
     }
     sortTail(mark);
-    s.fixtures.clear();
     s.proxies.clear();
     createFixtures(c, h, g);
     return;
   }
-  for (std::size_t i = 0; i < s.fixtures.size(); ++i) {
-    b2Shape* shape = s.fixtures[i]->GetShape();
-    if (box) static_cast<b2PolygonShape*>(shape)->SetAsBox(g[i * 5 + 2], g[i * 5 + 3], b2Vec2(g[i * 5], g[i * 5 + 1]), g[i * 5 + 4]);
-    else static_cast<b2EdgeShape*>(shape)->SetTwoSided(b2Vec2(g[i * 4], g[i * 4 + 1]), b2Vec2(g[i * 4 + 2], g[i * 4 + 3]));
-    overlaps.reshape(*s.proxies[i], &g[i * stride], box);
+  bool solid = false;
+  for (std::size_t i = 0; i < s.proxies.size(); ++i) {
+    Proxy& p = *s.proxies[i];
+    overlaps.reshape(p, &g[i * stride], box);
+    if (!p.fixture) continue;
+    solid = true;
+    b2Shape* shape = p.fixture->GetShape();
+    if (box) *static_cast<b2PolygonShape*>(shape) = p.poly;
+    else *static_cast<b2EdgeShape*>(shape) = p.edgeShape;
   }
   applyMass(h);
   // The same place again: Box2D refreshes the broad-phase proxies from the edited shapes.
-  h.body->SetTransform(h.body->GetPosition(), h.body->GetAngle());
+  if (solid) h.body->SetTransform(h.body->GetPosition(), h.body->GetAngle());
   wakeFor(h.body);
 }
 
@@ -802,11 +831,14 @@ void WorldImpl::wakeFor(b2Body* body) {
 
 void WorldImpl::wakeAround(b2Body* body) {
   WakeQuery q(body);
-  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+  const Host* h = reinterpret_cast<const Host*>(body->GetUserData().pointer);
+  if (!h) return;
+  for (const Collider* c : h->colliders)
+    for (const Proxy* p : c->state_->proxies) {
       b2AABB box;
-      f->GetShape()->ComputeAABB(&box, body->GetTransform(), i);
-      world.QueryAABB(&q, box);
+      p->shape()->ComputeAABB(&box, body->GetTransform(), 0);
+      world.QueryAABB(&q, box);  // solid shapes
+      overlaps.wake(box, body);
     }
 }
 
