@@ -68,6 +68,8 @@ struct PairState {
 // (Overlaps) rather than by Box2D: units share one band, so Box2D's pair finding and its overlap
 // test of every touching pair each step grew with the square of a crowd. Only a solid shape has
 // a Box2D fixture, for the pairs of two solids and for the solver.
+struct OverlapPair;
+
 struct Proxy {
   b2Body* body = nullptr;
   b2Fixture* fixture = nullptr;  // while the collider is solid
@@ -76,26 +78,34 @@ struct Proxy {
   const b2Shape* shape() const { return edge ? static_cast<const b2Shape*>(&edgeShape) : &poly; }
   Collider* collider = nullptr;
   uint64_t id = 0;  // grows as proxies are made: of a pair whose sides both move, the older tests it
-  std::size_t slot = 0;  // in Overlaps::proxies
+  std::size_t slot = 0;  // in Overlaps::proxies_
   uint16_t category = 0, mask = 0;
   bool sensor = false;
   bool edge = false;
-  bool flat = false;  // an unrotated box, {cx, cy, hx, hy} in its body's frame
-  float cx = 0, cy = 0, hx = 0, hy = 0;
+  bool flat = false;     // an unrotated box in its body's frame
   bool recheck = false;  // its filter or kind changed: its pairs are looked at even at rest
   bool stale = true;     // its box must be worked out again
   bool active = false;   // this step: its body is awake and not static
-  bool wide = false;     // in Overlaps' wide list rather than the ordered one
+  bool wide = false;     // in its group's wide list rather than the ordered one
+  int group = -1;        // Overlaps' group of its category
+  std::size_t place = 0; // this step, in its group's slots (or wide slots)
   b2AABB box{};          // in the world, skin included
   b2Transform at{};      // the body's pose that box is for
-  struct Partner {
-    Proxy* other;
-    uint64_t keptAt;  // the last step the pair was seen touching
-  };
-  std::vector<Partner> partners;  // touching proxies, on both sides of each pair
-  // One step's scratch: whose partner list this proxy is in, and where.
+  std::vector<OverlapPair*> partners;  // the touching pairs it is in
+  // One step's scratch: which proxy's partner list this one is in, by which pair.
   const Proxy* owner = nullptr;
-  std::size_t ownerSlot = 0;
+  OverlapPair* ownerPair = nullptr;
+};
+
+// A touching pair, shared by both sides' partner lists.
+struct OverlapPair {
+  Proxy* a = nullptr;
+  Proxy* b = nullptr;
+  uint64_t keptAt = 0;  // the last step it was seen touching
+  uint64_t endAt = 0;   // the step its end was found
+  std::size_t atA = 0, atB = 0;  // its places in a's and b's partner lists
+  Proxy* other(const Proxy* p) const { return p == a ? b : a; }
+  std::size_t& placeIn(const Proxy* p) { return p == a ? atA : atB; }
 };
 
 struct WorldImpl;
@@ -116,17 +126,40 @@ class Overlaps {
   void clear();
   std::size_t size() const { return proxies_.size(); }
 
+  // What the search reads of a proxy, packed: one step's copy, in order of the box's left edge.
+  struct Slot {
+    float lx, ly, ux, uy;  // the box, skin included
+    float skin, magnitude;  // the skin's width; the largest coordinate
+    uint16_t category, mask;
+    uint8_t flags;
+    uint64_t id;
+    const b2Body* body;
+    Proxy* proxy;
+  };
+  // The proxies of one category: a pair is looked for only among groups its mask lets through.
+  struct Group {
+    uint16_t category = 0;
+    std::vector<Proxy*> byX, wide;  // kept in order of the box's left edge; boxes wider than the search apart
+    std::vector<Slot> slots, wideSlots;
+    float widest = 0;  // of the ordered boxes, this step
+  };
+
  private:
-  bool touching(const Proxy& a, const Proxy& b) const;
-  void unlink(Proxy& a, Proxy& b);
-  void candidates(const Proxy& p);
+  bool touching(const Proxy& a, const Slot& sa, const Proxy& b, const Slot& sb) const;
+  void link(Proxy& a, Proxy& b);
+  void unlink(OverlapPair* pair);
+  void join(Proxy& p);
+  void leave(Proxy& p);
+  void search(Proxy& p, const Slot& self, const Group& g, const std::vector<Slot>& slots, bool ordered);
+  const Slot& slotOf(const Proxy& p) const;
 
   WorldImpl& world_;
   std::vector<std::unique_ptr<Proxy>> proxies_;
-  std::vector<Proxy*> byX_;   // ordered by the box's lower x
-  std::vector<Proxy*> wide_;  // boxes too wide for the ordered search
-  std::vector<Proxy*> found_, regrouped_;
-  std::vector<std::pair<Proxy*, Proxy*>> begins_, ends_;
+  std::vector<Group> groups_;
+  std::deque<OverlapPair> pairStore_;
+  std::vector<OverlapPair*> freePairs_;
+  std::vector<std::pair<Proxy*, Proxy*>> begins_;
+  std::vector<OverlapPair*> ends_;
   uint64_t nextId_ = 1;
   uint64_t stamp_ = 0;
 };

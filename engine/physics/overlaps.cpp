@@ -18,28 +18,22 @@ namespace engine::physics_detail {
 
 namespace {
 
-// Boxes wider than this are searched for apart from the ordered list (field-wide walls).
+// Boxes wider than this are searched for apart from the ordered lists (field-wide walls).
 constexpr float kWide = 10.0f;
-// Box2D's overlap test works in single precision on world coordinates: this close to the edge of
-// the skin it may round either way, so its own test decides.
-double hair(double coordinate) { return 1e-4 + 64.0 * FLT_EPSILON * std::fabs(coordinate); }
 // Candidates are boxes within this of each other: the skin is in the boxes already.
 constexpr float kReach = 1e-3f;
 
-bool dynamicBody(const Proxy& p) { return p.body->GetType() == b2_dynamicBody; }
+// Box2D's overlap test works in single precision on world coordinates: this close to the edge of
+// the skin it may round either way, so its own test decides.
+double hair(double coordinate) { return 1e-4 + 64.0 * FLT_EPSILON * coordinate; }
+
+enum : uint8_t { kActive = 1, kSensor = 2, kEdge = 4, kDynamic = 8, kFlat = 16 };
 
 bool filtersPass(const Proxy& a, const Proxy& b) {
   return (a.mask & b.category) != 0 && (a.category & b.mask) != 0;
 }
 
-bool near(const b2AABB& a, const b2AABB& b) {
-  return a.lowerBound.x <= b.upperBound.x + kReach && b.lowerBound.x <= a.upperBound.x + kReach &&
-         a.lowerBound.y <= b.upperBound.y + kReach && b.lowerBound.y <= a.upperBound.y + kReach;
-}
-
-bool unrotated(const b2Transform& xf) { return xf.q.s == 0.0f && xf.q.c == 1.0f; }
-
-// How Box2D decides that two solid fixtures touch: its manifold has points.
+// How Box2D decides that two solid shapes touch: its manifold has points.
 bool solidTouch(const Proxy& pa, const Proxy& pb) {
   const b2Shape* a = pa.shape();
   const b2Shape* b = pb.shape();
@@ -57,6 +51,11 @@ bool solidTouch(const Proxy& pa, const Proxy& pb) {
   return m.pointCount > 0;
 }
 
+float magnitude(const b2AABB& b) {
+  return std::max(std::max(std::fabs(b.lowerBound.x), std::fabs(b.upperBound.x)),
+                  std::max(std::fabs(b.lowerBound.y), std::fabs(b.upperBound.y)));
+}
+
 }  // namespace
 
 Proxy* Overlaps::add(Collider& c, b2Body* body, const float* g, bool box) {
@@ -71,65 +70,68 @@ Proxy* Overlaps::add(Collider& c, b2Body* body, const float* g, bool box) {
   reshape(*p, g, box);
   Proxy* raw = p.get();
   proxies_.push_back(std::move(p));
-  byX_.push_back(raw);
+  join(*raw);
   return raw;
 }
 
 void Overlaps::reshape(Proxy& p, const float* g, bool box) {
   p.edge = !box;
+  p.flat = box && g[4] == 0.0f;
   if (box) p.poly.SetAsBox(g[2], g[3], b2Vec2(g[0], g[1]), g[4]);
   else p.edgeShape.SetTwoSided(b2Vec2(g[0], g[1]), b2Vec2(g[2], g[3]));
-  p.flat = box && g[4] == 0.0f;
-  if (p.flat) {
-    p.cx = g[0];
-    p.cy = g[1];
-    p.hx = g[2];
-    p.hy = g[3];
-  }
   p.shape()->ComputeAABB(&p.box, p.body->GetTransform(), 0);  // for a wake before the next step
   p.stale = true;
 }
 
-void Overlaps::unlink(Proxy& a, Proxy& b) {
-  auto drop = [](Proxy& from, const Proxy* who) {
-    auto& v = from.partners;
-    for (std::size_t i = 0; i < v.size(); ++i)
-      if (v[i].other == who) {
-        v[i] = v.back();
-        v.pop_back();
-        return;
-      }
-  };
-  drop(a, &b);
-  drop(b, &a);
+void Overlaps::join(Proxy& p) {
+  std::size_t i = 0;
+  while (i < groups_.size() && groups_[i].category != p.category) ++i;
+  if (i == groups_.size()) {
+    groups_.emplace_back();
+    groups_.back().category = p.category;
+  }
+  p.group = int(i);
+  (p.wide ? groups_[i].wide : groups_[i].byX).push_back(&p);
 }
 
-void Overlaps::remove(Proxy* p) {
-  // The ends go out in the order of the partners' serials, whatever order the pairs began in.
-  std::vector<Proxy*> others;
-  for (auto& e : p->partners) others.push_back(e.other);
-  std::sort(others.begin(), others.end(),
-            [](const Proxy* a, const Proxy* b) { return a->collider->serial() < b->collider->serial() || (a->collider->serial() == b->collider->serial() && a->id < b->id); });
-  for (Proxy* o : others) {
-    unlink(*p, *o);
-    world_.pairEvent(false, p->collider, o->collider, false);
+void Overlaps::leave(Proxy& p) {
+  if (p.group < 0) return;
+  auto& v = p.wide ? groups_[std::size_t(p.group)].wide : groups_[std::size_t(p.group)].byX;
+  v.erase(std::find(v.begin(), v.end(), &p));
+  p.group = -1;
+}
+
+void Overlaps::link(Proxy& a, Proxy& b) {
+  OverlapPair* pair;
+  if (!freePairs_.empty()) {
+    pair = freePairs_.back();
+    freePairs_.pop_back();
+  } else {
+    pair = &pairStore_.emplace_back();
   }
-  auto out = [p](std::vector<Proxy*>& v) {
-    if (auto it = std::find(v.begin(), v.end(), p); it != v.end()) v.erase(it);
+  *pair = OverlapPair{&a, &b, stamp_, 0, a.partners.size(), b.partners.size()};
+  a.partners.push_back(pair);
+  b.partners.push_back(pair);
+}
+
+void Overlaps::unlink(OverlapPair* pair) {
+  auto drop = [pair](Proxy& from) {
+    auto& v = from.partners;
+    const std::size_t at = pair->placeIn(&from);
+    OverlapPair* last = v.back();
+    v[at] = last;
+    last->placeIn(&from) = at;
+    v.pop_back();
   };
-  out(byX_);
-  out(wide_);
-  std::size_t slot = p->slot;
-  proxies_[slot] = std::move(proxies_.back());
-  proxies_[slot]->slot = slot;
-  proxies_.pop_back();
+  drop(*pair->a);
+  drop(*pair->b);
+  freePairs_.push_back(pair);
 }
 
 void Overlaps::adopt(Proxy& a, Proxy& b) {
-  for (const auto& e : a.partners)
-    if (e.other == &b) return;
-  a.partners.push_back({&b, stamp_});
-  b.partners.push_back({&a, stamp_});
+  for (const OverlapPair* pair : a.partners)
+    if (pair->other(&a) == &b) return;
+  link(a, b);
   world_.pairEvent(true, a.collider, b.collider, false);
 }
 
@@ -144,49 +146,90 @@ void Overlaps::wake(const b2AABB& box, const b2Body* self) {
   }
 }
 
-void Overlaps::clear() {
-  proxies_.clear();
-  byX_.clear();
-  wide_.clear();
+void Overlaps::remove(Proxy* p) {
+  // The ends go out in the order of the partners' serials, whatever order the pairs began in.
+  std::vector<OverlapPair*> mine = p->partners;
+  auto key = [p](const OverlapPair* pair) {
+    const Proxy* o = pair->other(p);
+    return std::make_pair(o->collider->serial(), o->id);
+  };
+  std::sort(mine.begin(), mine.end(), [&](const OverlapPair* a, const OverlapPair* b) { return key(a) < key(b); });
+  for (OverlapPair* pair : mine) {
+    Collider* other = pair->other(p)->collider;
+    unlink(pair);
+    world_.pairEvent(false, p->collider, other, false);
+  }
+  leave(*p);
+  std::size_t slot = p->slot;
+  proxies_[slot] = std::move(proxies_.back());
+  proxies_[slot]->slot = slot;
+  proxies_.pop_back();
 }
 
-bool Overlaps::touching(const Proxy& a, const Proxy& b) const {
-  if (!a.sensor && !b.sensor) return solidTouch(a, b);
-  const b2Transform& xa = a.body->GetTransform();
-  const b2Transform& xb = b.body->GetTransform();
-  if (a.flat && b.flat && unrotated(xa) && unrotated(xb)) {
-    // The gap between the two cores, against the two skins.
-    const double ax = double(xa.p.x) + a.cx, ay = double(xa.p.y) + a.cy;
-    const double bx = double(xb.p.x) + b.cx, by = double(xb.p.y) + b.cy;
-    const double dx = std::max(0.0, std::fabs(ax - bx) - (double(a.hx) + b.hx));
-    const double dy = std::max(0.0, std::fabs(ay - by) - (double(a.hy) + b.hy));
+void Overlaps::clear() {
+  proxies_.clear();
+  groups_.clear();
+  pairStore_.clear();
+  freePairs_.clear();
+}
+
+const Overlaps::Slot& Overlaps::slotOf(const Proxy& p) const {
+  const Group& g = groups_[std::size_t(p.group)];
+  return p.wide ? g.wideSlots[p.place] : g.slots[p.place];
+}
+
+bool Overlaps::touching(const Proxy& a, const Slot& sa, const Proxy& b, const Slot& sb) const {
+  if (!((sa.flags | sb.flags) & kSensor)) return solidTouch(a, b);
+  if (sa.flags & sb.flags & kFlat) {
+    // Each box carries its skin: the gap between the two cores, from the boxes' own edges.
+    const double skin = double(sa.skin) + sb.skin;
+    const double sx = double(std::max(sa.lx, sb.lx)) - std::min(sa.ux, sb.ux);
+    const double sy = double(std::max(sa.ly, sb.ly)) - std::min(sa.uy, sb.uy);
+    const double dx = std::max(0.0, sx + skin), dy = std::max(0.0, sy + skin);
     const double gap2 = dx * dx + dy * dy;
-    const double skin = double(a.shape()->m_radius) + b.shape()->m_radius;
-    const double h = hair(std::max({std::fabs(ax) + a.hx, std::fabs(ay) + a.hy, std::fabs(bx) + b.hx, std::fabs(by) + b.hy}));
+    const double h = hair(std::max(sa.magnitude, sb.magnitude));
     if (skin > h) {
       if (gap2 < (skin - h) * (skin - h)) return true;
       if (gap2 > (skin + h) * (skin + h)) return false;
     }
   }
-  return b2TestOverlap(a.shape(), 0, b.shape(), 0, xa, xb);
+  return b2TestOverlap(a.shape(), 0, b.shape(), 0, a.body->GetTransform(), b.body->GetTransform());
 }
 
-// Every proxy that may touch p: the ordered list from a little left of it to its right edge, and
-// the wide ones.
-void Overlaps::candidates(const Proxy& p) {
-  found_.clear();
-  const float from = p.box.lowerBound.x - kWide - kReach;
-  const float to = p.box.upperBound.x + kReach;
-  auto first = std::lower_bound(byX_.begin(), byX_.end(), from,
-                                [](const Proxy* q, float x) { return q->box.lowerBound.x < x; });
-  for (auto it = first; it != byX_.end() && (*it)->box.lowerBound.x <= to; ++it) found_.push_back(*it);
-  found_.insert(found_.end(), wide_.begin(), wide_.end());
+// The proxies of one group that may touch p: in the ordered slots, from its left edge less the
+// group's widest box to its right edge; all of the wide ones.
+void Overlaps::search(Proxy& p, const Slot& self, const Group& g, const std::vector<Slot>& slots, bool ordered) {
+  std::size_t i = 0;
+  const std::size_t n = slots.size();
+  if (ordered) {
+    const float from = self.lx - g.widest - kReach;
+    i = std::size_t(std::lower_bound(slots.begin(), slots.end(), from, [](const Slot& q, float x) { return q.lx < x; }) -
+                    slots.begin());
+  }
+  const float right = self.ux + kReach, left = self.lx - kReach, top = self.uy + kReach, bottom = self.ly - kReach;
+  for (; i < n; ++i) {
+    const Slot& q = slots[i];
+    if (q.lx > right) {
+      if (ordered) break;
+      continue;
+    }
+    if (q.ux < left || q.ly > top || q.uy < bottom) continue;
+    if ((q.mask & self.category) == 0) continue;
+    if (q.body == self.body) continue;  // p itself too
+    if ((q.flags & kActive) && q.id < self.id) continue;  // a moving older one tests the pair
+    if (!((self.flags | q.flags) & kDynamic) || (self.flags & q.flags & kEdge)) continue;
+    Proxy* other = q.proxy;
+    const bool partner = other->owner == &p;
+    if (!partner && !((self.flags | q.flags) & kSensor)) continue;  // two solids: Box2D's pair
+    if (!touching(p, self, *other, q)) continue;
+    if (partner) other->ownerPair->keptAt = stamp_;
+    else begins_.emplace_back(&p, other);
+  }
 }
 
 void Overlaps::step() {
   ++stamp_;
-  // Boxes at the poses the step starts from; the wide ones apart.
-  regrouped_.clear();
+  // Boxes at the poses the step starts from, each in the group of its category, the wide apart.
   for (auto& up : proxies_) {
     Proxy& p = *up;
     const b2Body* body = p.body;
@@ -196,78 +239,92 @@ void Overlaps::step() {
       p.shape()->ComputeAABB(&p.box, xf, 0);
       p.at = xf;
       p.stale = false;
-      const bool wide = p.box.upperBound.x - p.box.lowerBound.x > kWide;
-      if (wide != p.wide) {
-        p.wide = wide;
-        regrouped_.push_back(&p);
+    }
+    const bool wide = p.box.upperBound.x - p.box.lowerBound.x > kWide;
+    if (wide != p.wide || groups_[std::size_t(p.group)].category != p.category) {
+      leave(p);
+      p.wide = wide;
+      join(p);
+    }
+  }
+  // Nearly in order from the last step: an insertion sort is a pass over each list.
+  auto fill = [](const std::vector<Proxy*>& from, std::vector<Slot>& to, float& widest) {
+    to.clear();
+    widest = 0;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      Proxy& p = *from[i];
+      p.place = i;
+      widest = std::max(widest, p.box.upperBound.x - p.box.lowerBound.x);
+      uint8_t flags = 0;
+      if (p.active) flags |= kActive;
+      if (p.sensor) flags |= kSensor;
+      if (p.edge) flags |= kEdge;
+      if (p.body->GetType() == b2_dynamicBody) flags |= kDynamic;
+      if (p.flat && p.at.q.s == 0.0f && p.at.q.c == 1.0f) flags |= kFlat;
+      to.push_back(Slot{p.box.lowerBound.x, p.box.lowerBound.y, p.box.upperBound.x, p.box.upperBound.y,
+                        p.shape()->m_radius, magnitude(p.box), p.category, p.mask, flags, p.id, p.body, &p});
+    }
+  };
+  for (Group& g : groups_) {
+    auto& v = g.byX;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+      Proxy* p = v[i];
+      std::size_t j = i;
+      while (j > 0 && v[j - 1]->box.lowerBound.x > p->box.lowerBound.x) {
+        v[j] = v[j - 1];
+        --j;
       }
+      v[j] = p;
     }
-  }
-  for (Proxy* p : regrouped_) {
-    auto& from = p->wide ? byX_ : wide_;
-    from.erase(std::find(from.begin(), from.end(), p));
-    (p->wide ? wide_ : byX_).push_back(p);
-  }
-  // Nearly in order from the last step: an insertion sort is a pass over the list.
-  for (std::size_t i = 1; i < byX_.size(); ++i) {
-    Proxy* p = byX_[i];
-    std::size_t j = i;
-    while (j > 0 && byX_[j - 1]->box.lowerBound.x > p->box.lowerBound.x) {
-      byX_[j] = byX_[j - 1];
-      --j;
-    }
-    byX_[j] = p;
+    fill(g.byX, g.slots, g.widest);
+    float unused;
+    fill(g.wide, g.wideSlots, unused);
   }
 
   begins_.clear();
   ends_.clear();
   for (auto& up : proxies_) {
     Proxy& p = *up;
-    if (!p.active) {
-      // At rest: only a filter that shut tells, as Box2D checks filters before it skips a
-      // resting pair. A moving partner looks at the pair itself.
-      if (p.recheck)
-        for (auto& e : p.partners) {
-          const Proxy& o = *e.other;
-          if (o.active || (o.recheck && o.id < p.id)) continue;  // the pair is looked at from there
-          if (!filtersPass(p, o)) ends_.emplace_back(&p, e.other);
-        }
-      continue;
+    if (!p.active) continue;
+    for (OverlapPair* pair : p.partners) {
+      Proxy* o = pair->other(&p);
+      o->owner = &p;
+      o->ownerPair = pair;
     }
-    for (std::size_t i = 0; i < p.partners.size(); ++i) {
-      p.partners[i].other->owner = &p;
-      p.partners[i].other->ownerSlot = i;
+    const Slot& self = slotOf(p);
+    for (const Group& g : groups_) {
+      if ((p.mask & g.category) == 0) continue;
+      search(p, self, g, g.slots, true);
+      search(p, self, g, g.wideSlots, false);
     }
-    candidates(p);
-    const b2Body* body = p.body;
-    const bool dyn = dynamicBody(p);
-    for (Proxy* q : found_) {
-      if (q == &p || (q->active && q->id < p.id)) continue;  // a moving older one tests the pair
-      if (q->body == body || !near(p.box, q->box)) continue;
-      const bool partner = q->owner == &p;
-      if (!partner && !p.sensor && !q->sensor) continue;  // two solids: Box2D's pair
-      if (!filtersPass(p, *q) || (p.edge && q->edge) || !(dyn || dynamicBody(*q))) continue;
-      if (!touching(p, *q)) continue;
-      if (partner) p.partners[q->ownerSlot].keptAt = stamp_;
-      else begins_.emplace_back(&p, q);
-    }
-    for (auto& e : p.partners) {
-      if (e.other->active && e.other->id < p.id) continue;
-      if (e.keptAt != stamp_) ends_.emplace_back(&p, e.other);
-    }
-    for (auto& e : p.partners) e.other->owner = nullptr;
+    for (OverlapPair* pair : p.partners) pair->other(&p)->owner = nullptr;
   }
-  for (auto& up : proxies_) up->recheck = false;
+  // A pair with a moving side that was not seen touching has ended. At rest, only a filter that
+  // shut tells, as Box2D checks filters before it skips a resting pair.
+  for (auto& up : proxies_) {
+    Proxy& p = *up;
+    if (!p.active && !p.recheck) continue;
+    for (OverlapPair* pair : p.partners) {
+      if (pair->endAt == stamp_) continue;
+      const Proxy& o = *pair->other(&p);
+      const bool ended = p.active ? pair->keptAt != stamp_ : (p.recheck && !o.active && !filtersPass(p, o));
+      if (!ended) continue;
+      pair->endAt = stamp_;
+      ends_.push_back(pair);
+    }
+    p.recheck = false;
+  }
 
-  // Begins first: a collider of many fixtures that hands a touch from one to the next keeps it.
+  // Begins first: a collider of many shapes that hands a touch from one to the next keeps it.
   for (auto [a, b] : begins_) {
-    a->partners.push_back({b, stamp_});
-    b->partners.push_back({a, stamp_});
+    link(*a, *b);
     world_.pairEvent(true, a->collider, b->collider, a->sensor || b->sensor);
   }
-  for (auto [a, b] : ends_) {
-    unlink(*a, *b);
-    world_.pairEvent(false, a->collider, b->collider, false);
+  for (OverlapPair* pair : ends_) {
+    Collider* a = pair->a->collider;
+    Collider* b = pair->b->collider;
+    unlink(pair);
+    world_.pairEvent(false, a, b, false);
   }
 }
 

@@ -62,6 +62,11 @@ Collider* colliderOf(b2Fixture* f) {
   return p ? p->collider : nullptr;
 }
 
+// The order contact events go out in: by the pair's lower collider serial, then its higher.
+bool bySerials(const ContactEvent& a, const ContactEvent& b) {
+  return a.serialA != b.serialA ? a.serialA < b.serialA : a.serialB < b.serialB;
+}
+
 class WakeQuery : public b2QueryCallback {
  public:
   explicit WakeQuery(b2Body* self) : self_(self) {}
@@ -191,7 +196,9 @@ void WorldImpl::step() {
   ++steps;
   writeBack();
   settle();
-  queue.insert(queue.end(), stepEvents.begin(), stepEvents.end());  // flush sorts them
+  // Sorted here, where it is cheap; flush finds them in order.
+  std::stable_sort(stepEvents.begin(), stepEvents.end(), bySerials);
+  queue.insert(queue.end(), stepEvents.begin(), stepEvents.end());
   stepEvents.clear();
   flush();
 }
@@ -323,9 +330,7 @@ bool receives(const GameObject& o) { return o.activeInHierarchy() && !o.sweeping
 // Ends from one call that join a running dispatch go out in the order a step's would.
 void WorldImpl::sortTail(std::size_t from) {
   if (!dispatching || from >= queue.size()) return;
-  std::stable_sort(queue.begin() + std::ptrdiff_t(from), queue.end(), [](const ContactEvent& a, const ContactEvent& b) {
-    return a.serialA != b.serialA ? a.serialA < b.serialA : a.serialB < b.serialB;
-  });
+  std::stable_sort(queue.begin() + std::ptrdiff_t(from), queue.end(), bySerials);
 }
 
 void WorldImpl::flush() {
@@ -335,9 +340,7 @@ void WorldImpl::flush() {
     return;
   }
   // Ends from one call (a switch-off, a sweep) go out in the same order as a step's.
-  std::stable_sort(queue.begin(), queue.end(), [](const ContactEvent& a, const ContactEvent& b) {
-    return a.serialA != b.serialA ? a.serialA < b.serialA : a.serialB < b.serialB;
-  });
+  if (!std::is_sorted(queue.begin(), queue.end(), bySerials)) std::stable_sort(queue.begin(), queue.end(), bySerials);
   dispatching = true;
   struct Reset {
     bool& flag;
