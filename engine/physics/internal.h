@@ -53,15 +53,82 @@ struct PairKey {
   uint64_t low, high;
   friend bool operator==(const PairKey& a, const PairKey& b) { return a.low == b.low && a.high == b.high; }
 };
-struct PairKeyHash {
-  std::size_t operator()(const PairKey& k) const noexcept {
-    return std::hash<uint64_t>()(k.low * 0x9E3779B97F4A7C15ull ^ k.high);
-  }
-};
 // Touching fixture pairs per collider pair: an edge is many fixtures but one collider.
 struct PairState {
   int count = 0;
   bool trigger = false;  // the kind of the begin, kept for the end
+};
+
+// Collider pairs by key, open addressing with linear probing: a crowd begins and ends hundreds of
+// pairs a step, and a node per pair (and a rehash in the middle of a frame) cost more than the
+// game's own handling of them.
+class PairTable {
+ public:
+  PairState* find(PairKey k) {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = home(k);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.used) return nullptr;
+      if (s.key == k) return &s.state;
+    }
+  }
+  PairState& get(PairKey k) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    std::size_t i = home(k);
+    for (;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.used) break;
+      if (s.key == k) return s.state;
+    }
+    slots_[i] = Slot{k, PairState{}, true};
+    ++count_;
+    return slots_[i].state;
+  }
+  void erase(PairKey k) {
+    if (slots_.empty()) return;
+    std::size_t i = home(k);
+    for (;; i = (i + 1) & mask_) {
+      if (!slots_[i].used) return;
+      if (slots_[i].key == k) break;
+    }
+    // Backward shift: the entries after the hole that could live in it move up, so no probe
+    // sequence is cut.
+    for (std::size_t j = (i + 1) & mask_;; j = (j + 1) & mask_) {
+      if (!slots_[j].used) break;
+      const std::size_t h = home(slots_[j].key);
+      if (((j - h) & mask_) >= ((j - i) & mask_)) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i].used = false;
+    --count_;
+  }
+  std::size_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    PairKey key{0, 0};
+    PairState state;
+    bool used = false;
+  };
+  std::size_t home(PairKey k) const {
+    uint64_t h = (k.low * 0x9E3779B97F4A7C15ull) ^ (k.high + 0x632BE59BD9B4E019ull);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return std::size_t(h) & mask_;
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.used) get(s.key) = s.state;
+  }
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0, count_ = 0;
 };
 
 // One shape of a collider on its body. Pairs with a trigger in them are found by the engine
@@ -188,7 +255,7 @@ struct WorldImpl : b2ContactListener {
   std::vector<Host*> hosts;
   std::vector<Collider*> colliders;
   std::vector<Rigidbody*> rigidbodies;
-  std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
+  PairTable pairs;
   std::vector<ContactEvent> stepEvents;
   std::deque<ContactEvent> queue;
 

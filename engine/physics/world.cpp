@@ -17,6 +17,7 @@ using physics_detail::ContactEvent;
 using physics_detail::Host;
 using physics_detail::kNoIndex;
 using physics_detail::PairKey;
+using physics_detail::PairState;
 using physics_detail::Proxy;
 using physics_detail::WorldImpl;
 
@@ -302,16 +303,16 @@ void WorldImpl::pairEvent(bool begin, Collider* a, Collider* b, bool kind) {
   PairKey key{a->serial(), b->serial()};
   bool trigger;
   if (begin) {
-    auto& p = pairs[key];
+    PairState& p = pairs.get(key);
     if (p.count++ > 0) return;
     p.trigger = kind;
     trigger = p.trigger;
   } else {
-    auto it = pairs.find(key);
-    if (it == pairs.end()) return;
-    if (--it->second.count > 0) return;
-    trigger = it->second.trigger;
-    pairs.erase(it);
+    PairState* p = pairs.find(key);
+    if (!p) return;
+    if (--p->count > 0) return;
+    trigger = p->trigger;
+    pairs.erase(key);
   }
   if (silent > 0 || engine.unloading()) return;
   auto bodyOf = [](Collider* x) {

@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/physics/internal.h"
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 
@@ -646,3 +649,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// ---- the pair table ----------------------------------------------------------------------------
+
+// Collider pairs are counted in an open-addressing table: removals shift entries back, so a key
+// lost or duplicated there would leave a pair touching for ever or end it twice.
+TEST(PhysicsPairTable, KeepsEveryCountThroughGrowthAndRemovals) {
+  engine::physics_detail::PairTable table;
+  std::map<std::pair<uint64_t, uint64_t>, int> expected;
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < 40000; ++i) {
+    const uint64_t low = rng() % 400 + 1, high = low + rng() % 400 + 1;
+    if (rng() % 3 == 0) {
+      table.erase({low, high});
+      expected.erase({low, high});
+    } else {
+      ++table.get({low, high}).count;
+      ++expected[{low, high}];
+    }
+  }
+  EXPECT_EQ(table.size(), expected.size());
+  for (const auto& [key, count] : expected) {
+    const auto* state = table.find({key.first, key.second});
+    ASSERT_NE(state, nullptr) << key.first << "-" << key.second;
+    EXPECT_EQ(state->count, count);
+  }
+  for (uint64_t low = 1; low <= 400; ++low)
+    for (uint64_t high = low + 1; high <= low + 400; high += 37)
+      if (!expected.count({low, high})) {
+        EXPECT_EQ(table.find({low, high}), nullptr) << low << "-" << high;
+      }
+}
