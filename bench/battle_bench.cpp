@@ -2,8 +2,10 @@
 // sending a hero whenever the purse and a ready button allow. Prints per-frame times (over the
 // battle, that is until a wall falls, and over the frames with at least the crowd alive) and the
 // peaks of live units and touching collider pairs.
-//   battle_bench [level] [seconds] [crowd]   (defaults: 80, 180, 0)
+//   battle_bench [level] [seconds] [crowd] [--trace]   (defaults: 80, 180, 0)
 // With a crowd of N, extra enemies of the level's kinds enter whenever fewer than N units live.
+// The game writes a trace only when asked, so the frames are timed without one; --trace keeps
+// one in memory, as the test harness always did (and the figures of older builds include).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,14 +29,24 @@ std::size_t live(const std::vector<engine::ObjectRef>& list) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool trace = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--trace") {
+      trace = true;
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
   int level = argc > 1 ? std::atoi(argv[1]) : 80;
   double seconds = argc > 2 ? std::atof(argv[2]) : 180.0;
   int crowd = argc > 3 ? std::atoi(argv[3]) : 0;
   if (level < 1 || level > 80 || !(seconds > 0)) {
-    std::fprintf(stderr, "usage: battle_bench [level 1..80] [simulated seconds] [crowd]\n");
+    std::fprintf(stderr, "usage: battle_bench [level 1..80] [simulated seconds] [crowd] [--trace]\n");
     return 2;
   }
-  engine::testing::World w(bench::battleWorld(level));
+  engine::testing::World::Options options = bench::battleWorld(level);
+  options.trace = trace;
+  engine::testing::World w(options);
   w.frame();
   if (level % 5 == 0) {
     w.runFor(0.5);
