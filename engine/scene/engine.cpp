@@ -181,7 +181,7 @@ Component& Engine::attach(GameObject& o, std::unique_ptr<Component> c, const Cla
   Component& ref = *c;
   o.components_.push_back(std::move(c));
   o.serials_.push_back(ref.serial_);
-  if (info.hasUpdate || info.hasLateUpdate) updaters_.push_back(ref.ref<Component>());
+  if (info.hasUpdate || info.hasLateUpdate) updatersAdded_.push_back(ref.ref<Component>());
   if (o.built_) {
     Ref<Component> r = ref.ref<Component>();
     ref.engineAttach();
@@ -450,11 +450,32 @@ void Engine::runStartQueue() {
 
 void Engine::runUpdates() {
   // Few classes have per-frame hooks: their components are kept aside rather than found by a
-  // walk over every object each frame.
+  // walk over every object each frame. The list stays in hierarchy order through creations and
+  // frees; new entries are put in their places, and only a move of objects sorts it all again.
+  auto dead = [](const Ref<Component>& r) { return !r.tryGet(); };
+  updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
+  updatersAdded_.erase(std::remove_if(updatersAdded_.begin(), updatersAdded_.end(), dead), updatersAdded_.end());
+  if (updatersOrderVersion_ != orderVersion_) {
+    updaters_.insert(updaters_.end(), updatersAdded_.begin(), updatersAdded_.end());
+    updatersAdded_.clear();
+    sortInHierarchyOrder(updaters_, false);
+    updatersOrderVersion_ = orderVersion_;
+  } else if (!updatersAdded_.empty()) {
+    std::vector<int> key, probe;
+    for (auto& r : updatersAdded_) {
+      hierarchyKey(*r.tryGet(), key);
+      auto at = std::upper_bound(updaters_.begin(), updaters_.end(), key, [&](const std::vector<int>& k, const Ref<Component>& e) {
+        hierarchyKey(*e.tryGet(), probe);
+        return k < probe;
+      });
+      updaters_.insert(at, r);
+    }
+    updatersAdded_.clear();
+  }
   std::vector<Ref<Component>> snap;
+  snap.reserve(updaters_.size());
   for (auto& r : updaters_)
-    if (Component* c = r.tryGet(); c && c->started_ && c->enabled_) snap.push_back(r);
-  sortInHierarchyOrder(snap);
+    if (Component* c = r.tryGet(); c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) snap.push_back(r);
   for (auto& r : snap) {
     Component* c = r.tryGet();
     if (c && c->class_->hasUpdate && c->enabled_ && c->owner_->activeInHierarchy())
@@ -465,8 +486,6 @@ void Engine::runUpdates() {
     if (c && c->class_->hasLateUpdate && c->enabled_ && c->owner_->activeInHierarchy())
       guarded("late update", c, "lateUpdate", [c] { c->lateUpdate(); });
   }
-  updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), [](const Ref<Component>& r) { return !r.tryGet(); }),
-                  updaters_.end());
 }
 
 void Engine::hierarchyKey(const Component& c, std::vector<int>& key) const { hierarchyKey(c, key, nullptr); }

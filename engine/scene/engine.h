@@ -253,7 +253,10 @@ class Engine {
   std::unordered_map<const GameObject*, std::vector<Parked>> parked_;
   uint64_t nextParkSeq_ = 0;
   std::vector<ObjectRef> pendingDestroy_;
-  std::vector<Ref<Component>> updaters_;  // components whose class has update or lateUpdate
+  // Components whose class has update or lateUpdate, in hierarchy order; new ones wait in
+  // updatersAdded_ until the next update phase puts them in their places.
+  std::vector<Ref<Component>> updaters_, updatersAdded_;
+  uint64_t updatersOrderVersion_ = 0;
 
   std::vector<std::string> buildList_;
   std::string sceneName_;
