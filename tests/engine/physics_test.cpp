@@ -258,6 +258,26 @@ const ContactCase kContactCases[] = {
        r.steps(1);
        EXPECT_THAT(r.take(), ElementsAre("A triggerEnter B", "B triggerEnter A"));
      }},
+    {"ATriggerEdgeMeetsABoxThatCrossesIt",
+     [](Rig& r) {
+       // Two segments, one collider: one begin while the box is on either, one end after it.
+       r.add(node("E", {0, 0}, {{{"type", "EdgeCollider"}, {"points", {{0, -2}, {0, 0}, {0, 2}}}, {"isTrigger", true}}, probe()}));
+       r.add(node("U", {-2, 1}, {body(), box({1, 1}), probe()}));
+       r.steps(1);
+       EXPECT_THAT(r.take(), IsEmpty());
+       r.moveTo("U", {-0.2f, 1});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("E triggerEnter U", "U triggerEnter E"));
+       r.moveTo("U", {0.2f, -0.3f});
+       r.steps(1);
+       EXPECT_THAT(r.take(), IsEmpty()) << "it touches both segments now";
+       r.moveTo("U", {0.3f, -1.5f});
+       r.steps(1);
+       EXPECT_THAT(r.take(), IsEmpty()) << "the lower segment keeps the touch";
+       r.moveTo("U", {2, -1.5f});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("E triggerExit U", "U triggerExit E"));
+     }},
     {"ThreeBeginsInOneStepComeSortedBySerial",
      [](Rig& r) {
        // Serials run A < B < C < U; Box2D finds these pairs as B, C, A.
