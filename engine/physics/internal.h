@@ -305,6 +305,7 @@ struct WorldImpl : b2ContactListener {
   void createFixtures(Collider& c, Host& h, const std::vector<float>& g);
   void makeFixture(Proxy& p);
   void dropFixture(Proxy& p);
+  void dropShapes(ColliderState& s);
   void editFixtures(Collider& c, Host& h, const std::vector<float>& g);
   void wakeAround(b2Body* body);
   void wakeFor(b2Body* body);

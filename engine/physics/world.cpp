@@ -682,6 +682,17 @@ void WorldImpl::makeFixture(Proxy& p) {
   p.fixture = p.body->CreateFixture(&fd);
 }
 
+// A collider's shapes go, and the ends of their pairs with them.
+void WorldImpl::dropShapes(ColliderState& s) {
+  const std::size_t mark = queue.size();
+  for (Proxy* p : s.proxies) {
+    dropFixture(*p);
+    overlaps.remove(p);
+  }
+  sortTail(mark);
+  s.proxies.clear();
+}
+
 void WorldImpl::dropFixture(Proxy& p) {
   if (!p.fixture) return;
   p.body->DestroyFixture(p.fixture);
@@ -693,13 +704,7 @@ void WorldImpl::detach(Collider& c) {
   Host* h = s.host;
   if (!h) return;
   // The listener reads the host while the ends are reported, so it is cleared after.
-  const std::size_t mark = queue.size();
-  for (Proxy* p : s.proxies) {
-    dropFixture(*p);
-    overlaps.remove(p);
-  }
-  sortTail(mark);
-  s.proxies.clear();
+  dropShapes(s);
   s.geometry.clear();
   h->colliders.erase(std::remove(h->colliders.begin(), h->colliders.end(), &c), h->colliders.end());
   s.host = nullptr;
@@ -800,13 +805,7 @@ void WorldImpl::editFixtures(Collider& c, Host& h, const std::vector<float>& g) 
   std::size_t stride = box ? 5 : 4;
   if (g.size() / stride != s.proxies.size()) {
     // An edge that gained or lost segments is rebuilt.
-    const std::size_t mark = queue.size();
-    for (Proxy* p : s.proxies) {
-      dropFixture(*p);
-      overlaps.remove(p);
-    }
-    sortTail(mark);
-    s.proxies.clear();
+    dropShapes(s);
     createFixtures(c, h, g);
     return;
   }

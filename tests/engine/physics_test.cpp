@@ -120,6 +120,21 @@ void unitAndTrigger(Rig& r, Vec2 unitAt = {0, 0}) {
   r.add(node("T", {3, 0}, {box({1, 1}, true), probe()}));
 }
 
+// U turns from trigger to solid (or back) while it touches the solid S: the pair goes on, and its
+// end keeps the kind of its begin.
+void flipWhileTouching(Rig& r, bool trigger, float at, const std::string& kind) {
+  r.add(node("U", {0, 0}, {body(), box({1, 1}, trigger), probe()}));
+  r.add(node("S", {at, 0}, {box({1, 1}), probe()}));
+  r.steps(1);
+  EXPECT_THAT(r.take(), ElementsAre("U " + kind + "Enter S", "S " + kind + "Enter U"));
+  r.comp<BoxCollider>("U").setTrigger(!trigger);
+  r.steps(5);
+  EXPECT_THAT(r.take(), IsEmpty());
+  r.moveTo("U", {-5, 0});
+  r.steps(1);
+  EXPECT_THAT(r.take(), ElementsAre("U " + kind + "Exit S", "S " + kind + "Exit U"));
+}
+
 void threeTriggers(Rig& r) {
   r.add(node("A", {0, 0}, {box({1, 1}, true), probe()}));
   r.add(node("B", {0.2f, 0.2f}, {box({1, 1}, true), probe()}));
@@ -214,33 +229,9 @@ const ContactCase kContactCases[] = {
        r.steps(3);
        EXPECT_THAT(r.take(), IsEmpty());
      }},
-    {"ClearingIsTriggerWhileTouchingReportsNothing",
-     [](Rig& r) {
-       r.add(node("U", {0, 0}, {body(), box({1, 1}, true), probe()}));
-       r.add(node("S", {0.9f, 0}, {box({1, 1}), probe()}));
-       r.steps(1);
-       EXPECT_THAT(r.take(), ElementsAre("U triggerEnter S", "S triggerEnter U"));
-       r.comp<BoxCollider>("U").setTrigger(false);
-       r.steps(5);
-       EXPECT_THAT(r.take(), IsEmpty());
-       r.moveTo("U", {-5, 0});
-       r.steps(1);
-       EXPECT_THAT(r.take(), ElementsAre("U triggerExit S", "S triggerExit U")) << "an end keeps the kind of its begin";
-     }},
-    {"SettingIsTriggerOnASolidTouchingASolidReportsNothing",
-     [](Rig& r) {
-       // Within the skin of each other: touching, with nothing for the solver to push apart.
-       r.add(node("U", {0, 0}, {body(), box({1, 1}), probe()}));
-       r.add(node("S", {1.01f, 0}, {box({1, 1}), probe()}));
-       r.steps(1);
-       EXPECT_THAT(r.take(), ElementsAre("U collisionEnter S", "S collisionEnter U"));
-       r.comp<BoxCollider>("U").setTrigger(true);
-       r.steps(5);
-       EXPECT_THAT(r.take(), IsEmpty());
-       r.moveTo("U", {-5, 0});
-       r.steps(1);
-       EXPECT_THAT(r.take(), ElementsAre("U collisionExit S", "S collisionExit U"));
-     }},
+    {"ClearingIsTriggerWhileTouchingReportsNothing", [](Rig& r) { flipWhileTouching(r, true, 0.9f, "trigger"); }},
+    // Within the skin of each other: touching, with nothing for the solver to push apart.
+    {"SettingIsTriggerOnASolidTouchingASolidReportsNothing", [](Rig& r) { flipWhileTouching(r, false, 1.01f, "collision"); }},
     {"AFilterThatShutsEndsAPairAtRest",
      [](Rig& r) {
        r.add(node("A", {0, 0}, {sleeper(), box({1, 1}, true), probe()}));
