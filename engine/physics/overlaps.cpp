@@ -1,12 +1,12 @@
 // The engine's own finder of pairs with a trigger in them. It keeps Box2D's rules for when such
 // a pair touches and when it is looked at:
-// - the pair passes both filters, its fixtures are on different bodies and one body is dynamic;
+// - the pair passes both filters, its shapes are on different bodies and one body is dynamic;
 // - it is tested only while one of its bodies is awake and not static, else it keeps its state;
 // - a filter that no longer lets it through ends it even at rest;
 // - "touching" is Box2D's own overlap test (shapes with their skin), at the poses the step starts
 //   from; an unrotated box against another is settled by arithmetic wherever the answer is
 //   plain, and by Box2D's test only within a hair of the skin's edge.
-// Two edges never touch, as in Box2D. A pair whose two fixtures both became solid while touching
+// Two edges never touch, as in Box2D. A pair whose two shapes both became solid while touching
 // is kept here, tested as Box2D tests solids, until it parts.
 #include <algorithm>
 #include <cfloat>
