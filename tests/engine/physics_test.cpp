@@ -269,6 +269,24 @@ const ContactCase kContactCases[] = {
        r.steps(1);
        EXPECT_THAT(r.take(), ElementsAre("E triggerExit U", "U triggerExit E"));
      }},
+    {"AFieldWideTriggerMeetsUnitsAnywhereAlongIt",
+     [](Rig& r) {
+       // Wider than any unit: such boxes are searched apart from the rest, and move between the
+       // two lists as they are resized.
+       r.add(node("W", {0, 0}, {box({30, 1}, true), probe()}));
+       r.add(node("U", {14, 5}, {body(), box({1, 1}), probe()}));
+       r.steps(1);
+       r.moveTo("U", {14, 0});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("W triggerEnter U", "U triggerEnter W"));
+       r.comp<BoxCollider>("W").setSize({2, 1});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("W triggerExit U", "U triggerExit W"));
+       r.comp<BoxCollider>("W").setSize({40, 1});
+       r.moveTo("U", {-19, 0});
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("W triggerEnter U", "U triggerEnter W"));
+     }},
     {"ThreeBeginsInOneStepComeSortedBySerial",
      [](Rig& r) {
        // Serials run A < B < C < U; Box2D finds these pairs as B, C, A.
