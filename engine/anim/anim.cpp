@@ -474,29 +474,8 @@ void AnimationSystem::animationPhase(float scaledDt) {
   // Told apart by their class records: a cast per component per frame showed in profiles.
   const ClassInfo* animatorClass = engine_.registry().findClass(typeid(Animator));
   const ClassInfo* playerClass = engine_.registry().findClass(typeid(ClipPlayer));
-  // The list stays in hierarchy order through creations and frees; new entries are put in
-  // their places, and only a move of objects sorts it all again. The walk touches no other object.
-  if (orderVersion_ != engine_.orderVersion()) {
-    std::vector<Ref<Component>> all;
-    for (auto* list : {&animated_, &added_})
-      for (Component* c : *list) all.push_back(c->ref<Component>());
-    engine_.sortInHierarchyOrder(all, false);
-    animated_.clear();
-    added_.clear();
-    for (auto& r : all) animated_.push_back(r.tryGet());
-    orderVersion_ = engine_.orderVersion();
-  } else if (!added_.empty()) {
-    std::vector<int> key, probe;
-    for (Component* c : added_) {
-      engine_.hierarchyKey(*c, key);
-      auto at = std::upper_bound(animated_.begin(), animated_.end(), key, [&](const std::vector<int>& k, const Component* e) {
-        engine_.hierarchyKey(*e, probe);
-        return k < probe;
-      });
-      animated_.insert(at, c);
-    }
-    added_.clear();
-  }
+  // The list stays in hierarchy order through creations and frees; the walk touches no other object.
+  engine_.keepInHierarchyOrder(animated_, added_, orderVersion_);
   std::vector<Ref<Component>> order;
   order.reserve(animated_.size());
   for (Component* c : animated_)

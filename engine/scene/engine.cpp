@@ -455,23 +455,7 @@ void Engine::runUpdates() {
   auto dead = [](const Ref<Component>& r) { return !r.tryGet(); };
   updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
   updatersAdded_.erase(std::remove_if(updatersAdded_.begin(), updatersAdded_.end(), dead), updatersAdded_.end());
-  if (updatersOrderVersion_ != orderVersion_) {
-    updaters_.insert(updaters_.end(), updatersAdded_.begin(), updatersAdded_.end());
-    updatersAdded_.clear();
-    sortInHierarchyOrder(updaters_, false);
-    updatersOrderVersion_ = orderVersion_;
-  } else if (!updatersAdded_.empty()) {
-    std::vector<int> key, probe;
-    for (auto& r : updatersAdded_) {
-      hierarchyKey(*r.tryGet(), key);
-      auto at = std::upper_bound(updaters_.begin(), updaters_.end(), key, [&](const std::vector<int>& k, const Ref<Component>& e) {
-        hierarchyKey(*e.tryGet(), probe);
-        return k < probe;
-      });
-      updaters_.insert(at, r);
-    }
-    updatersAdded_.clear();
-  }
+  keepInHierarchyOrder(updaters_, updatersAdded_, updatersOrderVersion_);
   std::vector<Ref<Component>> snap;
   snap.reserve(updaters_.size());
   for (auto& r : updaters_)
@@ -489,6 +473,42 @@ void Engine::runUpdates() {
 }
 
 void Engine::hierarchyKey(const Component& c, std::vector<int>& key) const { hierarchyKey(c, key, nullptr); }
+
+namespace {
+Component& entryComponent(Component* c) { return *c; }
+Component& entryComponent(const Ref<Component>& r) { return *r.tryGet(); }
+void setEntry(Component*& e, const Ref<Component>& r) { e = r.tryGet(); }
+void setEntry(Ref<Component>& e, const Ref<Component>& r) { e = r; }
+}  // namespace
+
+template <class Entry>
+void Engine::keepInHierarchyOrder(std::vector<Entry>& list, std::vector<Entry>& added, uint64_t& version) const {
+  if (version != orderVersion_) {
+    std::vector<Ref<Component>> all;
+    all.reserve(list.size() + added.size());
+    for (auto* from : {&list, &added})
+      for (const Entry& e : *from) all.push_back(entryComponent(e).template ref<Component>());
+    sortInHierarchyOrder(all, false);
+    list.resize(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) setEntry(list[i], all[i]);
+    added.clear();
+    version = orderVersion_;
+    return;
+  }
+  std::vector<int> key, probe;
+  for (const Entry& n : added) {
+    hierarchyKey(entryComponent(n), key);
+    auto at = std::upper_bound(list.begin(), list.end(), key, [&](const std::vector<int>& k, const Entry& e) {
+      hierarchyKey(entryComponent(e), probe);
+      return k < probe;
+    });
+    list.insert(at, n);
+  }
+  added.clear();
+}
+
+template void Engine::keepInHierarchyOrder(std::vector<Component*>&, std::vector<Component*>&, uint64_t&) const;
+template void Engine::keepInHierarchyOrder(std::vector<Ref<Component>>&, std::vector<Ref<Component>>&, uint64_t&) const;
 
 void Engine::hierarchyKey(const Component& c, std::vector<int>& key,
                           const std::unordered_map<const GameObject*, int>* rootPlace) const {

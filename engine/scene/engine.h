@@ -93,6 +93,11 @@ class Engine {
   void orderChanged() { ++orderVersion_; }
   // A component's place in hierarchy order, comparable as a path (lexicographically).
   void hierarchyKey(const Component& c, std::vector<int>& key) const;
+  // Keeps a list of live components in hierarchy order across frames: the `added` ones are put
+  // in their places, or, when objects have moved since `version`, everything is sorted again.
+  // Entries are Component* or Ref<Component>.
+  template <class Entry>
+  void keepInHierarchyOrder(std::vector<Entry>& list, std::vector<Entry>& added, uint64_t& version) const;
   const std::vector<GameObject*>& keptRoots() const { return keptRoots_; }
   const std::vector<GameObject*>& sceneRoots() const { return sceneRoots_; }
 
