@@ -61,23 +61,6 @@ SDL_Rect opaqueBounds(SDL_Surface* s, std::vector<bool>& softRows, std::vector<b
   return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-// True when a picture has an alpha channel and every pixel is fully transparent.
-bool allTransparent(SDL_Surface* s) {
-  if (!s || !s->format->Amask || s->format->BytesPerPixel != 4) return false;
-  if (SDL_LockSurface(s) != 0) return false;
-  bool blank = true;
-  for (int y = 0; y < s->h && blank; ++y) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if (row[x] & s->format->Amask) {
-        blank = false;
-        break;
-      }
-  }
-  SDL_UnlockSurface(s);
-  return blank;
-}
-
 // Horizontal: 0 left, 1 centre, 2 right; vertical: 0 upper, 1 middle, 2 lower.
 void alignmentOf(const std::string& a, int& h, int& v) {
   h = 1;
@@ -533,12 +516,14 @@ SceneDrawer::SpriteTexture* SceneDrawer::imageTexture(const SpriteData& sd) {
       st.tex = SDL_CreateTextureFromSurface(r_, s);
       st.w = s->w;
       st.h = s->h;
-      st.blank = allTransparent(s);
       if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
       else if (Engine* e = Engine::currentOrNull())
         e->log(LogLevel::error, "sprite \"" + sd.image->path + "\": cannot make a texture (" + SDL_GetError() + "); drawing a placeholder");
     }
     it = sprites_.emplace(sd.image.get(), std::move(st)).first;
+    SpriteTexture& made = it->second;
+    // A picture with nothing but fully transparent pixels is never drawn.
+    if (made.w > 0 && made.h > 0) made.blank = visibleBox(made, SDL_Rect{0, 0, made.w, made.h}).box.w <= 0;
   }
   return it->second.tex && it->second.w > 0 && it->second.h > 0 ? &it->second : nullptr;
 }
