@@ -105,10 +105,7 @@ SceneDrawer::SceneDrawer(SDL_Renderer* r, const std::string& fontPath, SDL_Surfa
 SceneDrawer::~SceneDrawer() {
   for (auto& [k, t] : texts_)
     if (t.tex) SDL_DestroyTexture(t.tex);
-  for (auto& [k, t] : scaled_) {
-    if (t.tex) SDL_DestroyTexture(t.tex);
-    SDL_FreeSurface(t.pixels);
-  }
+  for (auto& [k, t] : scaled_) freeScaled(t);
   for (auto& [k, t] : sprites_) {
     if (t.tex) SDL_DestroyTexture(t.tex);
     if (t.converted) SDL_FreeSurface(t.converted);
@@ -419,6 +416,15 @@ const std::vector<Uint32>* SceneDrawer::tintedPixels(Scaled& k, SDL_Color mod) {
   return &k.tinted.back().px;
 }
 
+void SceneDrawer::freeScaled(Scaled& k) {
+  scaledPixels_ -= k.count;
+  for (auto& t : k.tinted) scaledPixels_ -= int64_t(t.px.size());
+  if (k.tex) SDL_DestroyTexture(k.tex);
+  SDL_FreeSurface(k.pixels);
+  k.tex = nullptr;
+  k.pixels = nullptr;
+}
+
 SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh) {
   ScaledKey key{&st, src.x, src.y, src.w, src.h, dw, dh};
   if (auto it = scaled_.find(key); it != scaled_.end()) {
@@ -440,10 +446,7 @@ SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& 
   while (scaledPixels_ + count > kScaledMaxPixels) {
     auto oldest = std::min_element(scaled_.begin(), scaled_.end(), [](auto& a, auto& b) { return a.second.used < b.second.used; });
     if (oldest == scaled_.end() || oldest->second.used == drawCount_) return nullptr;
-    scaledPixels_ -= oldest->second.count;
-    for (auto& t : oldest->second.tinted) scaledPixels_ -= int64_t(t.px.size());
-    if (oldest->second.tex) SDL_DestroyTexture(oldest->second.tex);
-    SDL_FreeSurface(oldest->second.pixels);
+    freeScaled(oldest->second);
     scaled_.erase(oldest);
   }
   if (!st.converted) {
@@ -648,10 +651,7 @@ void SceneDrawer::evict() {
   }
   for (auto it = scaled_.begin(); it != scaled_.end();) {
     if (drawCount_ - it->second.used > kTextKeepDraws) {
-      scaledPixels_ -= it->second.count;
-      for (auto& t : it->second.tinted) scaledPixels_ -= int64_t(t.px.size());
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      SDL_FreeSurface(it->second.pixels);
+      freeScaled(it->second);
       it = scaled_.erase(it);
     } else {
       ++it;

@@ -135,6 +135,7 @@ class SceneDrawer {
   // The sprite scaled to dw x dh as the renderer scales it, made once and kept; null when it
   // cannot be (the plain path then draws).
   Scaled* scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh);
+  void freeScaled(Scaled& k);  // its texture, pixels and tints, and their count
   // Blends a kept copy, tinted, onto target_ at (dx, dy) as the renderer would; false when the
   // formats are not ones it knows (the renderer then draws).
   bool blendOnto(Scaled& k, const SDL_Rect& part, int dx, int dy, SDL_Color mod);
