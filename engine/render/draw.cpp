@@ -817,7 +817,7 @@ void SceneDrawer::drawImage(const Image& im, const ScreenRect& r, float canvasSc
   // No sprite at all is a plain colour rect; a sprite path that found nothing draws nothing.
   if (!sd && !im.sprite.path().empty()) return;
   // Off the screen or invisible: nothing to do (all of an image's pixels lie inside its rect).
-  if (r.x >= float(outW_) || r.y >= float(outH_) || r.x + r.w <= 0 || r.y + r.h <= 0) return;
+  if (offScreen(r.x, r.y, r.w, r.h)) return;
   SpriteTexture* st = sd ? textureFor(*sd) : nullptr;
   if (st && st->blank) return;
   bool placeholder = sd && !st;
@@ -962,7 +962,7 @@ void SceneDrawer::drawText(const Text& t, const ScreenRect& r, float canvasScale
   float x = ha == 0 ? r.x : ha == 2 ? r.x + r.w - float(tt->w) : r.x + (r.w - float(tt->w)) * 0.5f;
   float y = va == 0 ? r.y : va == 2 ? r.y + r.h - float(tt->h) : r.y + (r.h - float(tt->h)) * 0.5f;
   SDL_FRect dst{std::round(x), std::round(y), float(tt->w), float(tt->h)};
-  if (dst.x >= float(outW_) || dst.y >= float(outH_) || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return;
+  if (offScreen(dst.x, dst.y, dst.w, dst.h)) return;
   flush();
   SDL_SetTextureAlphaMod(tt->tex, c.a);
   SDL_RenderCopyF(r_, tt->tex, nullptr, &dst);

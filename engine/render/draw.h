@@ -136,6 +136,9 @@ class SceneDrawer {
   // cannot be (the plain path then draws).
   Scaled* scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh);
   void freeScaled(Scaled& k);  // its texture, pixels and tints, and their count
+  bool offScreen(float x, float y, float w, float h) const {
+    return x >= float(outW_) || y >= float(outH_) || x + w <= 0 || y + h <= 0;
+  }
   // Blends a kept copy, tinted, onto target_ at (dx, dy) as the renderer would; false when the
   // formats are not ones it knows (the renderer then draws).
   bool blendOnto(Scaled& k, const SDL_Rect& part, int dx, int dy, SDL_Color mod);
