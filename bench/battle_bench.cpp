@@ -12,21 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "battle/StartBattle.h"
 #include "bench/battle_world.h"
-#include "battle/UniqueName.h"
-#include "battle/globalMagic.h"
-#include "battle/register.h"
 #include "engine/physics/physics.h"
-#include "engine/testing/world.h"
-#include "level/LevelCreate.h"
-#include "level/LevelState.h"
-
-namespace {
-std::size_t live(const std::vector<engine::ObjectRef>& list) {
-  return std::size_t(std::count_if(list.begin(), list.end(), [](const engine::ObjectRef& r) { return bool(r); }));
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   bool trace = false;
@@ -53,14 +40,9 @@ int main(int argc, char** argv) {
     w.tap("dialogPanel");
   }
   engine::Engine& e = w.engine();
-  StartBattle& sb = e.find("MainScript")->require<StartBattle>();
   auto* physics = e.module<engine::PhysicsWorld>();
-  e.setTimeScale(3);
-  LevelCreate& lc = e.find("LevelScript")->require<LevelCreate>();
-  std::vector<engine::TemplateRef> kinds;
-  for (int n = 1; n <= LevelStats::kSlots; ++n)
-    if (lc.levelStats(level).slot(n).pref) kinds.push_back(lc.levelStats(level).slot(n).pref);
-  std::size_t nextKind = 0;
+  bench::Flood flood(e, level);
+  StartBattle& sb = flood.battle();
 
   using Clock = std::chrono::steady_clock;
   struct Figures {
@@ -78,17 +60,7 @@ int main(int argc, char** argv) {
   const int64_t begin = e.scaledMicros();
   const int64_t until = begin + int64_t(seconds * 1e6);
   while (e.scaledMicros() < until && !e.finished()) {
-    if (StartBattle::GetCoinsLevel >= 20 && sb.ThugActive) sb.CreateThug();
-    else if (StartBattle::GetCoinsLevel >= 10 && sb.WarActive) sb.CreateWarrior();
-    else if (StartBattle::GetCoinsLevel >= 10 && sb.ArcherActive) sb.CreateArcher();
-    else if (StartBattle::GetCoinsLevel >= 20 && sb.CasterActive) sb.CreateCaster();
-    if (e.timeScale() != 0 && e.timeScale() != 3) e.setTimeScale(3);  // the result panel resets it
-    const std::size_t units = live(globalMagic::friendObj) + live(globalMagic::enemyObj);
-    if (crowd > 0 && !kinds.empty() && units < std::size_t(crowd)) {
-      const engine::TemplateRef& t = kinds[nextKind++ % kinds.size()];
-      engine::ObjectRef extra = e.create(t);
-      giveUniqueName(extra, extra->tag());
-    }
+    flood.beforeFrame(std::size_t(std::max(crowd, 0)));
     const bool fighting = sb.resultSide().empty();
     auto t0 = Clock::now();
     w.frame();
@@ -96,7 +68,7 @@ int main(int argc, char** argv) {
     all.add(ms);
     if (fighting) battle.add(ms);
     else if (endedAt < 0) endedAt = double(e.scaledMicros() - begin) / 1e6;
-    const std::size_t now = live(globalMagic::friendObj) + live(globalMagic::enemyObj);
+    const std::size_t now = bench::liveUnits();
     if (fighting && crowd > 0 && now >= std::size_t(crowd)) crowded.add(ms);
     peakUnits = std::max(peakUnits, now);
     if (physics) peakContacts = std::max(peakContacts, physics->contactCount());

@@ -18,22 +18,12 @@
 
 #include "battle/StartBattle.h"
 #include "bench/battle_world.h"
-#include "battle/UniqueName.h"
-#include "battle/globalMagic.h"
-#include "battle/register.h"
 #include "engine/render/draw.h"
 #include "engine/render/render.h"
 #include "engine/testing/world.h"
-#include "level/LevelCreate.h"
-#include "level/LevelState.h"
-
 namespace {
 
 constexpr int kLevel = 80;
-
-std::size_t live(const std::vector<engine::ObjectRef>& list) {
-  return std::size_t(std::count_if(list.begin(), list.end(), [](const engine::ObjectRef& r) { return bool(r); }));
-}
 
 struct Size {
   int w = 0, h = 0;
@@ -47,37 +37,21 @@ class Battle {
     w_->frame();
     w_->runFor(0.5);
     w_->tap("dialogPanel");  // every fifth level opens with a word from the boss
-    engine::Engine& e = w_->engine();
-    sb_ = &e.find("MainScript")->require<StartBattle>();
-    LevelCreate& lc = e.find("LevelScript")->require<LevelCreate>();
-    for (int n = 1; n <= LevelStats::kSlots; ++n)
-      if (lc.levelStats(kLevel).slot(n).pref) kinds_.push_back(lc.levelStats(kLevel).slot(n).pref);
-    e.setTimeScale(3);
+    flood_ = std::make_unique<bench::Flood>(w_->engine(), kLevel);
   }
 
   engine::Engine& engine() { return w_->engine(); }
-  std::size_t units() const { return live(globalMagic::friendObj) + live(globalMagic::enemyObj); }
+  std::size_t units() const { return bench::liveUnits(); }
 
   // One simulated frame: heroes whenever the purse allows, enemies up to the crowd.
   void step(std::size_t crowd) {
-    engine::Engine& e = engine();
-    if (StartBattle::GetCoinsLevel >= 20 && sb_->ThugActive) sb_->CreateThug();
-    else if (StartBattle::GetCoinsLevel >= 10 && sb_->WarActive) sb_->CreateWarrior();
-    else if (StartBattle::GetCoinsLevel >= 10 && sb_->ArcherActive) sb_->CreateArcher();
-    else if (StartBattle::GetCoinsLevel >= 20 && sb_->CasterActive) sb_->CreateCaster();
-    if (e.timeScale() != 0 && e.timeScale() != 3) e.setTimeScale(3);
-    if (!kinds_.empty() && units() < crowd) {
-      engine::ObjectRef extra = e.create(kinds_[next_++ % kinds_.size()]);
-      giveUniqueName(extra, extra->tag());
-    }
+    flood_->beforeFrame(crowd);
     w_->frame();
   }
 
  private:
   std::unique_ptr<engine::testing::World> w_;
-  StartBattle* sb_ = nullptr;
-  std::vector<engine::TemplateRef> kinds_;
-  std::size_t next_ = 0;
+  std::unique_ptr<bench::Flood> flood_;
 };
 
 struct Figures {
