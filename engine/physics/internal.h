@@ -191,7 +191,6 @@ class Overlaps {
   // Begins and ends for the coming step, found at the poses Box2D is about to step from.
   void step();
   void clear();
-  std::size_t size() const { return proxies_.size(); }
 
   // What the search reads of a proxy, packed: one step's copy, in order of the box's left edge.
   struct Slot {

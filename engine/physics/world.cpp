@@ -269,10 +269,11 @@ void WorldImpl::writeBack() {
   }
 }
 
-// A body of sensors at rest, without gravity, has nothing left to move it but a move of its
-// object, a force or a change to its colliders, and each of those wakes it. So it sleeps at once
-// rather than after Box2D's half second: a walking crowd is awake only in the steps it moved,
-// and its contacts with sleeping units are not tested again while neither moves.
+// A body of triggers only (it has no Box2D fixture: Box2D holds solids alone) at rest, without
+// gravity, has nothing left to move it but a move of its object, a force or a change to its
+// colliders, and each of those wakes it. So it sleeps at once rather than after Box2D's half
+// second: a walking crowd is awake only in the steps it moved, and its pairs with sleeping units
+// are not tested again while neither moves.
 void WorldImpl::settle() {
   const bool weightless = world.GetGravity().x == 0 && world.GetGravity().y == 0;
   for (Host* h : hosts) {
@@ -281,9 +282,7 @@ void WorldImpl::settle() {
     if (!weightless && b->GetGravityScale() != 0) continue;
     const b2Vec2 v = b->GetLinearVelocity();
     if (v.x != 0 || v.y != 0 || b->GetAngularVelocity() != 0) continue;
-    bool sensors = true;
-    for (b2Fixture* f = b->GetFixtureList(); f && sensors; f = f->GetNext()) sensors = f->IsSensor();
-    if (sensors) b->SetAwake(false);
+    if (!b->GetFixtureList()) b->SetAwake(false);
   }
 }
 
@@ -292,7 +291,7 @@ void WorldImpl::settle() {
 void WorldImpl::contact(bool begin, b2Contact* c) {
   b2Fixture* fa = c->GetFixtureA();
   b2Fixture* fb = c->GetFixtureB();
-  pairEvent(begin, colliderOf(fa), colliderOf(fb), fa->IsSensor() || fb->IsSensor());
+  pairEvent(begin, colliderOf(fa), colliderOf(fb), false);  // Box2D holds solids alone
 }
 
 // One fixture pair began or ended touching, found by Box2D or by Overlaps. `kind` says whether a
