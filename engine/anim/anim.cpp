@@ -465,12 +465,20 @@ AnimationSystem::AnimationSystem(Engine& e) : engine_(e) {}
 void AnimationSystem::add(Component& animated) { added_.push_back(&animated); }
 
 void AnimationSystem::remove(Component& animated) {
-  for (auto* list : {&animated_, &added_})
-    if (auto it = std::find(list->begin(), list->end(), &animated); it != list->end()) list->erase(it);
+  // A hole, closed at the next phase: erasing from the middle of a crowd's list moved it all.
+  if (auto it = std::find(animated_.begin(), animated_.end(), &animated); it != animated_.end()) {
+    *it = nullptr;
+    holes_ = true;
+  }
+  if (auto it = std::find(added_.begin(), added_.end(), &animated); it != added_.end()) added_.erase(it);
 }
 
 void AnimationSystem::animationPhase(float scaledDt) {
   if (g_animated <= 0) return;
+  if (holes_) {
+    animated_.erase(std::remove(animated_.begin(), animated_.end(), nullptr), animated_.end());
+    holes_ = false;
+  }
   // Told apart by their class records: a cast per component per frame showed in profiles.
   const ClassInfo* animatorClass = engine_.registry().findClass(typeid(Animator));
   const ClassInfo* playerClass = engine_.registry().findClass(typeid(ClipPlayer));

@@ -237,6 +237,7 @@ class AnimationSystem : public EngineModule {
   // as the phase walks it), and those attached since the last phase. Each leaves the lists
   // from its destructor.
   std::vector<Component*> animated_, added_;
+  bool holes_ = false;  // animated_ holds nulls where components went
   uint64_t orderVersion_ = 0;
   std::set<std::string> warned_;  // content warnings are given once per run
 };

@@ -64,8 +64,9 @@ struct ClassInfo {
   // Whether the class overrides the per-frame hooks: the frame calls only those that do.
   bool hasUpdate = true;
   bool hasLateUpdate = true;
-  // Likewise the contact hooks: a contact reaches only the components that can take it.
-  bool hasContacts = true;
+  // Likewise the contact hooks, one bit each: a contact reaches only the components that take it.
+  enum ContactHook : uint8_t { kTriggerEnter = 1, kTriggerExit = 2, kCollisionEnter = 4, kCollisionExit = 8 };
+  uint8_t contactHooks = kTriggerEnter | kTriggerExit | kCollisionEnter | kCollisionExit;
 
   const FieldInfo* findField(const std::string& n) const;
   const HandlerFn* findHandler(const std::string& n) const;
@@ -295,9 +296,10 @@ class Registry {
     info->hasUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
     info->hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
     using Hook = void (Component::*)(ObjectRef);
-    info->hasContacts = !std::is_same_v<decltype(&T::onTriggerEnter), Hook> || !std::is_same_v<decltype(&T::onTriggerExit), Hook> ||
-                        !std::is_same_v<decltype(&T::onCollisionEnter), Hook> ||
-                        !std::is_same_v<decltype(&T::onCollisionExit), Hook>;
+    info->contactHooks = uint8_t((std::is_same_v<decltype(&T::onTriggerEnter), Hook> ? 0 : ClassInfo::kTriggerEnter) |
+                                 (std::is_same_v<decltype(&T::onTriggerExit), Hook> ? 0 : ClassInfo::kTriggerExit) |
+                                 (std::is_same_v<decltype(&T::onCollisionEnter), Hook> ? 0 : ClassInfo::kCollisionEnter) |
+                                 (std::is_same_v<decltype(&T::onCollisionExit), Hook> ? 0 : ClassInfo::kCollisionExit));
     ClassInfo& ref = *info;
     byType_[typeid(T)] = &ref;
     classes_[name] = std::move(info);

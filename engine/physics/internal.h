@@ -274,7 +274,7 @@ struct WorldImpl : b2ContactListener {
   void settle();
   void flush();
   void deliver(const ContactEvent& ev);
-  std::vector<Ref<Component>> receiverScratch;
+  std::vector<uint64_t> receiverScratch;  // serials of the components a contact goes to
   void warn(const std::string& text, const GameObject* o);
 
   // Rigidbodies.

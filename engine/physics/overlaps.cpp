@@ -178,21 +178,26 @@ const Overlaps::Slot& Overlaps::slotOf(const Proxy& p) const {
   return p.wide ? g.wideSlots[p.place] : g.slots[p.place];
 }
 
+// Two unrotated boxes, one of them a trigger, settled by arithmetic: 1 touching, 0 apart, -1 within
+// a hair of the skin's edge (or not such a pair), where Box2D's own test decides. Each box carries
+// its skin: the gap between the two cores comes from the boxes' own edges.
+inline int flatVerdict(const Overlaps::Slot& sa, const Overlaps::Slot& sb) {
+  if (!((sa.flags | sb.flags) & kSensor) || !(sa.flags & sb.flags & kFlat)) return -1;
+  const double skin = double(sa.skin) + sb.skin;
+  const double sx = double(std::max(sa.lx, sb.lx)) - std::min(sa.ux, sb.ux);
+  const double sy = double(std::max(sa.ly, sb.ly)) - std::min(sa.uy, sb.uy);
+  const double dx = std::max(0.0, sx + skin), dy = std::max(0.0, sy + skin);
+  const double gap2 = dx * dx + dy * dy;
+  const double h = hair(std::max(sa.magnitude, sb.magnitude));
+  if (skin > h) {
+    if (gap2 < (skin - h) * (skin - h)) return 1;
+    if (gap2 > (skin + h) * (skin + h)) return 0;
+  }
+  return -1;
+}
+
 bool Overlaps::touching(const Proxy& a, const Slot& sa, const Proxy& b, const Slot& sb) const {
   if (!((sa.flags | sb.flags) & kSensor)) return solidTouch(a, b);
-  if (sa.flags & sb.flags & kFlat) {
-    // Each box carries its skin: the gap between the two cores, from the boxes' own edges.
-    const double skin = double(sa.skin) + sb.skin;
-    const double sx = double(std::max(sa.lx, sb.lx)) - std::min(sa.ux, sb.ux);
-    const double sy = double(std::max(sa.ly, sb.ly)) - std::min(sa.uy, sb.uy);
-    const double dx = std::max(0.0, sx + skin), dy = std::max(0.0, sy + skin);
-    const double gap2 = dx * dx + dy * dy;
-    const double h = hair(std::max(sa.magnitude, sb.magnitude));
-    if (skin > h) {
-      if (gap2 < (skin - h) * (skin - h)) return true;
-      if (gap2 > (skin + h) * (skin + h)) return false;
-    }
-  }
   return b2TestOverlap(a.shape(), 0, b.shape(), 0, a.body->GetTransform(), b.body->GetTransform());
 }
 
@@ -221,7 +226,8 @@ void Overlaps::search(Proxy& p, const Slot& self, const Group& g, const std::vec
     Proxy* other = q.proxy;
     const bool partner = other->owner == &p;
     if (!partner && !((self.flags | q.flags) & kSensor)) continue;  // two solids: Box2D's pair
-    if (!touching(p, self, *other, q)) continue;
+    const int verdict = flatVerdict(self, q);
+    if (verdict == 0 || (verdict < 0 && !touching(p, self, *other, q))) continue;
     if (partner) other->ownerPair->keptAt = stamp_;
     else begins_.emplace_back(&p, other);
   }

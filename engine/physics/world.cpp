@@ -357,32 +357,38 @@ void WorldImpl::deliver(const ContactEvent& ev) {
   using Hook = void (Component::*)(ObjectRef);
   Hook hook;
   const char* method;
+  uint8_t bit;
   if (ev.trigger) {
     hook = ev.begin ? &Component::onTriggerEnter : &Component::onTriggerExit;
     method = ev.begin ? "onTriggerEnter" : "onTriggerExit";
+    bit = ev.begin ? ClassInfo::kTriggerEnter : ClassInfo::kTriggerExit;
   } else {
     hook = ev.begin ? &Component::onCollisionEnter : &Component::onCollisionExit;
     method = ev.begin ? "onCollisionEnter" : "onCollisionExit";
+    bit = ev.begin ? ClassInfo::kCollisionEnter : ClassInfo::kCollisionExit;
   }
-  // Contacts are never dispatched from inside a dispatch, so one list serves every call.
-  std::vector<Ref<Component>>& receivers = receiverScratch;
-  auto callAll = [&](GameObject& o, ObjectRef other) {
+  // Contacts are never dispatched from inside a dispatch, so one list serves every call. It holds
+  // serials: a receiver may destroy, add or remove components, so each is looked up again.
+  std::vector<uint64_t>& receivers = receiverScratch;
+  auto callAll = [&](GameObject& o, ObjectRef self, ObjectRef other) {
     receivers.clear();
     for (auto& c : o.components())
-      if (c->classId() < 0 || c->classInfo().hasContacts) receivers.push_back(c->ref<Component>());
-    for (auto& r : receivers) {
-      Component* c = r.tryGet();
+      if (c->classId() < 0 || (c->classInfo().contactHooks & bit)) receivers.push_back(c->serial());
+    for (uint64_t serial : receivers) {
+      GameObject* live = self.tryGet();
+      if (!live) return;
+      Component* c = live->componentBySerial(serial);
       if (!c) continue;
-      if (!receives(c->gameObject())) return;  // an earlier receiver switched it off
+      if (!receives(*live)) return;  // an earlier receiver switched it off
       engine.guarded("contact", c, method, [&] { (c->*hook)(other); });
     }
   };
   auto side = [&](ObjectRef self, ObjectRef body, ObjectRef other) {
     GameObject* o = self.tryGet();
     if (!o || !receives(*o)) return;
-    callAll(*o, other);
+    callAll(*o, self, other);
     GameObject* bo = body.tryGet();
-    if (bo && bo != o && receives(*bo)) callAll(*bo, other);
+    if (bo && bo != o && receives(*bo)) callAll(*bo, body, other);
   };
   side(ev.colliderA, ev.bodyA, ev.colliderB);
   side(ev.colliderB, ev.bodyB, ev.colliderA);

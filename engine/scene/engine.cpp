@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "engine/content/needs.h"
 #include "engine/content/resources.h"
@@ -51,6 +52,7 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
     std::abort();
   }
   g_engine = this;
+  detail::g_objects = {};
   trace_ = config_.trace;
   detail::setCurrentRegistry(&registry_);
   if (!services_.analytics) services_.analytics = std::make_unique<TracingAnalytics>();
@@ -73,6 +75,7 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
     store_->onSet = [this](const std::string& k, int32_t v) { emit("save", {{"key", k}, {"value", v}}); };
   } catch (...) {
     g_engine = nullptr;
+    detail::g_objects = {};
     detail::setCurrentRegistry(nullptr);
     throw;
   }
@@ -104,7 +107,13 @@ Engine::~Engine() {
       for (auto& c : o->components_) c->onSweep();
   }
   routines_.reset();
+  for (Slot& s : slots_) {
+    GameObject* o = s.obj;
+    s.obj = nullptr;  // a handle read while it goes finds none
+    delete o;
+  }
   slots_.clear();
+  detail::g_objects = {};
   modules_.clear();
   g_engine = nullptr;
   detail::setCurrentRegistry(nullptr);
@@ -125,10 +134,16 @@ void Engine::start(const LaunchOptions& options) {
 // ---- objects -------------------------------------------------------------------------------
 
 GameObject* Engine::resolve(uint32_t slot, uint32_t gen) const noexcept {
-  if (slot == 0 || slot > slots_.size()) return nullptr;
+  if (slot - 1u >= slots_.size()) return nullptr;
   const Slot& s = slots_[slot - 1];
-  return s.gen == gen ? s.obj.get() : nullptr;
+  return s.gen == gen ? s.obj : nullptr;
 }
+
+Engine::SlotList::~SlotList() {
+  for (Slot& s : *this) delete std::exchange(s.obj, nullptr);
+}
+
+void Engine::publishSlots() { detail::g_objects = {slots_.data(), uint32_t(slots_.size())}; }
 
 bool Engine::isKept(const GameObject& o) const {
   const GameObject* r = &o;
@@ -150,9 +165,10 @@ GameObject& Engine::newObject(const std::string& name, GameObject* parent) {
   } else {
     slots_.push_back({});
     slot = uint32_t(slots_.size());
+    publishSlots();
   }
   Slot& s = slots_[slot - 1];
-  s.obj.reset(new GameObject());
+  s.obj = new GameObject();
   GameObject& o = *s.obj;
   o.slot_ = slot;
   o.gen_ = s.gen;
@@ -558,7 +574,8 @@ void Engine::freeObject(GameObject& o) {
   }
   Slot& s = slots_[o.slot_ - 1];
   uint32_t slot = o.slot_;
-  std::unique_ptr<GameObject> dying = std::move(s.obj);
+  std::unique_ptr<GameObject> dying(s.obj);
+  s.obj = nullptr;
   ++s.gen;
   freeSlots_.push_back(slot);
   dying.reset();

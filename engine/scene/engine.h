@@ -202,10 +202,15 @@ class Engine {
   std::string objectPath(const GameObject& o) const;
 
  private:
-  struct Slot {
-    std::unique_ptr<GameObject> obj;
-    uint32_t gen = 1;
+  // Slots own their objects; handles read them through detail::g_objects.
+  using Slot = detail::ObjectSlot;
+  struct SlotList : std::vector<Slot> {
+    SlotList() = default;
+    SlotList(const SlotList&) = delete;
+    SlotList& operator=(const SlotList&) = delete;
+    ~SlotList();  // frees what a failed construction left
   };
+  void publishSlots();
   void hierarchyKey(const Component& c, std::vector<int>& key,
                     const std::unordered_map<const GameObject*, int>* rootPlace) const;
   void reportFailure(const char* boundary, const Component* c, std::string_view method, const char* kind, const char* what);
@@ -241,7 +246,7 @@ class Engine {
   Trace* trace_ = nullptr;
   std::vector<LogLine> logLines_;
 
-  std::vector<Slot> slots_;
+  SlotList slots_;
   std::vector<uint32_t> freeSlots_;
   uint64_t nextId_ = 1;
   uint64_t nextSerial_ = 1;

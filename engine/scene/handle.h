@@ -10,7 +10,22 @@ class GameObject;
 class Component;
 
 namespace detail {
-GameObject* resolveObject(uint32_t slot, uint32_t gen) noexcept;
+// The running engine's objects by slot. Handles are resolved all the time (every contact, every
+// animation event), so they read this table inline; the engine republishes it when it grows.
+struct ObjectSlot {
+  GameObject* obj = nullptr;
+  uint32_t gen = 1;
+};
+struct ObjectTable {
+  const ObjectSlot* slots = nullptr;
+  uint32_t count = 0;
+};
+inline ObjectTable g_objects;
+inline GameObject* resolveObject(uint32_t slot, uint32_t gen) noexcept {
+  if (slot - 1u >= g_objects.count) return nullptr;  // slot 0 wraps round: none
+  const ObjectSlot& s = g_objects.slots[slot - 1];
+  return s.gen == gen ? s.obj : nullptr;
+}
 Component* resolveComponent(GameObject* o, uint64_t serial) noexcept;
 [[noreturn]] void throwMissing(const char* what);
 // "<what>: <why>" for a none handle: the reason it was made with, or that its object is gone.

@@ -13,10 +13,6 @@
 namespace engine {
 
 namespace detail {
-GameObject* resolveObject(uint32_t slot, uint32_t gen) noexcept {
-  Engine* e = Engine::currentOrNull();
-  return e ? e->resolve(slot, gen) : nullptr;
-}
 Component* resolveComponent(GameObject* o, uint64_t serial) noexcept { return o->componentBySerial(serial); }
 void throwMissing(const char* what) { throw MissingReference(what); }
 
