@@ -614,6 +614,19 @@ TEST_F(CoreObject, HandlesNeverReachALaterObject) {
   EXPECT_THROW(createObject("C", a), MissingReference);
 }
 
+// Handles read the running engine's table of objects: one kept past its engine reads none.
+TEST_F(CoreObject, HandlesDoNotOutliveTheirEngine) {
+  ObjectRef kept;
+  {
+    testing::World w(worldOf({{"Scenes/Main", scene("[]")}}, registerAll));
+    kept = createObject("A");
+    ASSERT_TRUE(kept);
+  }
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(kept.tryGet(), nullptr);
+  EXPECT_THROW(kept.get(), MissingReference);
+}
+
 // ------------------------------------------------------------------------------------ transforms
 
 class CoreTransform : public ProbeTest {};
