@@ -160,7 +160,7 @@ struct Proxy {
   b2Transform at{};      // the body's pose that box is for
   std::vector<OverlapPair*> partners;  // the touching pairs it is in
   // One step's scratch: which proxy's partner list this one is in, by which pair.
-  const Proxy* owner = nullptr;
+  uint64_t mark = 0;  // the search it was marked for (Overlaps::search_); no reset needed
   OverlapPair* ownerPair = nullptr;
 };
 
@@ -228,6 +228,7 @@ class Overlaps {
   std::vector<OverlapPair*> ends_;
   uint64_t nextId_ = 1;
   uint64_t stamp_ = 0;
+  uint64_t search_ = 0;  // counts the searches: a partner is marked with the one it is found by
 };
 
 struct ContactEvent {

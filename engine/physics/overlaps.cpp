@@ -224,7 +224,7 @@ void Overlaps::search(Proxy& p, const Slot& self, const Group& g, const std::vec
     if ((q.flags & kActive) && q.id < self.id) continue;  // a moving older one tests the pair
     if (!((self.flags | q.flags) & kDynamic) || (self.flags & q.flags & kEdge)) continue;
     Proxy* other = q.proxy;
-    const bool partner = other->owner == &p;
+    const bool partner = other->mark == search_;
     if (!partner && !((self.flags | q.flags) & kSensor)) continue;  // two solids: Box2D's pair
     const int verdict = flatVerdict(self, q);
     if (verdict == 0 || (verdict < 0 && !touching(p, self, *other, q))) continue;
@@ -292,9 +292,10 @@ void Overlaps::step() {
   for (auto& up : proxies_) {
     Proxy& p = *up;
     if (!p.active) continue;
+    ++search_;
     for (OverlapPair* pair : p.partners) {
       Proxy* o = pair->other(&p);
-      o->owner = &p;
+      o->mark = search_;
       o->ownerPair = pair;
     }
     const Slot& self = slotOf(p);
@@ -303,7 +304,6 @@ void Overlaps::step() {
       search(p, self, g, g.slots, true);
       search(p, self, g, g.wideSlots, false);
     }
-    for (OverlapPair* pair : p.partners) pair->other(&p)->owner = nullptr;
   }
   // A pair with a moving side that was not seen touching has ended. At rest, only a filter that
   // shut tells, as Box2D checks filters before it skips a resting pair.
