@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -189,9 +189,14 @@ GameObject& Transform::child(int i) const {
 
 ObjectRef Transform::find(const std::string& path) const {
   const GameObject* cur = owner_;
-  std::stringstream ss(path);
-  std::string seg;
-  while (std::getline(ss, seg, '/')) {
+  // Split in place: animation tracks look their paths up every frame until the object is there.
+  const std::string_view all(path);
+  std::size_t from = 0;
+  while (from <= all.size()) {
+    std::size_t to = all.find('/', from);
+    if (to == std::string_view::npos) to = all.size();
+    const std::string_view seg = all.substr(from, to - from);
+    from = to + 1;
     if (seg.empty()) continue;
     const GameObject* next = nullptr;
     for (GameObject* c : cur->children_)

@@ -533,6 +533,11 @@ TEST_F(CoreFind, NamesPathsAndTags) {
   EXPECT_FALSE(unit.find("Health/barHealth")->activeInHierarchy());
   EXPECT_FALSE(unit.find("Health/nope"));
   EXPECT_TRUE(unit.find("") == find("Unit"));
+  // Empty segments are skipped wherever they fall.
+  for (const char* path : {"/Health/barHealth", "Health//barHealth", "Health/barHealth/"})
+    EXPECT_TRUE(unit.find(path) == unit.find("Health/barHealth")) << path;
+  EXPECT_FALSE(unit.find("Health/barHealt"));
+  EXPECT_FALSE(unit.find("Health/barHealthy"));
 
   auto paths = [&](const std::vector<ObjectRef>& v) {
     std::vector<std::string> out;
