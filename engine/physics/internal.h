@@ -257,6 +257,11 @@ struct WorldImpl : b2ContactListener {
   std::vector<Rigidbody*> rigidbodies;
   PairTable pairs;
   std::vector<ContactEvent> stepEvents;
+  struct StepKey {
+    uint64_t a, b;
+    std::size_t at;
+  };
+  std::vector<StepKey> stepKeys;  // scratch for ordering a step's events
   std::deque<ContactEvent> queue;
 
   // b2ContactListener: bookkeeping only; never game code, never a world change.

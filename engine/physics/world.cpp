@@ -197,9 +197,15 @@ void WorldImpl::step() {
   ++steps;
   writeBack();
   settle();
-  // Sorted here, where it is cheap; flush finds them in order.
-  std::stable_sort(stepEvents.begin(), stepEvents.end(), bySerials);
-  queue.insert(queue.end(), stepEvents.begin(), stepEvents.end());
+  // Sorted here, where it is cheap; flush finds them in order. Their keys are sorted with their
+  // places, which orders them as a stable sort would without moving the events about.
+  stepKeys.clear();
+  for (std::size_t i = 0; i < stepEvents.size(); ++i)
+    stepKeys.push_back({stepEvents[i].serialA, stepEvents[i].serialB, i});
+  std::sort(stepKeys.begin(), stepKeys.end(), [](const StepKey& x, const StepKey& y) {
+    return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.at < y.at;
+  });
+  for (const StepKey& k : stepKeys) queue.push_back(std::move(stepEvents[k.at]));
   stepEvents.clear();
   flush();
 }
