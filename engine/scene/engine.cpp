@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <utility>
 
 #include "engine/content/needs.h"
@@ -324,38 +323,55 @@ void objectKey(const GameObject* o, const std::vector<GameObject*>& kept, const 
 }  // namespace
 
 ObjectRef Engine::find(const std::string& nameOrPath) const {
-  std::vector<std::string> segs;
-  bool anchored = !nameOrPath.empty() && nameOrPath[0] == '/';
-  {
-    std::stringstream ss(anchored ? nameOrPath.substr(1) : nameOrPath);
-    std::string s;
-    while (std::getline(ss, s, '/')) segs.push_back(s);
+  // Split in place, as a line reader would: pieces between slashes, an empty last one dropped.
+  // Game code finds objects by name every frame, so no stream and no copies.
+  std::vector<std::string_view> segs;
+  const bool anchored = !nameOrPath.empty() && nameOrPath[0] == '/';
+  if (nameOrPath.find('/') == std::string::npos) {
+    segs.push_back(nameOrPath);
+  } else {
+    const std::string_view all = std::string_view(nameOrPath).substr(anchored ? 1 : 0);
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t to = all.find('/', from);
+      if (to == std::string_view::npos) {
+        if (from < all.size()) segs.push_back(all.substr(from));
+        break;
+      }
+      segs.push_back(all.substr(from, to - from));
+      from = to + 1;
+    }
   }
-  if (nameOrPath.find('/') == std::string::npos) segs = {nameOrPath};
   auto miss = [&] { return ObjectRef::none("no active object \"" + nameOrPath + "\""); };
   if (segs.empty()) return miss();
-  auto it = names_.find(segs.back());
+  auto it = names_.find(std::string(segs.back()));
   if (it == names_.end()) return miss();
+  // The first in hierarchy order wins; its key is worked out only when there is a rival.
   const GameObject* best = nullptr;
-  std::vector<int> bestKey;
+  std::vector<int> bestKey, key;
   for (const GameObject* o : it->second) {
     if (!o->activeInHierarchy() || o->sweeping_) continue;
     const GameObject* cur = o;
     bool ok = true;
     for (int i = int(segs.size()) - 2; i >= 0; --i) {
       cur = cur->parent();
-      if (!cur || cur->name() != segs[i]) {
+      if (!cur || cur->name() != segs[std::size_t(i)]) {
         ok = false;
         break;
       }
     }
     if (ok && anchored && cur->parent()) ok = false;
     if (!ok) continue;
-    std::vector<int> key;
-    objectKey(o, keptRoots_, sceneRoots_, nullptr, key);
-    if (!best || key < bestKey) {
+    if (!best) {
       best = o;
-      bestKey = std::move(key);
+      continue;
+    }
+    if (bestKey.empty()) objectKey(best, keptRoots_, sceneRoots_, nullptr, bestKey);
+    key.clear();
+    objectKey(o, keptRoots_, sceneRoots_, nullptr, key);
+    if (key < bestKey) {
+      best = o;
+      bestKey.swap(key);
     }
   }
   return best ? best->ref() : miss();

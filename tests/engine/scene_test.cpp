@@ -522,6 +522,7 @@ TEST_F(CoreFind, NamesPathsAndTags) {
       {"Z/B", "Z/B"},     {"/A/B", "A/B"},       {"/B", ""},            {"Shop/Cost", "Shop/Cost"},
       {"Q/A/B", ""},      {"barHealth", ""},     {"Hidden", ""},        {"", ""},
       {"/", ""},          {"Nope", ""},          {"Health/barHealth", ""},
+      {"A/B/", "A/B"},    {"A//B", ""},          {"//A/B", ""},
   };
   for (const Case& c : cases) {
     ObjectRef o = find(c.query);
