@@ -159,8 +159,9 @@ struct Proxy {
   b2AABB box{};          // in the world, skin included
   b2Transform at{};      // the body's pose that box is for
   std::vector<OverlapPair*> partners;  // the touching pairs it is in
-  // One step's scratch: which proxy's partner list this one is in, by which pair.
-  uint64_t mark = 0;  // the search it was marked for (Overlaps::search_); no reset needed
+  // One search's scratch: marked with that search's number (Overlaps::search_) when it is a
+  // partner of the searching proxy, by ownerPair. A later search's number clears it.
+  uint64_t mark = 0;
   OverlapPair* ownerPair = nullptr;
 };
 

@@ -794,7 +794,6 @@ void WorldImpl::computeGeometry(const Collider& c, const Host& h, bool& clamped,
   }
 }
 
-
 void WorldImpl::createFixtures(Collider& c, Host& h, const std::vector<float>& g) {
   ColliderState& s = *c.state_;
   bool box = dynamic_cast<const BoxCollider*>(&c) != nullptr;

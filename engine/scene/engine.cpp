@@ -132,12 +132,6 @@ void Engine::start(const LaunchOptions& options) {
 
 // ---- objects -------------------------------------------------------------------------------
 
-GameObject* Engine::resolve(uint32_t slot, uint32_t gen) const noexcept {
-  if (slot - 1u >= slots_.size()) return nullptr;
-  const Slot& s = slots_[slot - 1];
-  return s.gen == gen ? s.obj : nullptr;
-}
-
 Engine::SlotList::~SlotList() {
   for (Slot& s : *this) delete std::exchange(s.obj, nullptr);
 }
@@ -323,25 +317,10 @@ void objectKey(const GameObject* o, const std::vector<GameObject*>& kept, const 
 }  // namespace
 
 ObjectRef Engine::find(const std::string& nameOrPath) const {
-  // Split in place, as a line reader would: pieces between slashes, an empty last one dropped.
-  // Game code finds objects by name every frame, so no stream and no copies.
-  std::vector<std::string_view> segs;
   const bool anchored = !nameOrPath.empty() && nameOrPath[0] == '/';
-  if (nameOrPath.find('/') == std::string::npos) {
-    segs.push_back(nameOrPath);
-  } else {
-    const std::string_view all = std::string_view(nameOrPath).substr(anchored ? 1 : 0);
-    std::size_t from = 0;
-    for (;;) {
-      const std::size_t to = all.find('/', from);
-      if (to == std::string_view::npos) {
-        if (from < all.size()) segs.push_back(all.substr(from));
-        break;
-      }
-      segs.push_back(all.substr(from, to - from));
-      from = to + 1;
-    }
-  }
+  std::vector<std::string_view> segs;
+  if (nameOrPath.find('/') == std::string::npos) segs.push_back(nameOrPath);  // "" is a name too
+  else segs = detail::pathSegments(std::string_view(nameOrPath).substr(anchored ? 1 : 0));
   auto miss = [&] { return ObjectRef::none("no active object \"" + nameOrPath + "\""); };
   if (segs.empty()) return miss();
   auto it = names_.find(std::string(segs.back()));

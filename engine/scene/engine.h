@@ -189,7 +189,6 @@ class Engine {
   const nlohmann::json* sceneJson() const { return sceneJson_; }
 
   // Used by the scene model.
-  GameObject* resolve(uint32_t slot, uint32_t gen) const noexcept;
   void nameChanged(GameObject& o, const std::string& oldName);
   void activeChanged(GameObject& o, bool wasActiveInHierarchy);
   void enabledChanged(Component& c);

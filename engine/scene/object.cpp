@@ -14,6 +14,21 @@ namespace engine {
 
 namespace detail {
 Component* resolveComponent(GameObject* o, uint64_t serial) noexcept { return o->componentBySerial(serial); }
+
+std::vector<std::string_view> pathSegments(std::string_view path) {
+  // Split in place: paths are looked up every frame (animation tracks, finds by name).
+  std::vector<std::string_view> segs;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t to = path.find('/', from);
+    if (to == std::string_view::npos) {
+      if (from < path.size()) segs.push_back(path.substr(from));
+      return segs;
+    }
+    segs.push_back(path.substr(from, to - from));
+    from = to + 1;
+  }
+}
 void throwMissing(const char* what) { throw MissingReference(what); }
 
 namespace {
@@ -189,14 +204,7 @@ GameObject& Transform::child(int i) const {
 
 ObjectRef Transform::find(const std::string& path) const {
   const GameObject* cur = owner_;
-  // Split in place: animation tracks look their paths up every frame until the object is there.
-  const std::string_view all(path);
-  std::size_t from = 0;
-  while (from <= all.size()) {
-    std::size_t to = all.find('/', from);
-    if (to == std::string_view::npos) to = all.size();
-    const std::string_view seg = all.substr(from, to - from);
-    from = to + 1;
+  for (std::string_view seg : detail::pathSegments(path)) {
     if (seg.empty()) continue;
     const GameObject* next = nullptr;
     for (GameObject* c : cur->children_)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -12,6 +13,12 @@
 #include "engine/scene/types.h"
 
 namespace engine {
+
+namespace detail {
+// The pieces of an object path between its slashes, as a line reader gives them: an empty piece
+// inside is kept, an empty last one dropped. The views point into `path`.
+std::vector<std::string_view> pathSegments(std::string_view path);
+}  // namespace detail
 
 struct RectData {
   Vec2 anchorMin{0.5f, 0.5f};
