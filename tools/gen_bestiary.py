@@ -3,8 +3,8 @@
 (Prefabs/MainMenu/enemyBookList, enemyBookPick), the level map (Prefabs/MainMenu/LevelPanel) with
 the four page-turn clips of the menu canvas that move its buttons (UI/Menu/Clips/NextLevelsStart,
 NextLevelsEnd, PrevLevelsStart, PrevLevelsEnd), the sixteen boss backgrounds of the map
-(UI/BossesLevel/fon1Boss .. fon16Boss), the three page-turn sounds (Sounds/book) and the manifest
-lines of the level frame and the act sheets.
+(UI/BossesLevel/fon1Boss .. fon16Boss) and the manifest lines of the level frame and the act sheets.
+The page-turn sounds are tools/gen_sounds.py's.
 
 Layouts are in canvas units of the 720-high menu canvas; the book is 1200 wide, so it fits the
 narrowest screen (1280 units) and stands centred on wider ones.
@@ -16,7 +16,6 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from gen_menu_sounds import mix, sweep, tone, write  # noqa: E402  (the shared synthesiser)
 from manifest_lines import merge_sprites  # noqa: E402
 
 RES = os.path.join(HERE, "..", "content", "Resources")
@@ -206,14 +205,6 @@ for path in SHEETS:
     SPRITES[path] = {"size": [1536, 360], "slices": [[256 * i, 0, 256, 360] for i in range(6)]}
 
 
-def page_turn(seed, length, f0, f1):
-    """A page turning: a rustle of noise rising in pitch, and the soft slap of the page landing."""
-    out = sweep(f0, f1, length, volume=0.5, noise=0.92, seed=seed)
-    mix(out, sweep(2600, 900, 0.08, volume=0.35, noise=0.95, seed=seed + 10), length * 0.8)
-    mix(out, tone(95, 0.06, 0.25, 0.002, 0.05, (1.0, 0.4)), length * 0.85)
-    return out
-
-
 def pretty(v, indent=0):
     """JSON with every part that fits in a line on one line, the rest opened up."""
     flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
@@ -242,8 +233,6 @@ def main():
         dump("UI/Menu/Clips/%sLevelsEnd.json" % direction, turn_clip(False, direction))
     for n in range(1, 17):
         dump("UI/BossesLevel/fon%dBoss.json" % n, boss_background(n))
-    for n, (seed, length, f0, f1) in enumerate([(31, 0.32, 700, 3200), (37, 0.28, 900, 3600), (41, 0.36, 600, 2800)], 1):
-        write(os.path.join(RES, "Sounds", "book", "(138) bookpage_turn%d.wav" % n), page_turn(seed, length, f0, f1))
     merge_sprites(SPRITES)
 
 
