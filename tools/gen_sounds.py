@@ -23,6 +23,7 @@ sys.path.insert(0, HERE)
 
 from sound import music, sfx  # noqa: E402
 from sound.synth import RATE, limit, peak  # noqa: E402
+from written import refresh, report  # noqa: E402
 
 ROOT = os.path.join(HERE, '..', 'content', 'Resources')
 
@@ -197,25 +198,13 @@ def main():
     for path, raw, data in sorted(results):
         if a.wav:
             write_wav(a.wav, path, raw)
-        full = os.path.join(ROOT, path + '.ogg')
-        old = None
-        if os.path.exists(full):
-            with open(full, 'rb') as f:
-                old = f.read()
-        if old == data:
-            continue
-        stale.append(path)
-        if not a.check:
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, 'wb') as f:
-                f.write(data)
+        if refresh(os.path.join(ROOT, path + '.ogg'), data, a.check):
+            stale.append(path)
     extra = strays() if not a.prefixes else []
     if extra and not a.check:
         for rel in extra:
             os.remove(os.path.join(ROOT, rel))
-    verb = 'out of date' if a.check else 'written'
-    print('%d of %d clips %s%s' % (len(stale), len(results), verb,
-                                   (': ' + ', '.join(stale[:8]) + (' …' if len(stale) > 8 else '')) if stale else ''))
+    report(stale, len(results), 'clips', a.check)
     if extra:
         print('%d stray files %s: %s' % (len(extra), 'under Sounds/' if a.check else 'removed', ', '.join(extra[:8])))
     if a.check and (stale or extra):

@@ -217,12 +217,7 @@ def lowpass1(x, cutoff):
 
 
 def highpass1(x, cutoff):
-    a = 1.0 - math.exp(-TAU * cutoff / RATE)
-    out, y = [], 0.0
-    for v in x:
-        y += a * (v - y)
-        out.append(v - y)
-    return out
+    return [v - y for v, y in zip(x, lowpass1(x, cutoff))]
 
 
 def svf(x, cutoff, q=0.7, mode='lp'):
