@@ -102,7 +102,7 @@ def bass_pluck(f, d, v):
 
 def bass_synth(f, d, v):
     n = n_of(d)
-    tone = [a + 0.6 * b for a, b in zip(wave(f, n, TRIANGLE), sine(f * 0.5, n))]
+    tone = [a + 0.5 * b for a, b in zip(wave(f, n, TRIANGLE), sine(f, n))]
     return apply(tone, env_adsr(n, 0.01, 0.1, 0.8, 0.06))
 
 
@@ -165,7 +165,7 @@ def drum_kit(seed):
 class Theme:
     def __init__(self, name, key, mode, bpm, prog_a, prog_b, lead, pad, bass, arp=None, drums=(), fill=None,
                  meter=4, cells=None, bass_line=((0, 0, 1.0),), octave=5, seed=1, lead_gain=0.9, pad_gain=0.35,
-                 arp_gain=0.35, bass_gain=0.7, drum_gain=0.6, arp_rate=2, space=1.0, counter=None):
+                 arp_gain=0.35, bass_gain=0.5, drum_gain=0.6, arp_rate=2, space=1.0, counter=None):
         self.__dict__.update(locals())
         del self.__dict__['self']
         self.root = NOTES[key] + 12 * (octave - 1)
@@ -269,16 +269,16 @@ def render_theme(t, loop=True, seconds=None, ending=False):
                 b0 = s0 + bar * t.bar
                 chord = t.chord(deg)
                 for c in chord:
-                    put(note(t.pad, t.midi(c, -1), t.meter), b0, t.pad_gain / 3)
+                    put(note(t.pad, t.midi(c, 0), t.meter), b0, t.pad_gain / 3)
                 for beat, tone, beats in t.bass_line:
                     dg = deg + (0, 2, 4, 7)[tone]
-                    put(note(t.bass, t.midi(dg, -2), beats), b0 + beat * t.beat, t.bass_gain)
+                    put(note(t.bass, t.midi(dg, -1), beats), b0 + beat * t.beat, t.bass_gain)
                 if t.arp:
                     steps = int(t.meter * t.arp_rate)
                     order = [0, 1, 2, 3, 2, 1] if t.arp_rate == 2 else [0, 1, 2, 3]
                     for j in range(steps):
                         dg = (chord + [chord[0] + 7])[order[j % len(order)]]
-                        put(note(t.arp, t.midi(dg, 0), 1.0 / t.arp_rate), b0 + j * t.beat / t.arp_rate,
+                        put(note(t.arp, t.midi(dg, 1), 1.0 / t.arp_rate), b0 + j * t.beat / t.arp_rate,
                             t.arp_gain * (1.0 if j % t.arp_rate == 0 else 0.75))
                 pattern = t.drums[0] if t.drums else ''
                 if t.fill and bar == 3:
@@ -295,15 +295,15 @@ def render_theme(t, loop=True, seconds=None, ending=False):
                         if ch in kit:
                             put(kit[ch], b0 + j * t.bar / len(t.drums[1]), t.drum_gain * 0.5)
             for beat, beats, deg in melody(t, prog, rng if False else random.Random(t.seed * 7 + si), m, variant):
-                put(note(t.lead, t.midi(deg, 0), beats * 0.95), s0 + beat * t.beat, t.lead_gain)
+                put(note(t.lead, t.midi(deg, 1), beats * 0.95), s0 + beat * t.beat, t.lead_gain)
             if t.counter and si % 4 >= 2 or t.counter and si >= 4:
                 for bar, deg in enumerate(prog):
-                    put(note(t.counter, t.midi(t.chord(deg)[2], 0), t.meter * 0.9), s0 + bar * t.bar, t.lead_gain * 0.35)
+                    put(note(t.counter, t.midi(t.chord(deg)[2], 1), t.meter * 0.9), s0 + bar * t.bar, t.lead_gain * 0.35)
     if ending:
         # the home chord, held over the fade
         for c in t.chord(0):
-            put(note(t.pad, t.midi(c, -1), 4), total - 3.0, t.pad_gain * 0.6)
-        put(note(t.bass, t.midi(0, -2), 4), total - 3.0, t.bass_gain)
+            put(note(t.pad, t.midi(c, 0), 4), total - 3.0, t.pad_gain * 0.6)
+        put(note(t.bass, t.midi(0, -1), 4), total - 3.0, t.bass_gain)
     out = room(out, t.space, 0.22, wrap=wrap)[:len(out)]
     if seconds is not None:
         n = len(out)
@@ -349,7 +349,7 @@ THEMES = {
                                    lead_gain=0.75, pad_gain=0.3, space=1.8, octave=5),
     'Sounds/levels/Ghosttawn': Theme('ghosttawn', 'F#', 'minor', 100, [0, 3, 5, 4, 0, 3, 4, 4], [5, 6, 3, 4, 5, 6, 4, 0],
                                      'musicbox', 'choir', 'bass_pluck', None, ('k..h..', 'r.r.r.'), meter=3, seed=81,
-                                     bass_line=((0, 0, 1), (1, 2, 1), (2, 2, 1)), lead_gain=0.8, pad_gain=0.25, space=1.6, octave=6),
+                                     bass_line=((0, 0, 1), (1, 2, 1), (2, 2, 1)), lead_gain=0.8, pad_gain=0.25, space=1.6, octave=5),
     'Sounds/levels/DarkCastle': Theme('darkcastle', 'C', 'harmonic', 136, [0, 0, 5, 5, 3, 3, 4, 4], [5, 3, 0, 4, 5, 1, 4, 4],
                                       'brass', 'strings', 'bass_square', 'strings', ('T.k.s.k.T.k.s.ks', 'h.h.h.h.h.h.h.h.'), fill='T.s.ssT.s.ssTTTT',
                                       seed=91, bass_line=((0, 0, 0.5), (0.5, 0, 0.5), (1, 0, 0.5), (1.5, 0, 0.5), (2, 0, 0.5), (2.5, 0, 0.5), (3, 2, 0.5), (3.5, 1, 0.5)),
