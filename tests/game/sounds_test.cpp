@@ -144,7 +144,7 @@ Heard listen(World& w, double seconds, const std::function<void(int)>& each = {}
   return h;
 }
 
-TEST(GameSounds, TheMenuIsHeardFromItsFirstSecond) {
+TEST(GameSounds, TheMenuIsHeardFromItsFirstSecondUntilTheSoundSwitchMutesIt) {
   World::Options o = menu_shipped::mainMenu();
   o.mixAudio = true;
   World w(o);
@@ -152,6 +152,15 @@ TEST(GameSounds, TheMenuIsHeardFromItsFirstSecond) {
   EXPECT_EQ(h.heardSeconds(), int(h.perSecond.size())) << "the menu's music plays throughout";
   EXPECT_EQ(h.full, 0u);
   EXPECT_TRUE(w.logs(engine::LogLevel::warning).empty()) << w.logs(engine::LogLevel::warning).front();
+
+  // The sound switch (top left on the main screen) mutes all of it, the music too, and brings it back.
+  ASSERT_TRUE(w.tap("BackBut"));
+  Heard muted = listen(w, 3);
+  EXPECT_EQ(muted.heardSeconds(), 0);
+  EXPECT_EQ(muted.perSecond.back(), 0.0f) << "once the mute has glided in, nothing at all";
+  ASSERT_TRUE(w.tap("BackBut"));
+  Heard back = listen(w, 2);
+  EXPECT_EQ(back.heardSeconds(), 2);
 }
 
 // Level 5: the miniboss's music, its dialog closed, then a hero sent every 0.7 s for a minute and a
