@@ -12,7 +12,7 @@ from jsonfmt import fmt
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, '..', 'content', 'Resources')
 MANIFEST = os.path.join(ROOT, 'manifest.json')
-sprites, sounds = {}, {}
+sprites = {}
 
 
 def write(path, obj):
@@ -661,14 +661,14 @@ def ghost_looks(anim, unit):
     anim['states'], anim['transitions'] = states, trans
 
 
-MINE = ('Animations/Bad/', 'Sounds/Enemies/')
+MINE = ('Animations/Bad/',)
 
 
 def merge_manifest():
     text = open(MANIFEST).read()
     cur = json.loads(text)
     # our own lines first: refresh changed ones, drop the ones no enemy uses any more
-    for section, add in (('sprites', sprites), ('sounds', sounds)):
+    for section, add in (('sprites', sprites),):
         for p, v in cur.get(section, {}).items():
             if not p.startswith(MINE) or add.get(p) == v:
                 continue
@@ -682,7 +682,7 @@ def merge_manifest():
             else:
                 text = text[:m.start()] + text[m.end():]
         cur = json.loads(text)
-    for section, add in (('sprites', sprites), ('sounds', sounds)):
+    for section, add in (('sprites', sprites),):
         entries = {p: v for p, v in add.items() if p not in cur.get(section, {})}
         if not entries:
             continue
@@ -710,4 +710,4 @@ for k in K:
     build(k)
     casts(k)
 merge_manifest()
-print(len(K), 'enemies,', len(sprites), 'sprites,', len(sounds), 'sounds; unitMove', HAVE_UNITMOVE)
+print(len(K), 'enemies,', len(sprites), 'sprites; unitMove', HAVE_UNITMOVE)

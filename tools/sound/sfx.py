@@ -356,7 +356,7 @@ def ghost_hide():
 def spider_kill():
     # the big spider bursts a foe into spiderlings: a wet crunch and skittering
     skitter = clicks(24, 0.5, 321, 2500, 6000, 0.003, 0.3)
-    return add((burst(0.25, 322, 500, tau=0.06), 0, 0.9), (thud(110, 50, 0.25, 0.06), 0, 0.7), (skitter, 0.1, 0.7), (slime_blobs(323, 3), 0.02, 0.4))
+    return add((burst(0.25, 322, 500, tau=0.06), 0, 1.4), (thud(110, 50, 0.25, 0.06), 0, 1.0), (skitter, 0.1, 0.35), (slime_blobs(323, 3), 0.02, 0.5))
 
 
 # ---- deaths ----------------------------------------------------------------------------------------
