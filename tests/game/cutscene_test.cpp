@@ -159,18 +159,6 @@ void templateParts(const json& node, double x, double y, double sx, double sy, c
   for (const json& c : node.value("children", json::array())) templateParts(c, x, y, sx, sy, manifest, out);
 }
 
-// Every sprite path named anywhere in a JSON tree.
-void spriteFields(const json& o, std::set<std::string>& out) {
-  if (o.is_object()) {
-    for (auto& [k, v] : o.items()) {
-      if (k == "sprite" && v.is_string()) out.insert(v.get<std::string>());
-      spriteFields(v, out);
-    }
-  } else if (o.is_array()) {
-    for (const json& v : o) spriteFields(v, out);
-  }
-}
-
 const json* child(const json& node, const std::string& name) {
   auto kids = node.find("children");
   if (kids == node.end()) return nullptr;
@@ -186,9 +174,9 @@ const json* child(const json& node, const std::string& name) {
 TEST(CutsceneCast, EveryFigureIsItsUnitsWholeBody) {
   const json scene = readJson(kResources / "Scenes/VideoScane.json");
   const json manifest = readJson(kResources / "manifest.json")["sprites"];
-  std::set<std::string> named;
-  spriteFields(scene, named);
-  for (const std::string& s : named) EXPECT_NE(s.rfind("UI/Icons/", 0), 0u) << "a cutscene shows the portrait " << s;
+  const std::string text = scene.dump();
+  for (std::size_t at = text.find("\"UI/Icons/"); at != std::string::npos; at = text.find("\"UI/Icons/", at + 1))
+    ADD_FAILURE() << "a cutscene shows the portrait " << text.substr(at, text.find('"', at + 1) - at + 1);
 
   const json* canvas = nullptr;
   for (const json& r : scene["roots"])
