@@ -475,26 +475,6 @@ TEST(MenuReset, TheFifthTapErasesTheProgressInOneFrame) {
 
 // ---- the cutscene and rate-us scenes ---------------------------------------------------------------
 
-// An engine on the shipped content that has not started yet: startAt loads a scene the way a
-// scene that sets clipNum first would.
-World::Options unstarted(const SaveFile& save) {
-  World::Options o = shipped(save);
-  o.scene.clear();
-  o.start = false;
-  return o;
-}
-
-void startAt(World& w, const std::string& scene, int32_t clip) {
-  engine::LaunchOptions lo;
-  lo.scene = scene;
-  lo.lang = "en";
-  lo.headless = true;
-  w.registry().runResets();
-  w.registry().runLaunch(lo);
-  videoScript::clipNum = clip;
-  w.engine().loadSceneNow(scene);
-}
-
 TEST(Cutscene, EachClipLeadsToItsScene) {
   struct Row {
     const char* what;
