@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +69,7 @@ TEST(GameSounds, EveryNamedSoundIsARealClipOfItsKind) {
   for (const std::string& p : named)
     if (p.rfind("Sounds/levels/", 0) == 0) looped.insert(p);  // the act music loops on "theme"
   ASSERT_GT(named.size(), 90u);
+  std::map<std::string, std::string> byContent;  // each sound is its own: no two files the same
 
   for (const std::string& path : named) {
     SCOPED_TRACE(path);
@@ -79,6 +82,10 @@ TEST(GameSounds, EveryNamedSoundIsARealClipOfItsKind) {
     ASSERT_TRUE(engine::audio::decodeOgg(file, s, &why)) << why;
     const std::size_t ch = std::size_t(s.channels), frames = s.frames();
     EXPECT_NEAR(double(frames) / s.rate, clip->length, 1e-3) << "the length the game waits on";
+    std::ifstream raw(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+    auto [same, fresh] = byContent.emplace(bytes, path);
+    EXPECT_TRUE(fresh) << "the same file as " << same->second;
 
     if (isMusic(path)) {
       EXPECT_GE(clip->length, 15.0f);
