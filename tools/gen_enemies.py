@@ -425,11 +425,13 @@ def build(k):
         pass
 
     top = max(p[3][1] + p[2] / 200.0 for p in parts) * S
+    # The bar's colour tells the health (green full, red low, as the game redraws it); the frame
+    # round it tells the side: red for enemies, blue for heroes.
     health = {'name': 'Health', 'position': [0, round(top + 0.18, 4), 0], 'children': [
-        {'name': 'barBack', 'position': [-0.32, 0, 0], 'components': [
-            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barBack', 'color': [0.15, 0.1, 0.1, 0.85], 'order': 1}]},
+        {'name': 'barBack', 'position': [-0.34, 0, 0], 'components': [
+            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barBack', 'color': [1, 0.32, 0.25, 0.95], 'order': 1}]},
         {'name': 'barHealth', 'position': [-0.3, 0, 0], 'components': [
-            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barHealth', 'color': [0.9, 0.2, 0.2, 1], 'order': 2}]}]}
+            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barHealth', 'color': [0, 0.8, 0, 1], 'order': 2}]}]}
     hit = {'range': 'shot', 'oae': 'smash', 'necromant': 'spell'}.get(k['att'], 'slash')
     if not strikes:
         hit = 'drum' if shape == 'drummer' else 'spell'
