@@ -61,6 +61,8 @@ struct StartRow {
   int32_t langIndex;  // saved afterwards
   bool soundOn, bookShown, hint;
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const StartRow& r, std::ostream* os) { *os << r.what; }
 
 const StartRow kStarts[] = {
     {"first launch, German system", {}, "de", "New game", 1, 1, "0", 0.5f, 2, true, false, false},
