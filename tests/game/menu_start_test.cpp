@@ -2,6 +2,7 @@
 // cutscene and rate-us scenes, and what a battle launched straight from the command line saves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <algorithm>
@@ -407,6 +408,43 @@ TEST(MenuLaunch, OutsideLinksOpenOnlyTheConfiguredAddresses) {
     EXPECT_EQ(count(ev, "OpenGP"), 1);
     // Anything else is refused by the application service.
     EXPECT_FALSE(w.engine().openLink("https://elsewhere.example/"));
+  }
+}
+
+// The test arena has no way back to the menu, so the menu offers it only with the setting "developer".
+TEST(MenuLaunch, TheArenaButtonIsThereOnlyWithTheDeveloperSetting) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* developer;  // the setting's value, or none: the shipped settings
+    bool shown;
+  } cases[] = {{"as shipped", nullptr, false}, {"on", "true", true}, {"not true or false", "\"yes\"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveFile save;
+    World::Options o = shipped(save);
+    std::string copy;
+    if (c.developer) {
+      copy = World::writeContent({});
+      fs::copy(FORTYLANES_CONTENT, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      std::ifstream in(fs::path(copy) / "settings.json");
+      nlohmann::json settings = nlohmann::json::parse(in);
+      settings["developer"] = nlohmann::json::parse(c.developer);
+      std::ofstream(fs::path(copy) / "settings.json") << settings.dump();
+      o.content = copy;
+    }
+    {
+      World w(o);
+      w.frame();
+      EXPECT_EQ(bool(w.engine().find("StartTest")), c.shown);
+      EXPECT_EQ(w.tap("StartTest"), c.shown);
+      w.frame();
+      EXPECT_EQ(lastScene(w), c.shown ? "TestScane" : "MainMenu");
+      EXPECT_EQ(logged(w, engine::LogLevel::warning, "\"developer\" must be true or false"),
+                std::string(c.what) == "not true or false");
+      EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+    }
+    if (!copy.empty()) fs::remove_all(copy);
   }
 }
 
