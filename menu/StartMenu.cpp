@@ -118,8 +118,9 @@ void StartMenu::loadStats() {
   std::string label;
   if (LevelState::StageOpen >= 2) {
     label = "continue";
-    // Right after a launch nothing has chosen a level yet: continue where the player got to.
-    if (LevelState::StageNum == 0) LevelState::StageNum = LevelState::StageOpen;
+    // Continue plays the highest opened level, whatever was played last (a replay left for the
+    // menu, or the level won before the home button); the level map launches its own choice.
+    LevelState::StageNum = LevelState::StageOpen;
   } else {
     LevelState::StageNum = 1;
     label = "newGame";

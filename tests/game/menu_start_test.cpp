@@ -353,21 +353,29 @@ TEST(MenuLaunch, StartPlaysTheIntroBeforeLevelOneAndTheBattleOtherwise) {
   struct Row {
     const char* what;
     Saved saved;
-    std::optional<int32_t> stageNum;  // set before the tap (the level map or a result panel)
+    std::optional<int32_t> lastPlayed;  // StageNum as a battle left it for the menu
+    std::optional<int32_t> setByMap;    // StageNum set after the menu start, as the level map does
     const char* scene;
     int32_t level;  // the battle's level once it plays
   };
   const Row rows[] = {
-      {"new game", {}, std::nullopt, "VideoScane", 1},
-      {"continue right after a launch plays the opened level", {{"StageOpen", 30}}, std::nullopt, "BattleScane", 30},
-      {"a level set by the map", {{"StageOpen", 30}}, 12, "BattleScane", 12},
+      {"new game", {}, std::nullopt, std::nullopt, "VideoScane", 1},
+      {"continue right after a launch plays the opened level", {{"StageOpen", 30}}, std::nullopt, std::nullopt,
+       "BattleScane", 30},
+      {"continue after a replay of level 12 plays the opened level", {{"StageOpen", 30}}, 12, std::nullopt,
+       "BattleScane", 30},
+      {"continue after the level before the opened one plays the opened level", {{"StageOpen", 21}}, 20, std::nullopt,
+       "BattleScane", 21},
+      {"a new game after the reset of a save at level 30", {}, 30, std::nullopt, "VideoScane", 1},
+      {"a level set by the map", {{"StageOpen", 30}}, 25, 12, "BattleScane", 12},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     SaveFile save(r.saved);
     World w(shipped(save));
+    if (r.lastPlayed) LevelState::StageNum = *r.lastPlayed;
     w.frame();
-    if (r.stageNum) LevelState::StageNum = *r.stageNum;
+    if (r.setByMap) LevelState::StageNum = *r.setByMap;
     ASSERT_TRUE(w.tap("NewGameBut"));
     EXPECT_EQ(w.engine().find("BlackScreen")->require<engine::ClipPlayer>().clipName(), "BlackOn");
     w.runFor(0.9);
