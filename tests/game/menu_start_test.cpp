@@ -603,12 +603,8 @@ TEST(StraightLaunch, ABattleOnAGoodSaveLowersNothing) {
   EXPECT_EQ(save.get("StageOpen"), 40);
 }
 
-TEST(StraightLaunch, TheWinOfLevelTwentyLeadsThroughTheCutsceneAndRateUsToLevel21) {
-  SaveFile save({{"StageOpen", 20}, {"showSkillHelp", 1}});
-  World::Options o = shipped(save, "BattleScane");
-  o.level = 20;
-  World w(o);
-  // The boss dialog pauses the battle until it is closed.
+// Level 20's boss dialog pauses the battle until it is closed; then the battle is won with `purse`.
+void winLevelTwenty(World& w, int32_t purse) {
   for (int i = 0; i < 240; ++i) {
     w.frame();
     ObjectRef d = w.engine().find("dialogPanel");
@@ -618,22 +614,68 @@ TEST(StraightLaunch, TheWinOfLevelTwentyLeadsThroughTheCutsceneAndRateUsToLevel2
     }
   }
   w.frame();
-  StartBattle::GetCoinsLevel = 120;
+  StartBattle::GetCoinsLevel = purse;
   engine::broadcast(w.engine().find("MainScript"), "showResult", std::string("bad"));
   w.runFor(3.0);
-  ASSERT_TRUE(w.tap("nextButton"));
+}
+
+// With the skills hint still to show and the coins for it, as without: the cutscene and the first
+// rate-us screen come first, and the hint waits for the next menu.
+TEST(StraightLaunch, TheWinOfLevelTwentyLeadsThroughTheCutsceneAndRateUsToLevel21) {
+  struct Row {
+    const char* what;
+    Saved saved;
+    bool hint;  // the next menu shows the hint
+  };
+  const Row rows[] = {
+      {"the hint shown before", {{"StageOpen", 20}, {"showSkillHelp", 1}}, false},
+      {"the hint still to show", {{"StageOpen", 20}, {"CoinsSave", 5000}}, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    SaveFile save(r.saved);
+    World::Options o = shipped(save, "BattleScane");
+    o.level = 20;
+    World w(o);
+    winLevelTwenty(w, 120);
+    ASSERT_TRUE(w.tap("nextButton"));
+    w.runFor(1.6);
+    EXPECT_EQ(lastScene(w), "VideoScane");
+    EXPECT_EQ(videoScript::clipNum, 2);
+    ASSERT_TRUE(w.tap("Skip"));
+    w.frame();
+    EXPECT_EQ(lastScene(w), "RateScane");
+    ASSERT_TRUE(w.tap("butNo"));
+    w.frames(2);
+    EXPECT_EQ(lastScene(w), "BattleScane");
+    EXPECT_EQ(w.engine().find("LevelScript")->require<LevelCreate>().Level, 21);
+    EXPECT_EQ(save.get("StageOpen"), 21);
+    EXPECT_EQ(save.get("showRate"), 1);
+
+    engine::loadScene("MainMenu");
+    w.frames(2);
+    EXPECT_EQ(bool(menuOf(w).skillHelp), r.hint);
+    EXPECT_EQ(save.get("showSkillHelp"), 1);
+  }
+}
+
+// Won, then home instead of next: "Continue" goes on to the level the win opened.
+TEST(StraightLaunch, HomeAfterAWinThenContinuePlaysTheOpenedLevel) {
+  SaveFile save({{"StageOpen", 20}, {"showSkillHelp", 1}, {"showRate", 1}});
+  World::Options o = shipped(save, "BattleScane");
+  o.level = 20;
+  World w(o);
+  winLevelTwenty(w, 120);
+  ASSERT_TRUE(w.tap("homeButton"));
   w.runFor(1.6);
-  EXPECT_EQ(lastScene(w), "VideoScane");
-  EXPECT_EQ(videoScript::clipNum, 2);
-  ASSERT_TRUE(w.tap("Skip"));
+  ASSERT_EQ(lastScene(w), "MainMenu");
   w.frame();
-  EXPECT_EQ(lastScene(w), "RateScane");
-  ASSERT_TRUE(w.tap("butNo"));
-  w.frames(2);
-  EXPECT_EQ(lastScene(w), "BattleScane");
+  EXPECT_EQ(textOf(w, "NewGameText"), "Continue");
+  ASSERT_TRUE(w.tap("NewGameBut"));
+  w.runFor(1.1);
+  ASSERT_EQ(lastScene(w), "BattleScane");
+  w.frame();
   EXPECT_EQ(w.engine().find("LevelScript")->require<LevelCreate>().Level, 21);
-  EXPECT_EQ(save.get("StageOpen"), 21);
-  EXPECT_EQ(save.get("showRate"), 1);
 }
 
 // ---- the game binary, headless ----------------------------------------------------------------------

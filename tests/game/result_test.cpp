@@ -115,7 +115,7 @@ const Row kRows[] = {
     {"purse below the record pays nothing", true, 30, 12, 200, 150, 40, 1, 40, std::nullopt, 30, "BattleScane", 13, 0},
     {"501 coins without the hint detour to the menu", true, 12, 12, 0, 401, 100, 0, 501, 401, 13, "MainMenu", 13, 0},
     {"500 coins go straight on", true, 12, 12, 0, 400, 100, 0, 500, 400, 13, "BattleScane", 13, 0},
-    {"the hint comes before the level-20 cutscene", true, 20, 20, 0, 50, 600, 0, 650, 50, 21, "MainMenu", 21, 0},
+    {"the level-20 cutscene comes before the hint", true, 20, 20, 0, 50, 600, 0, 650, 50, 21, "VideoScane", 21, 2},
     {"level 20 leads to its cutscene", true, 20, 20, 0, 50, 600, 1, 650, 50, 21, "VideoScane", 21, 2},
     {"level 80 opens nothing and plays the last cutscene", true, 80, 80, 10, 50, 600, 0, 640, 50, 80, "VideoScane", 80, 3},
     {"level beyond the open ones, no list", true, 4, 12, std::nullopt, 150, 10, 1, 160, 150, 13, "BattleScane", 13, 0},
