@@ -141,6 +141,10 @@ void StartMenu::checkCoins(int32_t cost) {
   else if (v <= 99999) x = 0.35f;
   else if (v <= 999999) x = 0.3f;
   need("CoinsBac").transform().setAnchorMin({x, 0.0f});
+  // The number's box widens with its background, so that a total longer than the background is
+  // made for shrinks inside it instead of spilling out to the left.
+  engine::Transform& number = need("CoinsText").transform();
+  number.setAnchorMin({x, number.rect().anchorMin.y});
   menu::setText("CoinsText", engine::toText(PlayerStats::Coins));
 }
 

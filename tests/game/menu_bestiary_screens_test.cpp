@@ -3,13 +3,10 @@
 // of the page, and the model drawn in it stays inside it, at the same size everywhere.
 //
 // FORTYLANES_SHOTS=<folder> keeps every page's screenshot there for a look.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -20,7 +17,6 @@
 
 #include "arena.h"
 #include "battle/Bestiary.h"
-#include "engine/render/draw.h"
 #include "engine/render/render.h"
 #include "engine/scene/engine.h"
 #include "engine/services/numbers.h"
@@ -31,6 +27,7 @@
 #include "menu/BookList.h"
 #include "menu/StartMenu.h"
 #include "menu_shipped.h"
+#include "screen_pixels.h"
 
 namespace {
 
@@ -52,14 +49,12 @@ const Screen kScreens[] = {{1280, 720, false}, {1920, 1080, false}, {2400, 1080,
                            {1280, 720, true},  {1920, 1080, true},  {2400, 1080, true}};
 
 // A box on the screen in pixels, or relative to the frame (0..1 across it, y down).
-struct Box {
-  float x0, y0, x1, y1;
-};
+using screen_pixels::Box;
 
 // Kind pages one after the other, at one screen, opened the way a player opens them.
 class Pages {
  public:
-  explicit Pages(const Screen& s) : screen_(s), w_(options(s)) {
+  explicit Pages(const Screen& s) : size_(s), w_(options(s)) {
     if (s.battle) {
       w_.frames(2);
     } else {
@@ -72,7 +67,7 @@ class Pages {
   World& world() { return w_; }
 
   void open(int32_t n) {
-    if (screen_.battle) {
+    if (size_.battle) {
       need(w_, "LevelScript").require<LevelCreate>().openBook(n, Bestiary::tagOf(n));
     } else {
       need(w_, "enemyBookList(Clone)").require<BookList>().createPick(n, Bestiary::tagOf(n));
@@ -91,21 +86,15 @@ class Pages {
   }
 
   // Where the model is drawn: the pixels of the screen that change when it is hidden. The screen
-  // is drawn the way the screenshot draws it, and kept in FORTYLANES_SHOTS under `keep`.
+  // is kept in FORTYLANES_SHOTS under `keep`.
   std::optional<Box> modelPixels(const std::string& keep) {
-    std::vector<uint32_t> shown = draw();
-    if (const char* dir = std::getenv("FORTYLANES_SHOTS")) IMG_SavePNG(surface_.get(), (fs::path(dir) / (keep + ".png")).c_str());
+    std::vector<uint32_t> shown = screen_.draw();
+    if (const char* dir = std::getenv("FORTYLANES_SHOTS")) screen_.save((fs::path(dir) / (keep + ".png")).string());
     engine::GameObject& model = need(w_, "enemyObj");
     model.setActive(false);
-    std::vector<uint32_t> hidden = draw();
+    std::vector<uint32_t> hidden = screen_.draw();
     model.setActive(true);
-    int x0 = screen_.width, y0 = screen_.height, x1 = -1, y1 = -1;
-    for (int y = 0; y < screen_.height; ++y)
-      for (int x = 0; x < screen_.width; ++x)
-        if (const std::size_t i = std::size_t(y) * std::size_t(screen_.width) + std::size_t(x); shown[i] != hidden[i])
-          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-    if (x1 < 0) return std::nullopt;
-    return Box{float(x0), float(y0), float(x1 + 1), float(y1 + 1)};
+    return screen_.changed(shown, hidden);
   }
 
  private:
@@ -115,26 +104,9 @@ class Pages {
     o.height = s.height;
     return o;
   }
-  std::vector<uint32_t> draw() {
-    drawer_->draw(w_.engine());
-    SDL_RenderFlush(renderer_.get());
-    std::vector<uint32_t> px(std::size_t(screen_.width) * std::size_t(screen_.height));
-    for (int y = 0; y < screen_.height; ++y)
-      std::memcpy(&px[std::size_t(y) * std::size_t(screen_.width)],
-                  static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch, std::size_t(screen_.width) * 4);
-    return px;
-  }
-
-  Screen screen_;
+  Screen size_;
   World w_;
-  // The screenshot's own drawing: a software renderer on a picture of the screen's size, kept for
-  // the whole run so that its pictures and texts are made once.
-  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface_{
-      SDL_CreateRGBSurfaceWithFormat(0, screen_.width, screen_.height, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface};
-  std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer_{SDL_CreateSoftwareRenderer(surface_.get()),
-                                                                   SDL_DestroyRenderer};
-  std::unique_ptr<engine::SceneDrawer> drawer_ =
-      std::make_unique<engine::SceneDrawer>(renderer_.get(), engine::findFont(FORTYLANES_CONTENT), surface_.get());
+  screen_pixels::Screen screen_{w_.engine(), size_.width, size_.height};
 };
 
 Box relative(const Box& b, const Box& frame) {

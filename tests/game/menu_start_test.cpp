@@ -23,6 +23,7 @@
 #include "menu/StartMenu.h"
 #include "menu/videoScript.h"
 #include "menu_world.h"
+#include "screen_pixels.h"
 
 namespace {
 
@@ -196,6 +197,32 @@ TEST(MenuCoins, AnchorByDigitCountAndNegativeTotals) {
   PlayerStats::Coins = -2147483000;
   m.checkCoins(2147483647);
   EXPECT_EQ(PlayerStats::Coins, -2147483647 - 1);
+}
+
+// The number stays inside the coin background at any length: the background widens by the digit
+// count up to seven digits, and a longer number shrinks to fit it.
+TEST(MenuCoins, ANumberOfAnyLengthStaysInsideItsBackground) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+    SaveFile save;
+    World w(shipped(save, "MainMenu", "en", width, height));
+    w.frame();
+    screen_pixels::Screen screen(w.engine(), width, height);
+    for (int32_t total : {7, 99, 100, 54321, 1234567, 123456789, 2147483647}) {
+      SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", " + std::to_string(total) + " coins");
+      PlayerStats::Coins = total;
+      menuOf(w).checkCoins(0);
+      const std::vector<uint32_t> shown = screen.draw();
+      w.engine().find("CoinsText")->require<engine::Text>().setText("");
+      const std::optional<screen_pixels::Box> drawn = screen.changed(shown, screen.draw());
+      ASSERT_TRUE(drawn);
+      const auto box = w.engine().module<engine::UiSystem>()->screenRect(*w.engine().find("CoinsBac"));
+      ASSERT_TRUE(box);
+      EXPECT_GE(drawn->x0, box->x);
+      EXPECT_LE(drawn->x1, box->x + box->w);
+      EXPECT_GE(drawn->y0, box->y);
+      EXPECT_LE(drawn->y1, box->y + box->h);
+    }
+  }
 }
 
 // ---- screens and the back button -------------------------------------------------------------------
