@@ -94,8 +94,9 @@ def book_list():
     return template(node("enemyBookList", FULL, [image(DIM), {"type": "BookList"}], [
         book(640),
         *slots,
-        # Closing the book steps back to the screen under it.
-        node("enemyBookClose", rect((-540, 272), (76, 76)), [image(sprite="UI/Buttons/back"), {"type": "Button"}]),
+        # Closing the book steps back to the screen under it: the close cross of the game's panels,
+        # not an arrow like the page-turn one beneath it.
+        node("enemyBookClose", rect((-540, 272), (76, 76)), [image(sprite="UI/Menu/close"), {"type": "Button"}]),
         node("enemyListBack", rect((-536, -262), (84, 84)), [image(sprite="UI/Menu/prev"), {"type": "Button"}]),
         node("enemyListFront", rect((536, -262), (84, 84)), [image(sprite="UI/Buttons/next"), {"type": "Button"}]),
     ]))

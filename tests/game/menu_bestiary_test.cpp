@@ -112,6 +112,10 @@ TEST(BestiaryBook, ListOpensTheSlotsOfTheKindsMetWithBossFramesAndArrows) {
     EXPECT_EQ(countOf(traced(w, "sound", "object"), "oggBookPage"), 0);
     expectSlots(w, 0, c.met);
     EXPECT_FALSE(need(w, "enemyBookList(Clone)").transform().find("enemyListBack")->activeSelf());
+    // Closing is a cross, not an arrow like the page turn back or the menu's back button.
+    const std::string close = spriteOf(w, "enemyBookClose");
+    EXPECT_NE(close, need(w, "enemyBookList(Clone)").transform().find("enemyListBack")->require<engine::Image>().sprite.path());
+    EXPECT_NE(close, "UI/Buttons/back");
     EXPECT_EQ(bool(w.engine().find("enemyListFront")), c.met > 24);
 
     // A locked slot answers with the block sound only.
