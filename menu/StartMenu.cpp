@@ -217,11 +217,9 @@ void StartMenu::start() {
         self->startRoutine("LoadAnim", n);
       });
 
-  // The bestiary opened in earlier runs counts here already, so its button shows.
-  LevelState::raiseEnemyOpen(readClamped(e.store(), "EnemyOpen", 0, LevelState::kBestiaryCount), false);
-  if (engine::ObjectRef book = engine::find("BookBut"); book && LevelState::EnemyOpen <= 0) book->setActive(false);
-
   loadStats();
+  // After the load, which raises the count to the bestiary opened in earlier runs, so its button shows.
+  if (engine::ObjectRef book = engine::find("BookBut"); book && LevelState::EnemyOpen <= 0) book->setActive(false);
 
   startRoutine("StartBlick");
   startRoutine("StartFire");

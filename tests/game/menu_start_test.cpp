@@ -131,6 +131,24 @@ INSTANTIATE_TEST_SUITE_P(Saves, MenuStart, ::testing::ValuesIn(kStarts), [](cons
   return name;
 });
 
+// A damaged save is named in the log once per menu start, each key that was held to its range.
+TEST(MenuStart, AValueOutOfRangeIsNamedOncePerMenuStart) {
+  SaveFile save({{"StageOpen", 500}, {"soundOff", 3}, {"EnemyOpen", 99}, {"RogueOn", 7}});
+  World w(shipped(save));
+  for (int starts = 1; starts <= 2; ++starts) {
+    if (starts == 2) engine::loadScene("MainMenu");
+    w.frames(2);
+    for (const char* key : {"StageOpen", "soundOff", "EnemyOpen", "RogueOn"}) {
+      int n = 0;
+      for (const std::string& l : w.logs(engine::LogLevel::warning))
+        n += l.find("save: \"" + std::string(key) + "\"") != std::string::npos;
+      EXPECT_EQ(n, starts) << key;
+    }
+  }
+  EXPECT_EQ(LevelState::EnemyOpen, 44);
+  EXPECT_TRUE(w.engine().find("BookBut"));
+}
+
 TEST(MenuStart, WideScreenAndRatio) {
   struct Row {
     int width, height;
