@@ -648,21 +648,31 @@ TEST(StraightLaunch, ABattleOnAGoodSaveLowersNothing) {
   EXPECT_EQ(save.get("StageOpen"), 40);
 }
 
-// Level 20's boss dialog pauses the battle until it is closed; then the battle is won with `purse`.
-void winLevelTwenty(World& w, int32_t purse) {
-  for (int i = 0; i < 240; ++i) {
-    w.frame();
-    ObjectRef d = w.engine().find("dialogPanel");
-    if (d && d->require<engine::Button>().listenerCount() > 0) {
-      d->require<engine::Button>().click();
-      break;
+// Level 20 launched straight on `saved` and won with a purse of 120; its boss dialog pauses the
+// battle until it is closed.
+struct WonLevelTwenty {
+  explicit WonLevelTwenty(const Saved& saved) : save(saved), w(options(save)) {
+    for (int i = 0; i < 240; ++i) {
+      w.frame();
+      ObjectRef d = w.engine().find("dialogPanel");
+      if (d && d->require<engine::Button>().listenerCount() > 0) {
+        d->require<engine::Button>().click();
+        break;
+      }
     }
+    w.frame();
+    StartBattle::GetCoinsLevel = 120;
+    engine::broadcast(w.engine().find("MainScript"), "showResult", std::string("bad"));
+    w.runFor(3.0);
   }
-  w.frame();
-  StartBattle::GetCoinsLevel = purse;
-  engine::broadcast(w.engine().find("MainScript"), "showResult", std::string("bad"));
-  w.runFor(3.0);
-}
+  static World::Options options(const SaveFile& save) {
+    World::Options o = shipped(save, "BattleScane");
+    o.level = 20;
+    return o;
+  }
+  SaveFile save;
+  World w;
+};
 
 // With the skills hint still to show and the coins for it, as without: the cutscene and the first
 // rate-us screen come first, and the hint waits for the next menu.
@@ -678,11 +688,9 @@ TEST(StraightLaunch, TheWinOfLevelTwentyLeadsThroughTheCutsceneAndRateUsToLevel2
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    SaveFile save(r.saved);
-    World::Options o = shipped(save, "BattleScane");
-    o.level = 20;
-    World w(o);
-    winLevelTwenty(w, 120);
+    WonLevelTwenty won(r.saved);
+    World& w = won.w;
+    const SaveFile& save = won.save;
     ASSERT_TRUE(w.tap("nextButton"));
     w.runFor(1.6);
     EXPECT_EQ(lastScene(w), "VideoScane");
@@ -706,11 +714,8 @@ TEST(StraightLaunch, TheWinOfLevelTwentyLeadsThroughTheCutsceneAndRateUsToLevel2
 
 // Won, then home instead of next: "Continue" goes on to the level the win opened.
 TEST(StraightLaunch, HomeAfterAWinThenContinuePlaysTheOpenedLevel) {
-  SaveFile save({{"StageOpen", 20}, {"showSkillHelp", 1}, {"showRate", 1}});
-  World::Options o = shipped(save, "BattleScane");
-  o.level = 20;
-  World w(o);
-  winLevelTwenty(w, 120);
+  WonLevelTwenty won({{"StageOpen", 20}, {"showSkillHelp", 1}, {"showRate", 1}});
+  World& w = won.w;
   ASSERT_TRUE(w.tap("homeButton"));
   w.runFor(1.6);
   ASSERT_EQ(lastScene(w), "MainMenu");
