@@ -206,11 +206,14 @@ TEST(ResultButtons, HomeLeavesForTheMenuWithTheLevelKept) {
   EXPECT_EQ(w.engine().find("homeButton")->require<engine::Button>().listenerCount(), 0u);
   w.runFor(1.4);
   const size_t before = w.traceEvents("scene").size();
-  w.runFor(0.2);
+  for (int i = 0; i < 12 && w.traceEvents("scene").size() == before; ++i) w.frame();
   std::vector<std::string> scenes = w.traceEvents("scene");
   ASSERT_EQ(scenes.size(), before + 1);
   EXPECT_EQ(json::parse(scenes.back())["name"], "MainMenu");
   EXPECT_EQ(LevelState::StageNum, 7);
+  // The menu's start then makes Continue go on to the level the win opened.
+  w.frame();
+  EXPECT_EQ(LevelState::StageNum, 8);
 }
 
 // ---- the count-up and the fade -------------------------------------------------------------------
