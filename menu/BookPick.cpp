@@ -86,7 +86,7 @@ Box posedBox(engine::GameObject& model) {
     engine::ObjectRef part;
     engine::Vec3 position, scale;
   };
-  std::vector<Pose> template_;
+  std::vector<Pose> resting;  // the template's own pose of each part a clip moves
   for (const engine::AnimatorState& state : controller->states) {
     const engine::AnimationClip* clip = state.clip.tryGet();
     if (!clip) continue;
@@ -104,8 +104,8 @@ Box posedBox(engine::GameObject& model) {
         engine::ObjectRef part = unit.transform().find(track.object);
         if (!part) continue;
         engine::Transform& tr = part->transform();
-        if (std::none_of(template_.begin(), template_.end(), [&](const Pose& p) { return p.part == part; }))
-          template_.push_back({part, tr.localPosition(), tr.localScale()});
+        if (std::none_of(resting.begin(), resting.end(), [&](const Pose& p) { return p.part == part; }))
+          resting.push_back({part, tr.localPosition(), tr.localScale()});
         float v[4];
         track.sample(t, v);
         const engine::Vec3 now = position ? tr.localPosition() : tr.localScale();
@@ -115,7 +115,7 @@ Box posedBox(engine::GameObject& model) {
       }
       box.add(drawnBox(model));
     }
-    for (const Pose& p : template_) {
+    for (const Pose& p : resting) {
       p.part->transform().setLocalPosition(p.position);
       p.part->transform().setLocalScale(p.scale);
     }
@@ -127,13 +127,17 @@ Box posedBox(engine::GameObject& model) {
 
 const std::array<const char*, 44>& BookPick::attackKeys() {
   static const std::array<const char*, 44> keys = {
-      "singleShort", "singleShort", "singleShort", "aoeShort",    "singleLong",  "singleShort", "aoeShort",
-      "singleLong",  "singleShort", "notAtt",      "doubleShort", "aoeShort",    "aoeShort",    "doubleShort",
-      "singleShort", "singleLong",  "singleShort", "aoeShort",    "singleShort", "notAtt",      "singleLong",
-      "singleShort", "singleShort", "singleShort", "singleShort", "doubleShort", "singleShort", "singleLong",
-      "singleShort", "aoeShort",    "notAtt",      "singleShort", "doubleShort", "aoeShort",    "doubleShort",
-      "aoeShort",    "aoeShort",    "aoeShort",    "singleShort", "aoeLong",     "aoeShort",    "aoeShort",
-      "aoeLong",     "singleShort",
+      "singleShort", "singleShort", "singleShort", "aoeShort",      // 1..4
+      "singleLong", "singleShort", "aoeShort", "singleLong",        // 5..8
+      "singleShort", "notAtt", "doubleShort", "aoeShort",           // 9..12
+      "aoeShort", "doubleShort", "singleShort", "singleLong",       // 13..16
+      "singleShort", "aoeShort", "singleShort", "notAtt",           // 17..20
+      "singleLong", "singleShort", "singleShort", "singleShort",    // 21..24
+      "singleShort", "doubleShort", "singleShort", "singleLong",    // 25..28
+      "singleShort", "aoeShort", "notAtt", "singleShort",           // 29..32
+      "doubleShort", "aoeShort", "doubleShort", "aoeShort",         // 33..36
+      "aoeShort", "aoeShort", "singleShort", "aoeLong",             // 37..40
+      "aoeShort", "aoeShort", "aoeLong", "singleShort",             // 41..44
   };
   return keys;
 }
