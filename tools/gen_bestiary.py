@@ -93,8 +93,9 @@ def book_list():
     return template(node("enemyBookList", FULL, [image(DIM), {"type": "BookList"}], [
         book(640),
         *slots,
-        # Closing the book steps back to the screen under it.
-        node("enemyBookClose", rect((-540, 272), (76, 76)), [image(sprite="UI/Buttons/back"), {"type": "Button"}]),
+        # Closing the book steps back to the screen under it: the close cross of the game's panels,
+        # not an arrow like the page-turn one beneath it.
+        node("enemyBookClose", rect((-540, 272), (76, 76)), [image(sprite="UI/Menu/close"), {"type": "Button"}]),
         node("enemyListBack", rect((-536, -262), (84, 84)), [image(sprite="UI/Menu/prev"), {"type": "Button"}]),
         node("enemyListFront", rect((536, -262), (84, 84)), [image(sprite="UI/Buttons/next"), {"type": "Button"}]),
     ]))
@@ -105,16 +106,16 @@ def book_pick():
              ("enemyAgilityText", "enemyAgilityNum"), ("enemySpeedText", "enemySpeedNum")]
     rows = []
     for i, (label, value) in enumerate(stats):
-        y = -168 - i * 34
+        y = -146 - i * 34
         rows.append(node(label, rect((-432, y), (276, 32)), [text(22, [0.42, 0.27, 0.12, 1], "middleRight")]))
         rows.append(node(value, rect((-150, y), (264, 32)), [text(22, INK, "middleLeft")]))
     right = 295
     return template(node("enemyBookPick", FULL, [image(DIM), {"type": "BookPick"}], [
         book(660),
         node("enemyBookBack", rect((-540, 288), (72, 72)), [image(sprite="UI/Buttons/back"), {"type": "Button"}]),
-        node("enemyName", rect((-280, 288), (440, 56)), [text(40, INK, min_size=16)]),
-        # Laid out again by the page round the model, from the camera.
-        node("enemyRamka", rect((-273, 55), (420, 390)), [image([0.2, 0.24, 0.32, 1]), {"type": "Button"}],
+        node("enemyName", rect((-280, 276), (440, 48)), [text(40, INK, min_size=16)]),
+        # The page stands the model in here, in the page's own units, whatever camera shows it.
+        node("enemyRamka", rect((-273, 60), (420, 352)), [image([0.2, 0.24, 0.32, 1]), {"type": "Button"}],
              [node("border", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [16, 16]},
                    [image(sprite="UI/Book/BattleUI_book_small", raycast=False)])]),
         *rows,
