@@ -261,7 +261,7 @@ bool hasCyrillic(const std::string& s) {
 TEST(LanguageFiles, BothShippedFilesHoldTheSameCompleteKeySet) {
   const std::vector<std::string> expected = expectedKeys();
   const std::set<std::string> expectedSet(expected.begin(), expected.end());
-  ASSERT_EQ(expected.size(), 344u);
+  ASSERT_EQ(expected.size(), 345u);
   ASSERT_EQ(expectedSet.size(), expected.size());
 
   std::map<std::string, std::string> copies;
