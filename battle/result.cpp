@@ -16,7 +16,6 @@
 #include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/services/services.h"
-#include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "level/LevelState.h"
 #include "menu/LocalizationManager.h"
