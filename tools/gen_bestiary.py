@@ -20,8 +20,10 @@ from manifest_lines import merge_sprites  # noqa: E402
 
 RES = os.path.join(HERE, "..", "content", "Resources")
 
-BOSSES = ["BigSkeleton", "Ent", "BigKnight", "Ghost", "BigSpider", "Witch", "BigSlime", "Leshiy",
-          "BigGoblin", "Manticore", "BigPuge", "Lich", "BigKamikadze", "WahaKnight", "BigBalista", "Necromant"]
+# Boss tag -> portrait sprite, in boss-level order (level 5k: the k-th), as the game reads them too.
+with open(os.path.join(HERE, "..", "content", "bestiary.json"), encoding="utf-8") as _f:
+    BOSS_PORTRAITS = {k["tag"]: k["portrait"] for k in json.load(_f)["kinds"] if k.get("boss")}
+assert len(BOSS_PORTRAITS) == 16, "content/bestiary.json: 16 bosses, each with its portrait"
 
 INK = [0.22, 0.13, 0.06, 1]
 LEATHER = [0.33, 0.2, 0.11, 1]
@@ -132,7 +134,7 @@ def boss_background(n):
     return template(node("fon%dBoss" % n, {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-24, -24]},
                          [image([0.45, 0.05, 0.05, 0.55], raycast=False)],
                          [node("boss", rect((0, -25), (130, 130)),
-                               [image(sprite="UI/Icons/icons_Enemy_" + BOSSES[n - 1], raycast=False)])]))
+                               [image(sprite=list(BOSS_PORTRAITS.values())[n - 1], raycast=False)])]))
 
 
 # The level buttons' home places; the page turns slide them 1800 units out and back in.
