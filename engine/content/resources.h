@@ -43,6 +43,9 @@ class Resources {
                                                      const nlohmann::json& manifest)>;
 
   explicit Resources(std::string contentRoot);
+  // settings.json of a content root, an empty object when there is none; ContentError when it is
+  // not a JSON object. The runner reads it before the engine exists (the save folder's name).
+  static nlohmann::json readSettings(const std::string& contentRoot);
   // Indexes every file; throws ContentError on a syntax error or two files of one kind at one path.
   void index();
   const std::string& root() const { return root_; }
