@@ -8,7 +8,7 @@ The page-turn sounds are tools/gen_sounds.py's.
 
 Layouts are in canvas units of the 720-high menu canvas; the book is 1200 wide, so it fits the
 narrowest screen (1280 units) and stands centred on wider ones.
-Run from anywhere: python3 tools/gen_bestiary.py
+Run from anywhere: python3 tools/gen_bestiary.py (--check: write nothing, name what is out of date)
 """
 import json
 import os
@@ -17,8 +17,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from manifest_lines import merge_sprites  # noqa: E402
+from written import Output, parser  # noqa: E402
 
-RES = os.path.join(HERE, "..", "content", "Resources")
+OUT = Output()
 
 # Boss tag -> portrait sprite, in boss-level order (level 5k: the k-th), as the game reads them too.
 with open(os.path.join(HERE, "..", "content", "bestiary.json"), encoding="utf-8") as _f:
@@ -221,13 +222,11 @@ def pretty(v, indent=0):
 
 
 def dump(rel, data):
-    path = os.path.join(RES, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(pretty(data) + "\n")
+    OUT.put(rel, pretty(data) + "\n")
 
 
 def main():
+    check = parser(__doc__).parse_args().check
     dump("Prefabs/MainMenu/enemyBookList.json", book_list())
     dump("Prefabs/MainMenu/enemyBookPick.json", book_pick())
     dump("Prefabs/MainMenu/LevelPanel.json", level_panel())
@@ -236,7 +235,9 @@ def main():
         dump("UI/Menu/Clips/%sLevelsEnd.json" % direction, turn_clip(False, direction))
     for n in range(1, 17):
         dump("UI/BossesLevel/fon%dBoss.json" % n, boss_background(n))
-    merge_sprites(SPRITES)
+    OUT.own("UI/BossesLevel")
+    merge_sprites(OUT, SPRITES)
+    sys.exit(OUT.finish(check))
 
 
 if __name__ == "__main__":
