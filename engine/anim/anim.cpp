@@ -465,25 +465,44 @@ AnimationSystem::AnimationSystem(Engine& e) : engine_(e) {}
 void AnimationSystem::add(Component& animated) { added_.push_back(&animated); }
 
 void AnimationSystem::remove(Component& animated) {
-  // A hole, closed at the next phase: erasing from the middle of a crowd's list moved it all.
-  if (auto it = std::find(animated_.begin(), animated_.end(), &animated); it != animated_.end()) {
-    *it = nullptr;
+  std::size_t& slot = slotOf(animated);
+  if (slot != kNoSlot) {
+    // A hole, closed at the next phase: erasing from the middle of a crowd's list moved it all.
+    animated_[slot] = nullptr;
+    slot = kNoSlot;
     holes_ = true;
+    return;
   }
+  // Not placed yet: among the few attached since the last phase.
   if (auto it = std::find(added_.begin(), added_.end(), &animated); it != added_.end()) added_.erase(it);
 }
 
-void AnimationSystem::animationPhase(float scaledDt) {
-  if (g_animated <= 0) return;
+std::size_t& AnimationSystem::slotOf(Component& c) const {
+  const ClassInfo* k = &c.classInfo();
+  if (k && k == animatorClass_) return static_cast<Animator&>(c).slot_;
+  if (k && k == playerClass_) return static_cast<ClipPlayer&>(c).slot_;
+  if (auto* a = dynamic_cast<Animator*>(&c)) return a->slot_;
+  return dynamic_cast<ClipPlayer&>(c).slot_;
+}
+
+// The list closed up and in hierarchy order, each entry knowing its slot.
+void AnimationSystem::place() {
+  if (!holes_ && added_.empty() && engine_.orderVersion() == orderVersion_) return;
   if (holes_) {
     animated_.erase(std::remove(animated_.begin(), animated_.end(), nullptr), animated_.end());
     holes_ = false;
   }
-  // Told apart by their class records: a cast per component per frame showed in profiles.
-  const ClassInfo* animatorClass = engine_.registry().findClass(typeid(Animator));
-  const ClassInfo* playerClass = engine_.registry().findClass(typeid(ClipPlayer));
   // The list stays in hierarchy order through creations and frees; the walk touches no other object.
   engine_.keepInHierarchyOrder(animated_, added_, orderVersion_);
+  for (std::size_t i = 0; i < animated_.size(); ++i) slotOf(*animated_[i]) = i;
+}
+
+void AnimationSystem::animationPhase(float scaledDt) {
+  if (g_animated <= 0) return;
+  // Told apart by their class records: a cast per component per frame showed in profiles.
+  const ClassInfo* animatorClass = animatorClass_ = engine_.registry().findClass(typeid(Animator));
+  const ClassInfo* playerClass = playerClass_ = engine_.registry().findClass(typeid(ClipPlayer));
+  place();
   std::vector<Ref<Component>> order;
   order.reserve(animated_.size());
   for (Component* c : animated_)

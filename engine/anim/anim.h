@@ -115,6 +115,8 @@ void registerColorTarget(const std::string& className, ColorAccess access);
 // ---- playback state shared by animators and clip players ------------------------------------------
 
 namespace detail {
+inline constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
 struct ClipCursor {
   const AnimationClip* clip = nullptr;
   float time = 0;
@@ -138,6 +140,8 @@ struct ClipCursor {
 }  // namespace detail
 
 // ---- components -----------------------------------------------------------------------------------
+
+using detail::kNoSlot;
 
 class Animator : public Component {
  public:
@@ -169,6 +173,7 @@ class Animator : public Component {
   friend void registerAnimation(Registry&);
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
+  std::size_t slot_ = kNoSlot;  // in the system's list, once placed there
   void resetParameters();
   void enterState(int state);
   void syncController();
@@ -213,6 +218,7 @@ class ClipPlayer : public Component {
   friend void registerAnimation(Registry&);
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
+  std::size_t slot_ = kNoSlot;
   ClipTable table_;
   std::string defaultClip_;
   bool playAutomatically_ = true;
@@ -229,14 +235,19 @@ class AnimationSystem : public EngineModule {
   void animationPhase(float scaledDt) override;
   bool firstTime(const std::string& warningKey) { return warned_.insert(warningKey).second; }
   void add(Component& animated);     // an Animator or ClipPlayer, once it is attached
-  void remove(Component& animated);  // from its destructor
+  void remove(Component& animated);  // from its destructor, in constant time once placed
 
  private:
+  std::size_t& slotOf(Component& animated) const;
+  void place();
+
   Engine& engine_;
   // Every animator and clip player, in hierarchy order (those on inactive objects are skipped
   // as the phase walks it), and those attached since the last phase. Each leaves the lists
-  // from its destructor.
+  // from its destructor: a placed one knows its slot, which the phase renumbers after a change.
   std::vector<Component*> animated_, added_;
+  const ClassInfo* animatorClass_ = nullptr;
+  const ClassInfo* playerClass_ = nullptr;
   bool holes_ = false;  // animated_ holds nulls where components went
   uint64_t orderVersion_ = 0;
   std::set<std::string> warned_;  // content warnings are given once per run
