@@ -279,6 +279,12 @@ int AnimatorController::findParameter(const std::string& name) const {
   return -1;
 }
 
+int AnimatorController::findParameter(Name name) const {
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].key == name) return int(i);
+  return -1;
+}
+
 int AnimatorController::findState(const std::string& name) const {
   for (std::size_t i = 0; i < states.size(); ++i)
     if (states[i].name == name) return int(i);
@@ -331,7 +337,8 @@ void Animator::enterState(int s) {
 
 namespace {
 // Index of a parameter of the wanted type, or -1.
-int paramIndex(const AnimatorController* c, const std::vector<float>& values, const std::string& name, bool wantFloat) {
+template <class Key>
+int paramIndex(const AnimatorController* c, const std::vector<float>& values, const Key& name, bool wantFloat) {
   if (!c) return -1;
   int i = c->findParameter(name);
   if (i < 0 || std::size_t(i) >= values.size() || c->parameters[std::size_t(i)].isFloat != wantFloat) return -1;
@@ -357,6 +364,16 @@ float Animator::getFloat(const std::string& name) const {
 void Animator::setFloat(const std::string& name, float v) {
   int i = paramIndex(boundTo_, values_, name, true);
   if (i >= 0) values_[std::size_t(i)] = v;
+}
+
+bool Animator::getBool(Name name) const {
+  int i = paramIndex(boundTo_, values_, name, false);
+  return i >= 0 && values_[std::size_t(i)] != 0;
+}
+
+void Animator::setBool(Name name, bool v) {
+  int i = paramIndex(boundTo_, values_, name, false);
+  if (i >= 0) values_[std::size_t(i)] = v ? 1.0f : 0.0f;
 }
 
 void Animator::setSpeed(float v) { speed_ = v >= 0 ? v : 0.0f; }

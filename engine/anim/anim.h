@@ -15,6 +15,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/module.h"
+#include "engine/scene/name.h"
 #include "engine/scene/types.h"
 
 namespace engine {
@@ -68,6 +69,7 @@ using AnimClipRef = ResourceRef<AnimationClip>;
 
 struct AnimatorParameter {
   std::string name;
+  Name key;  // the name, interned
   bool isFloat = false;
   float defaultValue = 0;  // bools as 0 / 1
 };
@@ -97,6 +99,7 @@ struct AnimatorController {
   int entry = -1;                               // -1 only when there are no states
 
   int findParameter(const std::string& name) const;
+  int findParameter(Name name) const;
   int findState(const std::string& name) const;
 };
 using AnimatorRef = ResourceRef<AnimatorController>;
@@ -153,6 +156,9 @@ class Animator : public Component {
   void setBool(const std::string& name, bool v);
   float getFloat(const std::string& name) const;
   void setFloat(const std::string& name, float v);
+  // The same by an interned name, for callers that ask every frame: no string compares.
+  bool getBool(Name name) const;
+  void setBool(Name name, bool v);
 
   float speed() const { return speed_; }
   void setSpeed(float v);  // negative or NaN acts as 0

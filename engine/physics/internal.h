@@ -155,9 +155,13 @@ struct Proxy {
   bool active = false;   // this step: its body is awake and not static
   bool wide = false;     // in its group's wide list rather than the ordered one
   bool refit = true;     // its fat box must be made again, and its candidates looked for
+  bool level = false;    // this step: an unrotated box (flat, and its body unturned)
+  float magnitude = 0;   // this step: the largest coordinate of its box
   int group = -1;        // Overlaps' group of its category
   std::size_t place = 0; // in its group's ordered (or wide) list
   b2AABB box{};          // in the world, skin included
+  b2AABB lastBox{};      // the box as of the last step
+  double travel = 0;     // how far its box's edges have moved in all, each step's largest move added
   b2AABB fat{};          // the box grown by a margin: its candidates are the proxies whose fat boxes meet it
   b2Transform at{};      // the body's pose that box is for
   std::vector<OverlapPair*> partners;  // its candidate pairs, touching or not
@@ -171,9 +175,15 @@ struct OverlapPair {
   Proxy* a = nullptr;
   Proxy* b = nullptr;
   bool touching = false;
+  bool flatSlack = false;  // the slack holds only while both boxes stay unrotated
   std::size_t atA = 0, atB = 0;  // its places in a's and b's partner lists
+  // Settled at the last test with room to spare: the answer stands while the two boxes' travel
+  // since then adds up to less than `slack`.
+  double slack = 0;
+  double travelA = 0, travelB = 0;
   Proxy* other(const Proxy* p) const { return p == a ? b : a; }
   std::size_t& placeIn(const Proxy* p) { return p == a ? atA : atB; }
+  double travelSince() const { return (a->travel - travelA) + (b->travel - travelB); }
 };
 
 struct WorldImpl;
@@ -213,6 +223,7 @@ class Overlaps {
   void findCandidates(Proxy& p);
   void scan(Proxy& p, const std::vector<Proxy*>& list, std::size_t from, bool ordered);
   void test(Proxy& p);
+  bool decide(Proxy& p, Proxy& o, OverlapPair& pair);
 
   WorldImpl& world_;
   std::vector<std::unique_ptr<Proxy>> proxies_;
@@ -257,6 +268,9 @@ struct WorldImpl : b2ContactListener {
   };
   std::vector<StepKey> stepKeys;  // scratch for ordering a step's events
   std::deque<ContactEvent> queue;
+  std::vector<StepKey> queueKeys;  // scratch for ordering the queue
+  std::vector<ContactEvent> queueScratch;
+  void sortQueue(std::size_t from);
 
   // b2ContactListener: bookkeeping only; never game code, never a world change.
   void BeginContact(b2Contact* c) override { contact(true, c); }

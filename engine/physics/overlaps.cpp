@@ -30,7 +30,7 @@ constexpr float kWide = 10.0f;
 constexpr float kReach = 1e-3f;
 // How far a box may move inside its fat box before its candidates are looked for again: a walking
 // unit steps 0.0075 at a time.
-constexpr float kMargin = 0.1f;
+constexpr float kMargin = 0.25f;
 
 // Box2D's overlap test works in single precision on world coordinates: this close to the edge of
 // the skin it may round either way, so its own test decides.
@@ -47,7 +47,6 @@ bool inside(const b2AABB& box, const b2AABB& fat) {
 }
 
 bool dynamic(const Proxy& p) { return p.body->GetType() == b2_dynamicBody; }
-bool flatNow(const Proxy& p) { return p.flat && p.at.q.s == 0.0f && p.at.q.c == 1.0f; }
 
 // Whether the two may ever touch, whatever their places: what a candidate must pass.
 bool mayPair(const Proxy& a, const Proxy& b) {
@@ -142,7 +141,11 @@ void Overlaps::link(Proxy& a, Proxy& b) {
   } else {
     pair = &pairStore_.emplace_back();
   }
-  *pair = OverlapPair{&a, &b, false, a.partners.size(), b.partners.size()};
+  *pair = OverlapPair{};
+  pair->a = &a;
+  pair->b = &b;
+  pair->atA = a.partners.size();
+  pair->atB = b.partners.size();
   a.partners.push_back(pair);
   b.partners.push_back(pair);
 }
@@ -217,11 +220,34 @@ void Overlaps::clear() {
 
 namespace {
 
+// The largest d for which |(max(0, x + d), max(0, y + d))| stays below c, for a point inside.
+double roomInside(double x, double y, double c) {
+  const double m = std::max(x, y), n = std::min(x, y);
+  if (c - m <= -n) return c - m;
+  return (-(m + n) + std::sqrt(std::max(0.0, 2 * c * c - (m - n) * (m - n)))) / 2;
+}
+
+// The largest d for which |(max(0, x - d), max(0, y - d))| stays above c, for a point outside.
+double roomOutside(double x, double y, double c) {
+  const double m = std::max(x, y), n = std::min(x, y);
+  if (n <= 0 || m - n >= c) return m - c;
+  return ((m + n) - std::sqrt(std::max(0.0, 2 * c * c - (m - n) * (m - n)))) / 2;
+}
+
+// A slack as far as it can be trusted: the room left, halved (both edges of a box's span move),
+// less what the hair's growth with the coordinates and the rounding could take.
+double trusted(double room) {
+  constexpr double kMost = 0.5;  // a slack never reaches further than this
+  return std::min(room / 2 - 1e-5, kMost);
+}
+
 // Two unrotated boxes, one of them a trigger, settled by arithmetic: 1 touching, 0 apart, -1 within
 // a hair of the skin's edge (or not such a pair), where Box2D's own test decides. Each box carries
-// its skin: the gap between the two cores comes from the boxes' own edges.
-int flatVerdict(const Proxy& a, const Proxy& b) {
-  if (!(a.sensor || b.sensor) || !flatNow(a) || !flatNow(b)) return -1;
+// its skin: the gap between the two cores comes from the boxes' own edges. `slack` is how far
+// the boxes may move in all before the answer could change.
+int flatVerdict(const Proxy& a, const Proxy& b, double& slack) {
+  slack = 0;
+  if (!(a.sensor || b.sensor) || !a.level || !b.level) return -1;
   const b2AABB& ba = a.box;
   const b2AABB& bb = b.box;
   const double skin = double(a.shape()->m_radius) + b.shape()->m_radius;
@@ -229,24 +255,58 @@ int flatVerdict(const Proxy& a, const Proxy& b) {
   const double sy = double(std::max(ba.lowerBound.y, bb.lowerBound.y)) - std::min(ba.upperBound.y, bb.upperBound.y);
   const double dx = std::max(0.0, sx + skin), dy = std::max(0.0, sy + skin);
   const double gap2 = dx * dx + dy * dy;
-  const double h = hair(std::max(magnitude(ba), magnitude(bb)));
+  const double h = hair(std::max(a.magnitude, b.magnitude));
   if (skin > h) {
-    if (gap2 < (skin - h) * (skin - h)) return 1;
-    if (gap2 > (skin + h) * (skin + h)) return 0;
+    if (gap2 < (skin - h) * (skin - h)) {
+      slack = trusted(roomInside(sx + skin, sy + skin, skin - h));
+      return 1;
+    }
+    if (gap2 > (skin + h) * (skin + h)) {
+      slack = trusted(roomOutside(sx + skin, sy + skin, skin + h));
+      return 0;
+    }
   }
   return -1;
 }
 
-// a is the shape that tests the pair: the moving one, or of two moving ones the older.
-bool touching(const Proxy& a, const Proxy& b) {
-  if (!near(a.box, b.box)) return false;
-  const int verdict = flatVerdict(a, b);
-  if (verdict >= 0) return verdict == 1;
-  if (!(a.sensor || b.sensor)) return solidTouch(a, b);
-  return b2TestOverlap(a.shape(), 0, b.shape(), 0, a.body->GetTransform(), b.body->GetTransform());
+// How far apart two boxes are beyond the reach, along the axis that parts them most (0 or less
+// when they are near).
+double apart(const b2AABB& a, const b2AABB& b) {
+  const double x = std::max(double(b.lowerBound.x) - a.upperBound.x, double(a.lowerBound.x) - b.upperBound.x);
+  const double y = std::max(double(b.lowerBound.y) - a.upperBound.y, double(a.lowerBound.y) - b.upperBound.y);
+  return std::max(x, y) - kReach;
+}
+
+double boxMove(const b2AABB& from, const b2AABB& to) {
+  return std::max(std::max(std::fabs(double(to.lowerBound.x) - from.lowerBound.x), std::fabs(double(to.lowerBound.y) - from.lowerBound.y)),
+                  std::max(std::fabs(double(to.upperBound.x) - from.upperBound.x), std::fabs(double(to.upperBound.y) - from.upperBound.y)));
 }
 
 }  // namespace
+
+// Whether p (the shape that tests the pair: the moving one, or of two moving ones the older) and o
+// touch now, and how long that answer may stand.
+bool Overlaps::decide(Proxy& p, Proxy& o, OverlapPair& pair) {
+  pair.slack = 0;
+  pair.flatSlack = false;
+  pair.travelA = pair.a->travel;
+  pair.travelB = pair.b->travel;
+  if (!mayPair(p, o)) return false;
+  if (!near(p.box, o.box)) {
+    // A box moves each of its edges by at most its travel: the gap closes by at most both travels.
+    pair.slack = std::min(apart(p.box, o.box) - 1e-5, 0.5);
+    return false;
+  }
+  double slack;
+  const int verdict = flatVerdict(p, o, slack);
+  if (verdict >= 0) {
+    pair.slack = slack;
+    pair.flatSlack = true;
+    return verdict == 1;
+  }
+  if (!(p.sensor || o.sensor)) return solidTouch(p, o);
+  return b2TestOverlap(p.shape(), 0, o.shape(), 0, p.body->GetTransform(), o.body->GetTransform());
+}
 
 void Overlaps::refit(Proxy& p) {
   p.fat.lowerBound = p.box.lowerBound - b2Vec2(kMargin, kMargin);
@@ -325,7 +385,9 @@ void Overlaps::test(Proxy& p) {
     if (o.active && o.id < p.id) continue;
     // Two solids are Box2D's pair, unless they were touching when they became solid.
     if (!pair->touching && !(p.sensor || o.sensor)) continue;
-    const bool now = mayPair(p, o) && touching(p, o);
+    // Settled with room to spare, and neither has moved that far since.
+    if (pair->slack > 0 && pair->travelSince() < pair->slack && (!pair->flatSlack || (p.level && o.level))) continue;
+    const bool now = decide(p, o, *pair);
     if (now == pair->touching) continue;
     (now ? begins_ : ends_).push_back(pair);
   }
@@ -344,6 +406,10 @@ void Overlaps::step() {
       p.shape()->ComputeAABB(&p.box, xf, 0);
       p.at = xf;
       p.stale = false;
+      p.travel += boxMove(p.lastBox, p.box);
+      p.lastBox = p.box;
+      p.level = p.flat && xf.q.s == 0.0f && xf.q.c == 1.0f;
+      p.magnitude = magnitude(p.box);
     }
     const bool wide = p.box.upperBound.x - p.box.lowerBound.x > kWide;
     if (wide != p.wide || groups_[std::size_t(p.group)].category != p.category) {
@@ -351,7 +417,9 @@ void Overlaps::step() {
       p.wide = wide;
       join(p);
     }
-    // A changed filter may let new pairs through.
+    // A changed filter or kind may let new pairs through, and settles none for good.
+    if (p.recheck)
+      for (OverlapPair* pair : p.partners) pair->slack = 0;
     if (p.refit || p.recheck || !inside(p.box, p.fat)) refit(p);
   }
   sortGroups();

@@ -231,6 +231,11 @@ void GameObject::setName(std::string n) {
     if (Engine* e = Engine::currentOrNull()) e->nameChanged(*this, old);
 }
 
+Name GameObject::untagged() {
+  static const Name name("Untagged");
+  return name;
+}
+
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)
     if (!o->active_) return false;

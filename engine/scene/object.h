@@ -10,6 +10,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/failure.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/name.h"
 #include "engine/scene/types.h"
 
 namespace engine {
@@ -108,8 +109,13 @@ class GameObject {
   const std::string& name() const { return name_; }
   void setName(std::string name);
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag) {
+    tag_ = std::move(tag);
+    tagName_ = Name(tag_);
+  }
   bool compareTag(const std::string& t) const { return tag_ == t; }
+  Name tagName() const { return tagName_; }
+  bool hasTag(Name t) const { return tagName_ == t; }  // compareTag without a string compare
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
@@ -177,6 +183,8 @@ class GameObject {
   uint32_t slot_ = 0, gen_ = 0;
   std::string name_;
   std::string tag_ = "Untagged";
+  Name tagName_ = untagged();
+  static Name untagged();
   bool active_ = true;
   bool pendingDestroy_ = false;
   bool sweeping_ = false;
