@@ -13,7 +13,8 @@ or both at once, old build against new:
   bench/trace_check.py --old ../base/build/release/app/fortylanes --new build/release/app/fortylanes
 
 --all-levels plays every level, 1 to 80, for 90 s each (seed 1) instead of the fixed set and the
-examples; --seconds and --seed change that.
+examples; --seconds and --seed change that. --print-script LEVEL SEED SECONDS prints one battle's
+input script (the headless speed figures in the README use level 40's).
 
 Every gameplay line must match byte for byte. Lines whose event carries measured time
 (TIMING_EVENTS) are left out of the comparison. Both builds read the same content (--content,
@@ -163,7 +164,13 @@ def main():
     p.add_argument("--all-levels", action="store_true", help="every level 1..80 instead of the fixed set")
     p.add_argument("--seconds", type=float, default=90, help="with --all-levels: real seconds per level")
     p.add_argument("--seed", type=int, default=1, help="with --all-levels: the seed of every level")
+    p.add_argument("--print-script", nargs=3, type=float, metavar=("LEVEL", "SEED", "SECONDS"),
+                   help="print the input script of one battle and stop")
     a = p.parse_args()
+    if a.print_script:
+        level, seed, seconds = a.print_script
+        sys.stdout.write(battle_script(int(level), int(seed), seconds))
+        return 0
     content = os.path.abspath(a.content)
     cs = all_levels(a.seed, a.seconds) if a.all_levels else cases(content)
     if a.old and a.new:

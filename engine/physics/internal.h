@@ -224,6 +224,7 @@ class Overlaps {
   void scan(Proxy& p, const std::vector<Proxy*>& list, std::size_t from, bool ordered);
   void test(Proxy& p);
   bool decide(Proxy& p, Proxy& o, OverlapPair& pair);
+  static void settleApart(const Proxy& p, const Proxy& o, OverlapPair& pair);
 
   WorldImpl& world_;
   std::vector<std::unique_ptr<Proxy>> proxies_;

@@ -284,6 +284,15 @@ double boxMove(const b2AABB& from, const b2AABB& to) {
 
 }  // namespace
 
+// Two boxes apart by more than the reach. A box moves each of its edges by at most its travel:
+// the gap closes by at most both travels.
+void Overlaps::settleApart(const Proxy& p, const Proxy& o, OverlapPair& pair) {
+  pair.travelA = pair.a->travel;
+  pair.travelB = pair.b->travel;
+  pair.flatSlack = false;
+  pair.slack = std::min(apart(p.box, o.box) - 1e-5, 0.5);
+}
+
 // Whether p (the shape that tests the pair: the moving one, or of two moving ones the older) and o
 // touch now, and how long that answer may stand.
 bool Overlaps::decide(Proxy& p, Proxy& o, OverlapPair& pair) {
@@ -293,8 +302,7 @@ bool Overlaps::decide(Proxy& p, Proxy& o, OverlapPair& pair) {
   pair.travelB = pair.b->travel;
   if (!mayPair(p, o)) return false;
   if (!near(p.box, o.box)) {
-    // A box moves each of its edges by at most its travel: the gap closes by at most both travels.
-    pair.slack = std::min(apart(p.box, o.box) - 1e-5, 0.5);
+    settleApart(p, o, pair);
     return false;
   }
   double slack;
@@ -387,6 +395,11 @@ void Overlaps::test(Proxy& p) {
     if (!pair->touching && !(p.sensor || o.sensor)) continue;
     // Settled with room to spare, and neither has moved that far since.
     if (pair->slack > 0 && pair->travelSince() < pair->slack && (!pair->flatSlack || (p.level && o.level))) continue;
+    if (!pair->touching && !near(p.box, o.box)) {
+      // Still apart, whatever the filters say now: the common answer for a shape flying through a crowd.
+      settleApart(p, o, *pair);
+      continue;
+    }
     const bool now = decide(p, o, *pair);
     if (now == pair->touching) continue;
     (now ? begins_ : ends_).push_back(pair);
@@ -402,7 +415,10 @@ void Overlaps::step() {
     const b2Body* body = p.body;
     const b2Transform& xf = body->GetTransform();
     p.active = body->IsAwake() && body->GetType() != b2_staticBody;
-    if (p.stale || xf.p.x != p.at.p.x || xf.p.y != p.at.p.y || xf.q.s != p.at.q.s || xf.q.c != p.at.q.c) {
+    // A shape at rest with nothing changed (most of a crowd, most steps) is left as it was.
+    const bool moved = p.stale || xf.p.x != p.at.p.x || xf.p.y != p.at.p.y || xf.q.s != p.at.q.s || xf.q.c != p.at.q.c;
+    if (!moved && !p.refit && !p.recheck) continue;
+    if (moved) {
       p.shape()->ComputeAABB(&p.box, xf, 0);
       p.at = xf;
       p.stale = false;
@@ -411,6 +427,7 @@ void Overlaps::step() {
       p.level = p.flat && xf.q.s == 0.0f && xf.q.c == 1.0f;
       p.magnitude = magnitude(p.box);
     }
+    // The category changes only with a recheck.
     const bool wide = p.box.upperBound.x - p.box.lowerBound.x > kWide;
     if (wide != p.wide || groups_[std::size_t(p.group)].category != p.category) {
       leave(p);

@@ -394,9 +394,8 @@ void WorldImpl::deliver(const ContactEvent& ev) {
   // serials: a receiver may destroy, add or remove components, so each is looked up again.
   std::vector<uint64_t>& receivers = receiverScratch;
   auto callAll = [&](GameObject& o, ObjectRef self, ObjectRef other) {
-    receivers.clear();
-    for (auto& c : o.components())
-      if (c->classId() < 0 || (c->classInfo().contactHooks & bit)) receivers.push_back(c->serial());
+    const std::vector<uint64_t>& hooked = o.contactReceivers(bit);
+    receivers.assign(hooked.begin(), hooked.end());
     for (uint64_t serial : receivers) {
       GameObject* live = self.tryGet();
       if (!live) return;

@@ -163,6 +163,10 @@ class GameObject {
   template <class T>
   T& addComponent();
   Component& addComponent(const std::string& className);
+  // The serials of the components a contact hook reaches (its class overrides the hook, given as
+  // one ClassInfo::ContactHook bit, or is not registered), in component order. Worked out once
+  // per set of components: components are only ever added.
+  const std::vector<uint64_t>& contactReceivers(uint8_t hook) const;
 
  private:
   friend class Engine;
@@ -193,6 +197,11 @@ class GameObject {
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  struct ContactReceivers {
+    std::size_t components = 0;
+    std::vector<uint64_t> byHook[4];
+  };
+  mutable std::unique_ptr<ContactReceivers> contactReceivers_;
   std::vector<uint64_t> serials_;  // the components' serials, side by side: lookups by serial stay in one array
   std::vector<std::unique_ptr<Component>> components_;
 };
