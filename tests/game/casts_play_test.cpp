@@ -99,6 +99,8 @@ struct BossLevel {
   const char* shown;
   std::function<bool(World&)> effect;
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const BossLevel& r, std::ostream* os) { *os << r.boss; }
 
 bool anyUnit(int32_t side, const std::function<bool(const unitAttack&)>& f) {
   for (ObjectRef o : globalMagic::sideList(side))

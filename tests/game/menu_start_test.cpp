@@ -60,6 +60,8 @@ struct StartRow {
   int32_t langIndex;  // saved afterwards
   bool soundOn, bookShown, hint;
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const StartRow& r, std::ostream* os) { *os << r.what; }
 
 const StartRow kStarts[] = {
     {"first launch, German system", {}, "de", "New game", 1, 1, "0", 0.5f, 2, true, false, false},
@@ -472,26 +474,6 @@ TEST(MenuReset, TheFifthTapErasesTheProgressInOneFrame) {
 }
 
 // ---- the cutscene and rate-us scenes ---------------------------------------------------------------
-
-// An engine on the shipped content that has not started yet: startAt loads a scene the way a
-// scene that sets clipNum first would.
-World::Options unstarted(const SaveFile& save) {
-  World::Options o = shipped(save);
-  o.scene.clear();
-  o.start = false;
-  return o;
-}
-
-void startAt(World& w, const std::string& scene, int32_t clip) {
-  engine::LaunchOptions lo;
-  lo.scene = scene;
-  lo.lang = "en";
-  lo.headless = true;
-  w.registry().runResets();
-  w.registry().runLaunch(lo);
-  videoScript::clipNum = clip;
-  w.engine().loadSceneNow(scene);
-}
 
 TEST(Cutscene, EachClipLeadsToItsScene) {
   struct Row {

@@ -105,6 +105,8 @@ struct Row {
   const char* scene;  // the scene asked for by the panel's right-hand button
   int32_t stageNumAfter, clipNum;
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const Row& r, std::ostream* os) { *os << r.what; }
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
