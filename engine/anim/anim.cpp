@@ -156,7 +156,7 @@ void fireEvents(Component& owner, detail::ClipCursor& cursor, const std::vector<
     GameObject* o = obj.tryGet();
     if (!o || !self.tryGet() || !o->activeInHierarchy() || cursor.generation != generation) return;
     // Only those with a handler for it: most events (the walk's steps) have one receiver of many.
-    auto& known = cursor.receivers[ev];
+    auto& known = cursor.receiversOf(ev);
     if (known.components != o->components().size()) {
       known.list.clear();
       for (auto& c : o->components())
@@ -164,7 +164,7 @@ void fireEvents(Component& owner, detail::ClipCursor& cursor, const std::vector<
       known.components = o->components().size();
     }
     receivers.assign(known.list.begin(), known.list.end());  // a handler may add components
-    for (auto& [serial, h] : receivers) {
+    for (const auto& [serial, h] : receivers) {
       GameObject* g = obj.tryGet();
       Component* c = g ? g->componentBySerial(serial) : nullptr;
       if (!c || !g->activeInHierarchy()) continue;
@@ -203,6 +203,19 @@ void AnimTrack::sample(float t, float out[4]) const {
 }
 
 namespace detail {
+
+// The event's receivers, looked up by its place in its clip: an event is one of the current clip's.
+ClipCursor::Receivers& ClipCursor::receiversOf(const AnimEvent* ev) {
+  ClipReceivers* own = nullptr;
+  for (ClipReceivers& r : receivers)
+    if (r.clip == clip) own = &r;
+  if (!own) {
+    own = &receivers.emplace_back();
+    own->clip = clip;
+  }
+  if (own->byEvent.size() != clip->events.size()) own->byEvent.assign(clip->events.size(), Receivers{});
+  return own->byEvent[std::size_t(ev - clip->events.data())];
+}
 
 void ClipCursor::restart(const AnimationClip* c) {
   clip = c;

@@ -133,7 +133,12 @@ struct ClipCursor {
     std::size_t components = 0;
     std::vector<std::pair<uint64_t, const HandlerFn*>> list;
   };
-  std::unordered_map<const AnimEvent*, Receivers> receivers;
+  struct ClipReceivers {
+    const AnimationClip* clip = nullptr;
+    std::vector<Receivers> byEvent;  // in the clip's event order
+  };
+  std::vector<ClipReceivers> receivers;  // per clip played, the few a model has
+  Receivers& receiversOf(const AnimEvent* ev);
 
   void restart(const AnimationClip* c);
   // Moves time by delta; appends the crossed events in time order.
