@@ -517,12 +517,17 @@ void Engine::keepInHierarchyOrder(std::vector<Entry>& list, std::vector<Entry>& 
     return;
   }
   if (added.empty()) return;
-  const std::unordered_map<const GameObject*, int> rootPlace = rootPlaces();
+  // Each placement searches the roots a dozen times; past a few placements a table of the roots'
+  // places, made once, costs less.
+  constexpr std::size_t kTableFrom = 8;
+  std::unordered_map<const GameObject*, int> table;
+  if (added.size() >= kTableFrom) table = rootPlaces();
+  const auto* rootPlace = added.size() >= kTableFrom ? &table : nullptr;
   std::vector<int> key, probe;
   for (const Entry& n : added) {
-    hierarchyKey(entryComponent(n), key, &rootPlace);
+    hierarchyKey(entryComponent(n), key, rootPlace);
     auto at = std::upper_bound(list.begin(), list.end(), key, [&](const std::vector<int>& k, const Entry& e) {
-      hierarchyKey(entryComponent(e), probe, &rootPlace);
+      hierarchyKey(entryComponent(e), probe, rootPlace);
       return k < probe;
     });
     list.insert(at, n);
