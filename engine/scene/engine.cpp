@@ -72,6 +72,8 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
     store_ = Store::open(config_.storePath, &moved, [this](const std::string& w) { log(LogLevel::warning, w); });
     if (!moved.empty()) log(LogLevel::error, moved);
     store_->onSet = [this](const std::string& k, int32_t v) { emit("save", {{"key", k}, {"value", v}}); };
+    // Reconnections keep to the game's clock, so a headless run is the same every time.
+    store_->clock = [this] { return realMicros(); };
   } catch (...) {
     g_engine = nullptr;
     detail::g_objects = {};
@@ -88,6 +90,7 @@ Engine::~Engine() {
     store_->discardPending();
     store_->onSet = nullptr;
     store_->onWarning = nullptr;
+    store_->clock = nullptr;
     store_.reset();
   }
   // Tear down without running game code.
@@ -663,9 +666,10 @@ void Engine::advance(int64_t dR) {
   }
 }
 
-// Another program holding the save's lock, a full disk or a read-only file fail every frame's
-// commit; the changes stay pending and are tried again next frame. One line says so, and one
-// more when the cause changes, every few seconds while it lasts, and when saving works again.
+// Another program holding the save's lock, a full disk or a read-only file fail the commit; the
+// changes stay pending and are tried again, next frame for a lock, else about once a second. One
+// line says so, and one more when the cause changes, every few seconds while it lasts, and when
+// saving works again.
 void Engine::commitStore() {
   if (!store_->hasPending()) return;
   constexpr int64_t kRepeatUs = 5'000'000;
@@ -676,7 +680,7 @@ void Engine::commitStore() {
     return;
   }
   if (err != saveError_ || realMicros() - saveErrorLoggedUs_ >= kRepeatUs) {
-    log(LogLevel::error, "save failed: " + err + "; the changes are kept and tried again each frame");
+    log(LogLevel::error, "save failed: " + err + "; the changes are kept and tried again");
     saveError_ = err;
     saveErrorLoggedUs_ = realMicros();
   }
