@@ -61,7 +61,7 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
   try {
     if (!registry_.findClass("Camera")) registerEngineComponents(registry_);
     addEngineModules(*this);
-    resources_->index();
+    resources_->index(registry_.ownTextFolders());
     for (auto& s : resources_->buildList()) buildList_.push_back(s.get<std::string>());
     if (config_.validateContent && !resources_->empty()) {
       validateAll(*this);
