@@ -504,7 +504,7 @@ TEST(LanguageTest, LanguageFromLocale) {
   }
 }
 
-// Puts LC_ALL and LANG back as they were, so tests do not leak into each other.
+// Puts the locale variables back as they were, so tests do not leak into each other.
 class SystemLanguageTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -524,7 +524,7 @@ class SystemLanguageTest : public testing::Test {
     }
   }
 
-  static constexpr const char* kNames[] = {"LC_ALL", "LANG"};
+  static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
   std::vector<std::optional<std::string>> saved_;
 };
 
@@ -550,6 +550,35 @@ TEST_F(SystemLanguageTest, ReadsEnvironmentInOrder) {
 
   ::setenv("LC_ALL", "C", 1);  // a set LC_ALL decides, even when it names no language
   EXPECT_EQ(systemLanguage(""), "");
+}
+
+// LANGUAGE, LC_ALL, LC_MESSAGES, LANG: the C library's order for the language of messages.
+TEST_F(SystemLanguageTest, MessagesLanguageAsTheCLibraryFindsIt) {
+  const struct {
+    const char *language, *all, *messages, *lang;
+    const char* expected;
+  } cases[] = {
+      {nullptr, nullptr, "uk_UA.UTF-8", "en_US.UTF-8", "uk"},  // LC_MESSAGES before LANG
+      {nullptr, "de_DE", "uk_UA", "en_US", "de"},              // LC_ALL before both
+      {"be:ru:en", nullptr, nullptr, "en_US.UTF-8", "be"},     // LANGUAGE first
+      {"ru_RU", "en_US", nullptr, nullptr, "ru"},
+      {"C::ru", nullptr, nullptr, "en_US", "ru"},              // entries that name no language are passed over
+      {"", nullptr, nullptr, "uk_UA", "uk"},                   // set but empty
+      {"ru", nullptr, nullptr, nullptr, ""},                   // no locale is the C locale: LANGUAGE counts for nothing
+      {"ru", "C", nullptr, "en_US", ""},
+      {"ru", nullptr, "POSIX", nullptr, ""},
+      {"ru", "C.UTF-8", nullptr, nullptr, "ru"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.language ? c.language : "-") << " " << (c.all ? c.all : "-") << " "
+                                      << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-"));
+    const char* values[] = {c.language, c.all, c.messages, c.lang};
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+      if (values[i]) ::setenv(kNames[i], values[i], 1);
+      else ::unsetenv(kNames[i]);
+    }
+    EXPECT_EQ(systemLanguage(""), c.expected);
+  }
 }
 
 TEST(LanguageTest, ValidLangCode) {
