@@ -1,7 +1,5 @@
 #include "engine/scene/engine.h"
 
-#include <spawn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +15,6 @@
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 #include "engine/store/store.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -843,15 +839,10 @@ bool Engine::openLink(const std::string& url) {
     return true;
   }
   // A fixed argument vector: the address never reaches a shell.
-  pid_t pid;
-  std::string prog = "xdg-open";
-  std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) {
-    log(LogLevel::error, "openLink: cannot start xdg-open: " + std::string(std::strerror(rc)));
-    return false;
-  }
-  return true;
+  std::string note;
+  const bool started = links_.open(url, &note);
+  if (!note.empty()) log(LogLevel::error, note);
+  return started;
 }
 
 // ---- free functions --------------------------------------------------------------------------

@@ -1,6 +1,10 @@
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +25,7 @@
 #include "engine/scene/failure.h"
 #include "engine/services/json.h"
 #include "engine/services/language.h"
+#include "engine/services/links.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 
@@ -484,6 +490,46 @@ TEST_F(TextFileTest, FailuresNameThePath) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
     }
   }
+}
+
+// ---------------------------------------------------------------- Links
+
+// The opener gets the address as its one argument, untouched by any shell, and once it has ended
+// it is gone: no zombie per tap.
+TEST_F(TextFileTest, ALinkOpenerGetsTheAddressWholeAndIsReaped) {
+  const std::filesystem::path out = dir_ / "args.txt", pwned = dir_ / "pwned";
+  const std::string opener = write("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + out.string() + "\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string url = "https://x.example/a b?c=1&d=$(touch " + pwned.string() + ");e='f'";
+
+  LinkOpener links(opener);
+  std::string note;
+  ASSERT_TRUE(links.open(url, &note)) << note;
+  EXPECT_EQ(note, "");
+  const pid_t child = links.lastChild();
+  ASSERT_GT(child, 0);
+  // Reaped: the process is gone, not a zombie that kill() still finds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::kill(child, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(::kill(child, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+  std::ifstream in(out);
+  std::string count, arg;
+  std::getline(in, count);
+  std::getline(in, arg);
+  EXPECT_EQ(count, "1");
+  EXPECT_EQ(arg, url);
+  EXPECT_FALSE(std::filesystem::exists(pwned));
+}
+
+TEST(LinkTest, AMissingOpenerIsToldOnce) {
+  LinkOpener links("fortylanes-no-such-opener");
+  std::string first, second;
+  EXPECT_FALSE(links.open("https://x.example/", &first));
+  EXPECT_FALSE(links.open("https://x.example/", &second));
+  EXPECT_NE(first.find("fortylanes-no-such-opener is not installed"), std::string::npos) << first;
+  EXPECT_EQ(second, "");
 }
 
 // ---------------------------------------------------------------- Language
