@@ -807,15 +807,15 @@ TEST_F(StoreTest, OpenMovesAsideOnlyBadContentAndRefusesTheRest) {
     }
 
     std::string moved, error;
+    // The store goes before the disk it was opened on; the fault only lasts for the opening.
+    FaultyDisk disk(c.fault);
     std::unique_ptr<Store> store;
-    {
-      FaultyDisk disk(c.fault);
-      try {
-        store = Store::open(path, &moved);
-      } catch (const std::runtime_error& e) {
-        error = e.what();
-      }
+    try {
+      store = Store::open(path, &moved);
+    } catch (const std::runtime_error& e) {
+      error = e.what();
     }
+    FaultyDisk::set(DiskFault::none);
     holder.reset();
     if (c.outcome == refused) {
       EXPECT_EQ(store, nullptr);

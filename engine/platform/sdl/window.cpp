@@ -169,8 +169,9 @@ int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script) {
 
     script.feed(e, e.realMicros() + dR);
     e.frame(dR);
-    // After the frame, so that a line's "t" is the end of the frames it counts.
-    if (e.trace()) times.add(e, dR, drawUs);
+    // After the frame, so that a line's "t" is the end of the frames it counts. dR spans the last
+    // drawing, which counts no longer than dR does.
+    if (e.trace()) times.add(e, dR, std::min(drawUs, dR));
     if (e.finished()) break;
     Clock::time_point drawStart = Clock::now();
     drawer.draw(e);
