@@ -46,6 +46,7 @@ struct EngineConfig {
   bool logToStderr = true;
   bool validateContent = true;
   bool checkNeeds = false;  // also the game's declared needs (Registry::need*, checkContent)
+  bool mixAudio = false;    // headless, but decode what plays into the mixer (tests pull the mix)
   Trace* trace = nullptr;
 };
 
