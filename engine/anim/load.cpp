@@ -210,6 +210,7 @@ std::shared_ptr<AnimatorController> loadController(const std::string& path, cons
       else if (d.is_boolean()) p.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
       else r.fail(where + " default: expected a bool, got " + d.dump());
     }
+    p.key = Name(p.name);
     c->parameters.push_back(std::move(p));
   }
 

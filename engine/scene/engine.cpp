@@ -485,6 +485,16 @@ void Engine::runUpdates() {
 
 void Engine::hierarchyKey(const Component& c, std::vector<int>& key) const { hierarchyKey(c, key, nullptr); }
 
+// Roots are many (every unit is one): their places are looked up once, not searched per key.
+std::unordered_map<const GameObject*, int> Engine::rootPlaces() const {
+  std::unordered_map<const GameObject*, int> place;
+  place.reserve(keptRoots_.size() + sceneRoots_.size());
+  int n = 0;
+  for (auto* roots : {&keptRoots_, &sceneRoots_})
+    for (const GameObject* r : *roots) place.emplace(r, n++);
+  return place;
+}
+
 namespace {
 Component& entryComponent(Component* c) { return *c; }
 Component& entryComponent(const Ref<Component>& r) { return *r.tryGet(); }
@@ -506,11 +516,18 @@ void Engine::keepInHierarchyOrder(std::vector<Entry>& list, std::vector<Entry>& 
     version = orderVersion_;
     return;
   }
+  if (added.empty()) return;
+  // Each placement searches the roots a dozen times; past a few placements a table of the roots'
+  // places, made once, costs less.
+  constexpr std::size_t kTableFrom = 8;
+  std::unordered_map<const GameObject*, int> table;
+  if (added.size() >= kTableFrom) table = rootPlaces();
+  const auto* rootPlace = added.size() >= kTableFrom ? &table : nullptr;
   std::vector<int> key, probe;
   for (const Entry& n : added) {
-    hierarchyKey(entryComponent(n), key);
+    hierarchyKey(entryComponent(n), key, rootPlace);
     auto at = std::upper_bound(list.begin(), list.end(), key, [&](const std::vector<int>& k, const Entry& e) {
-      hierarchyKey(entryComponent(e), probe);
+      hierarchyKey(entryComponent(e), probe, rootPlace);
       return k < probe;
     });
     list.insert(at, n);
@@ -535,12 +552,7 @@ void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list, bool active
     std::vector<int> key;
     Ref<Component> ref;
   };
-  // Roots are many (every unit is one): their places are looked up once, not searched per entry.
-  std::unordered_map<const GameObject*, int> rootPlace;
-  rootPlace.reserve(keptRoots_.size() + sceneRoots_.size());
-  int place = 0;
-  for (auto* roots : {&keptRoots_, &sceneRoots_})
-    for (const GameObject* r : *roots) rootPlace.emplace(r, place++);
+  const std::unordered_map<const GameObject*, int> rootPlace = rootPlaces();
   std::vector<Keyed> keyed;
   keyed.reserve(list.size());
   for (auto& r : list) {

@@ -213,6 +213,7 @@ class Engine {
   void publishSlots();
   void hierarchyKey(const Component& c, std::vector<int>& key,
                     const std::unordered_map<const GameObject*, int>* rootPlace) const;
+  std::unordered_map<const GameObject*, int> rootPlaces() const;  // each root's place in hierarchy order
   void reportFailure(const char* boundary, const Component* c, std::string_view method, const char* kind, const char* what);
   GameObject& newObject(const std::string& name, GameObject* parent);
   void registerBuiltins();
