@@ -1,7 +1,5 @@
 #include "engine/scene/engine.h"
 
-#include <spawn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +15,6 @@
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 #include "engine/store/store.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -61,7 +57,7 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
   try {
     if (!registry_.findClass("Camera")) registerEngineComponents(registry_);
     addEngineModules(*this);
-    resources_->index();
+    resources_->index(registry_.ownTextFolders());
     for (auto& s : resources_->buildList()) buildList_.push_back(s.get<std::string>());
     if (config_.validateContent && !resources_->empty()) {
       validateAll(*this);
@@ -72,6 +68,8 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
     store_ = Store::open(config_.storePath, &moved, [this](const std::string& w) { log(LogLevel::warning, w); });
     if (!moved.empty()) log(LogLevel::error, moved);
     store_->onSet = [this](const std::string& k, int32_t v) { emit("save", {{"key", k}, {"value", v}}); };
+    // Reconnections keep to the game's clock, so a headless run is the same every time.
+    store_->clock = [this] { return realMicros(); };
   } catch (...) {
     g_engine = nullptr;
     detail::g_objects = {};
@@ -88,6 +86,7 @@ Engine::~Engine() {
     store_->discardPending();
     store_->onSet = nullptr;
     store_->onWarning = nullptr;
+    store_->clock = nullptr;
     store_.reset();
   }
   // Tear down without running game code.
@@ -675,9 +674,10 @@ void Engine::advance(int64_t dR) {
   }
 }
 
-// Another program holding the save's lock, a full disk or a read-only file fail every frame's
-// commit; the changes stay pending and are tried again next frame. One line says so, and one
-// more when the cause changes, every few seconds while it lasts, and when saving works again.
+// Another program holding the save's lock, a full disk or a read-only file fail the commit; the
+// changes stay pending and are tried again, next frame for a lock, else about once a second. One
+// line says so, and one more when the cause changes, every few seconds while it lasts, and when
+// saving works again.
 void Engine::commitStore() {
   if (!store_->hasPending()) return;
   constexpr int64_t kRepeatUs = 5'000'000;
@@ -688,7 +688,7 @@ void Engine::commitStore() {
     return;
   }
   if (err != saveError_ || realMicros() - saveErrorLoggedUs_ >= kRepeatUs) {
-    log(LogLevel::error, "save failed: " + err + "; the changes are kept and tried again each frame");
+    log(LogLevel::error, "save failed: " + err + "; the changes are kept and tried again");
     saveError_ = err;
     saveErrorLoggedUs_ = realMicros();
   }
@@ -851,15 +851,10 @@ bool Engine::openLink(const std::string& url) {
     return true;
   }
   // A fixed argument vector: the address never reaches a shell.
-  pid_t pid;
-  std::string prog = "xdg-open";
-  std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) {
-    log(LogLevel::error, "openLink: cannot start xdg-open: " + std::string(std::strerror(rc)));
-    return false;
-  }
-  return true;
+  std::string note;
+  const bool started = links_.open(url, &note);
+  if (!note.empty()) log(LogLevel::error, note);
+  return started;
 }
 
 // ---- free functions --------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "engine/scene/failure.h"
 #include "engine/scene/module.h"
 #include "engine/scene/object.h"
+#include "engine/services/links.h"
 #include "engine/services/services.h"
 
 namespace engine {
@@ -241,6 +242,7 @@ class Engine {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Random> random_;
+  LinkOpener links_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
   Input input_;
