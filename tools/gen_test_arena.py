@@ -65,7 +65,8 @@ SILENT = {"SilentHero": "Animations/Good/Warrior/Warrior", "SilentEnemy": "Anima
 SILENT_GREY = [0.72, 0.76, 0.84, 0.6]
 SILENT_HEALTH = 1000
 
-# Layout, canvas units at reference height 720 (1280 wide on 16:9, wider on wider screens).
+# Layout, canvas units at reference height 720 (1280 wide on 16:9, wider on wider screens; a
+# narrower screen scales by its width, so 1280 units always fit).
 TOP_H, TOP_BUTTON = 52, (100, 36)
 HERO_BUTTON, ENEMY_BUTTON, GAP, PAD = (90, 30), (118, 30), 4, 8
 ENEMY_COLUMNS = 7
@@ -225,7 +226,7 @@ def scene():
         {"instance": "Prefabs/Battle/RightDoor"},
         {"instance": "Prefabs/Battle/FieldWalls"},
         {"name": "theme", "components": [{"type": "AudioSource", "loop": True, "volume": 0.8}]},
-        {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720}], "children": canvas},
+        {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720, "referenceWidth": 1280}], "children": canvas},
     ]
     return {"kind": "scene", "gravity": [0, -9.81], "roots": roots}
 
