@@ -43,7 +43,9 @@ class Resources {
                                                      const nlohmann::json& manifest)>;
 
   explicit Resources(std::string contentRoot);
-  // Indexes every file; throws ContentError on a syntax error or two files of one kind at one path.
+  // Indexes every file by its name and reads build.json, settings.json and the manifest. A .json
+  // resource is read (and its kind learnt) at the first lookup of its path, or of all paths of a
+  // kind. Lookups throw ContentError on a syntax error or two files of one kind at one path.
   void index();
   const std::string& root() const { return root_; }
   bool empty() const { return root_.empty(); }
@@ -74,7 +76,13 @@ class Resources {
 
  private:
   std::string root_;
-  std::map<std::pair<int, std::string>, ResourceEntry> entries_;
+  void add(const std::string& path, ResourceEntry e, const std::string& shown) const;
+  void read(const std::string& path) const;  // the .json at `path`, if not read yet
+  void readAll() const;
+
+  // Filled in as lookups read files; entries never move once made.
+  mutable std::map<std::pair<int, std::string>, ResourceEntry> entries_;
+  mutable std::map<std::string, std::string> unread_;  // .json files by path: absolute file
   nlohmann::json manifest_ = nlohmann::json::object();
   nlohmann::json settings_ = nlohmann::json::object();
   nlohmann::json build_ = nlohmann::json::array();

@@ -45,6 +45,9 @@ struct EngineConfig {
   bool logToStderr = true;
   bool validateContent = true;
   bool checkNeeds = false;  // also the game's declared needs (Registry::need*, checkContent)
+  // A file that remembers the content the check last passed on; a start on the same content
+  // skips the check. Empty: check at every start.
+  std::string checkRecord;
   Trace* trace = nullptr;
 };
 
