@@ -62,6 +62,17 @@ std::string link(const char* name) {
   return it != links->end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// The setting "developer" (off when missing): the menu offers the test arena only then, since the
+// arena has no way back to the menu.
+bool developerMode() {
+  const nlohmann::json& s = eng().settings();
+  auto it = s.find("developer");
+  if (it == s.end()) return false;
+  if (it->is_boolean()) return it->get<bool>();
+  engine::log::warning("settings.json: \"developer\" must be true or false; the test arena stays hidden");
+  return false;
+}
+
 }  // namespace
 
 // ---- saved progress ------------------------------------------------------------------------------
@@ -200,6 +211,10 @@ void StartMenu::start() {
   wire("market", &StartMenu::Market);
   wire("social", &StartMenu::Soc);
   if (engine::find("GameName")) wire("GameName", &StartMenu::resetSave);
+  if (engine::ObjectRef test = engine::find("StartTest"); test && !developerMode()) {
+    test->setActive(false);
+    engine::destroy(test);
+  }
   if (engine::find("StartTest")) wire("StartTest", &StartMenu::startTest);
   if (engine::find("StartRate")) wire("StartRate", &StartMenu::startRate);
   engine::Ref<StartMenu> self = ref<StartMenu>();

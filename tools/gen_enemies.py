@@ -346,7 +346,8 @@ def build(k):
     alive = {'Death': False, 'Victory': False}
     trans = [{'from': '*', 'to': 'Death', 'when': {'Death': True}},
              {'from': '*', 'to': 'Victory', 'when': {'Victory': True, 'Death': False}}]
-    extra_trans = []
+    casts = []  # (flag, state): a cast's pose, held while its flag is on
+    rests = []  # (flag, state): a pose that shows only while the unit neither walks nor fights
 
     def pose(name, length, keys, evs, loop=False):
         clip(pre + '_' + name, length, loop,
@@ -357,36 +358,42 @@ def build(k):
     if tag in CASTS:  # one summon per cast: the state does not loop, and it ends in Idle
         params.append(bool_param('StartCast'))
         pose('Cast', 1.0, grow, [{'time': 0.5, 'function': CASTS[tag]}])
-        extra_trans.append({'from': '*', 'to': 'Cast', 'when': {'StartCast': True, 'Death': False}})
+        casts.append(('StartCast', 'Cast'))
     if tag == 'Manticore':
         params.append(bool_param('Roar'))
         pose('Roar', 1.0, grow, [{'time': 0.5, 'function': 'Stun'}])
-        extra_trans.append({'from': '*', 'to': 'Roar', 'when': {'Roar': True, 'Death': False}})
+        casts.append(('Roar', 'Roar'))
     if tag == 'Witch':
         params += [bool_param(n) for n in ('Red', 'Green', 'Yellow', 'Blue', 'Wait')]
         for n in ('Red', 'Green', 'Yellow'):
             pose(n, 1.0, grow, [{'time': 0.5, 'function': 'WitchCast'}])
-            extra_trans.append({'from': '*', 'to': n, 'when': {n: True, 'Death': False}})
+            casts.append((n, n))
         pose('Blue', 1.0, grow, [], loop=True)
-        extra_trans.append({'from': '*', 'to': 'Blue', 'when': {'Blue': True, 'Death': False}})
+        rests.append(('Blue', 'Blue'))
     if tag == 'Gargule':
         params.append(bool_param('Land'))
         pose('Land', 0.6, [(0, (1, 1, 1)), (0.3, (1.05, 0.95, 1)), (0.6, (1, 1, 1))], [], loop=True)
-        extra_trans.append({'from': '*', 'to': 'Land', 'when': {'Land': True, 'Death': False}})
     if tag == 'Ghost':
         # no state of their own, which would stop the Ghost walking: ghost_looks() gives its states a shown twin
         params += [bool_param('Show'), bool_param('Hide')]
-    # The Witch casts while she fights, so her colours come before the attack; the other casts wait
-    # for the attack to end, and the landing pose only shows while the Gargule is not walking.
-    first = [t for t in extra_trans if t['to'] in ('Red', 'Green', 'Yellow')]
-    after_walk = [t for t in extra_trans if t['to'] == 'Land']
-    middle = [t for t in extra_trans if t not in first and t not in after_walk]
-    back = [{'from': t['to'], 'to': 'Idle', 'when': {t['to'] if t['to'] not in ('Cast',) else 'StartCast': False,
-                                                      'Move': False, 'StartAttack': False}}
-            for t in extra_trans if t['to'] in ('Red', 'Green', 'Yellow', 'Cast', 'Roar', 'Land', 'Show', 'Hide')]
-    trans += first + [{'from': '*', 'to': 'Attack', 'when': {'StartAttack': True, **alive}}] + middle
-    trans += [{'from': '*', 'to': 'Walk', 'when': {'Move': True, 'StartAttack': False, **alive}}] + after_walk
-    trans += [{'from': 'Attack', 'to': 'Idle', 'when': {'StartAttack': False, 'Move': False}}] + back
+    # A "*" transition into the current state is skipped, so two of them that hold together flip
+    # the unit between their states every update and neither clip reaches its events: every pair
+    # below excludes the other. A cast flag wins over fighting and walking until the cast's event
+    # takes it down (the Witch casts while she fights, a boss roars at the hero who just reached
+    # it); the landing Gargule walks on in its own pose, but fights as any unit.
+    flags = [f for f, _ in casts]
+    no_cast = {f: False for f in flags}
+    for f, st in casts:
+        trans.append({'from': '*', 'to': st, 'when': {**{g: g == f for g in flags}, **alive}})
+    trans.append({'from': '*', 'to': 'Attack', 'when': {'StartAttack': True, **alive, **no_cast}})
+    if tag == 'Gargule':
+        trans.append({'from': '*', 'to': 'Land', 'when': {'Land': True, 'StartAttack': False, **alive}})
+    trans.append({'from': '*', 'to': 'Walk', 'when': {'Move': True, 'StartAttack': False, **alive, **no_cast,
+                                                      **({'Land': False} if tag == 'Gargule' else {})}})
+    for f, st in rests:
+        trans.append({'from': '*', 'to': st, 'when': {f: True, 'Move': False, 'StartAttack': False, **alive, **no_cast}})
+    trans.append({'from': 'Attack', 'to': 'Idle', 'when': {'StartAttack': False, 'Move': False}})
+    trans += [{'from': st, 'to': 'Idle', 'when': {f: False, 'Move': False, 'StartAttack': False}} for f, st in casts + rests]
     write(pre + 'Animator', {'kind': 'animator', 'parameters': params, 'entry': 'Walk', 'states': states,
                              'transitions': trans})
 
@@ -418,11 +425,13 @@ def build(k):
         pass
 
     top = max(p[3][1] + p[2] / 200.0 for p in parts) * S
+    # The bar's colour tells the health (green full, red low, as the game redraws it); the frame
+    # round it tells the side: red for enemies, blue for heroes.
     health = {'name': 'Health', 'position': [0, round(top + 0.18, 4), 0], 'children': [
-        {'name': 'barBack', 'position': [-0.32, 0, 0], 'components': [
-            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barBack', 'color': [0.15, 0.1, 0.1, 0.85], 'order': 1}]},
+        {'name': 'barBack', 'position': [-0.34, 0, 0], 'components': [
+            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barBack', 'color': [1, 0.32, 0.25, 0.95], 'order': 1}]},
         {'name': 'barHealth', 'position': [-0.3, 0, 0], 'components': [
-            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barHealth', 'color': [0.9, 0.2, 0.2, 1], 'order': 2}]}]}
+            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barHealth', 'color': [0, 0.8, 0, 1], 'order': 2}]}]}
     hit = {'range': 'shot', 'oae': 'smash', 'necromant': 'spell'}.get(k['att'], 'slash')
     if not strikes:
         hit = 'drum' if shape == 'drummer' else 'spell'
@@ -606,8 +615,7 @@ def casts(k):
                 clip = load(st['clip'])
                 clip['tracks'].append({'object': 'body/wings', 'property': 'scale', 'keys': [[0, [1, 1, 1]]]})
                 write(st['clip'], clip)
-        back = next(t for t in anim['transitions'] if t['from'] == 'Land')
-        back.update({'to': 'Walk', 'when': {'Land': False, 'StartAttack': False}})
+        anim['transitions'].append({'from': 'Land', 'to': 'Walk', 'when': {'Land': False, 'StartAttack': False}})
     write(pre, tpl)
     write(pre + 'Animator', anim)
 

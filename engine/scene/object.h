@@ -1,4 +1,6 @@
 #pragma once
+// Objects of a scene: a GameObject holds a name, tag, active flag and its components; its
+// Transform places it in the hierarchy (parent, children, local position, rect for the interface).
 #include <cstdint>
 #include <memory>
 #include <optional>

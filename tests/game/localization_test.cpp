@@ -212,8 +212,8 @@ std::vector<std::string> expectedKeys() {
       "back", "menu", "win", "lose", "bankText", "speachSkeleton", "speachEnt", "speachKnight", "speachGhost",
       "speachSpider", "speachWitch", "speachSlime", "speachLeshiy", "speachGoblin", "speachManticore", "speachPuge",
       "speachLich", "speachKamikadze", "speachWaha", "speachBalista", "speachNecromant",
-      // level help panels
-      "hintWarText", "hintArchText", "hintBankText", "hintThugText", "hintCastText", "hintCombText", "hintFreezText",
+      // level caption and help panels
+      "levelCaption", "hintWarText", "hintArchText", "hintBankText", "hintThugText", "hintCastText", "hintCombText", "hintFreezText",
       "hintFastText", "hintAngerText", "helpText", "spellFast", "spellAnger", "spellFreez",
       // menu screens, shop and buy panels
       "newGame", "continue", "skillHelpText", "heroes", "heroMenu", "chooseLevel", "language", "adsName", "adsBut",
@@ -261,7 +261,7 @@ bool hasCyrillic(const std::string& s) {
 TEST(LanguageFiles, BothShippedFilesHoldTheSameCompleteKeySet) {
   const std::vector<std::string> expected = expectedKeys();
   const std::set<std::string> expectedSet(expected.begin(), expected.end());
-  ASSERT_EQ(expected.size(), 343u);
+  ASSERT_EQ(expected.size(), 344u);
   ASSERT_EQ(expectedSet.size(), expected.size());
 
   std::map<std::string, std::string> copies;

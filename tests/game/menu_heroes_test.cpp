@@ -81,6 +81,8 @@ struct HeroRow {
   const char* picked;       // the picked flag, and the other two of the class
   const char* otherPicked[2];
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const HeroRow& r, std::ostream* os) { *os << r.name; }
 
 const HeroRow kHeroes[] = {
     {1, "Knight", 1, "Left", "knightDisc", "Right", "KnightActive", {"RogueActive", "MonkActive"}},
@@ -190,6 +192,8 @@ struct SkillCase {
   const char* shown;   // the event of every fill
   const char* boughtEvent;
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const SkillCase& r, std::ostream* os) { *os << r.what; }
 
 const SkillCase kSkills[] = {
     {1, "KnightHealth", 1, "Left/Skill1Icon", "KnightHealthSkillLvl", "KnightOn", "Skills/Health/skill",

@@ -2,6 +2,7 @@
 // cutscene and rate-us scenes, and what a battle launched straight from the command line saves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <algorithm>
@@ -60,6 +61,8 @@ struct StartRow {
   int32_t langIndex;  // saved afterwards
   bool soundOn, bookShown, hint;
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const StartRow& r, std::ostream* os) { *os << r.what; }
 
 const StartRow kStarts[] = {
     {"first launch, German system", {}, "de", "New game", 1, 1, "0", 0.5f, 2, true, false, false},
@@ -408,6 +411,43 @@ TEST(MenuLaunch, OutsideLinksOpenOnlyTheConfiguredAddresses) {
   }
 }
 
+// The test arena has no way back to the menu, so the menu offers it only with the setting "developer".
+TEST(MenuLaunch, TheArenaButtonIsThereOnlyWithTheDeveloperSetting) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* developer;  // the setting's value, or none: the shipped settings
+    bool shown;
+  } cases[] = {{"as shipped", nullptr, false}, {"on", "true", true}, {"not true or false", "\"yes\"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveFile save;
+    World::Options o = shipped(save);
+    std::string copy;
+    if (c.developer) {
+      copy = World::writeContent({});
+      fs::copy(FORTYLANES_CONTENT, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      std::ifstream in(fs::path(copy) / "settings.json");
+      nlohmann::json settings = nlohmann::json::parse(in);
+      settings["developer"] = nlohmann::json::parse(c.developer);
+      std::ofstream(fs::path(copy) / "settings.json") << settings.dump();
+      o.content = copy;
+    }
+    {
+      World w(o);
+      w.frame();
+      EXPECT_EQ(bool(w.engine().find("StartTest")), c.shown);
+      EXPECT_EQ(w.tap("StartTest"), c.shown);
+      w.frame();
+      EXPECT_EQ(lastScene(w), c.shown ? "TestScane" : "MainMenu");
+      EXPECT_EQ(logged(w, engine::LogLevel::warning, "\"developer\" must be true or false"),
+                std::string(c.what) == "not true or false");
+      EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+    }
+    if (!copy.empty()) fs::remove_all(copy);
+  }
+}
+
 TEST(MenuLaunch, ReplaysLoadTheirCutscene) {
   SaveFile save({{"StageOpen", 30}});
   World w(shipped(save));
@@ -472,26 +512,6 @@ TEST(MenuReset, TheFifthTapErasesTheProgressInOneFrame) {
 }
 
 // ---- the cutscene and rate-us scenes ---------------------------------------------------------------
-
-// An engine on the shipped content that has not started yet: startAt loads a scene the way a
-// scene that sets clipNum first would.
-World::Options unstarted(const SaveFile& save) {
-  World::Options o = shipped(save);
-  o.scene.clear();
-  o.start = false;
-  return o;
-}
-
-void startAt(World& w, const std::string& scene, int32_t clip) {
-  engine::LaunchOptions lo;
-  lo.scene = scene;
-  lo.lang = "en";
-  lo.headless = true;
-  w.registry().runResets();
-  w.registry().runLaunch(lo);
-  videoScript::clipNum = clip;
-  w.engine().loadSceneNow(scene);
-}
 
 TEST(Cutscene, EachClipLeadsToItsScene) {
   struct Row {
