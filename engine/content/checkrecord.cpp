@@ -30,11 +30,12 @@ void listInto(const std::string& dir, const std::string& rel, std::vector<std::s
     if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
     const std::string full = dir + "/" + name;
     bool folder = ent->d_type == DT_DIR, file = ent->d_type == DT_REG;
-    if (ent->d_type == DT_UNKNOWN || ent->d_type == DT_LNK) {
+    if (ent->d_type == DT_UNKNOWN || ent->d_type == DT_LNK) {  // some file systems do not say
       struct stat st {};
-      if (::stat(full.c_str(), &st) == 0) {
+      const bool link = ent->d_type == DT_LNK || (::lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+      if (link ? ::stat(full.c_str(), &st) == 0 : true) {
         file = S_ISREG(st.st_mode);
-        folder = ent->d_type == DT_UNKNOWN && S_ISDIR(st.st_mode);  // a link to a folder is not followed
+        folder = !link && S_ISDIR(st.st_mode);  // a link to a folder is not followed
       }
     }
     if (folder) listInto(full, rel.empty() ? name : rel + "/" + name, out);
