@@ -106,6 +106,12 @@ void badCaster::playChild(const char* path) const {
   src->require<engine::AudioSource>().play();
 }
 
+// The casts that need no sound of their own still make one where the template gives it.
+static void playIfThere(const engine::Transform& t, const char* path) {
+  if (engine::ObjectRef src = t.find(path))
+    if (auto* a = src->getComponent<engine::AudioSource>()) a->play();
+}
+
 void badCaster::logCasting(const std::string& what) const {
   engine::log::info("casting: " + name() + " " + what, object());
 }
@@ -196,6 +202,7 @@ engine::Routine badCaster::castWitch() {
 }
 
 void badCaster::WitchCast() {
+  playIfThere(transform(), "sound/cast");
   globalMagic& m = magic();
   m.startRoutine(witchSpell(m, numCast));
   const std::size_t spell = std::size_t(std::clamp(numCast, 1, 3) - 1);
@@ -220,6 +227,7 @@ engine::Routine badCaster::LeshiySummon() {
 }
 
 engine::Routine badCaster::LichSummon() {
+  playIfThere(transform(), "sound/cast");
   engine::Random& rnd = eng().random();
   const int32_t count = rnd.rangeInt(1, 4);
   const int32_t kind = std::clamp(rnd.rangeInt(1, 5), 1, 4);
@@ -240,6 +248,7 @@ engine::Routine badCaster::LichSummon() {
 }
 
 void badCaster::NecrSummon() {
+  playIfThere(transform(), "sound/cast");
   const std::string kind = kNecromantSummons[std::clamp(eng().random().rangeInt(1, 4), 1, 3) - 1];
   const std::string path = summonPath(kind);
   const engine::TemplateRef t = eng().resources().loadTemplate(path);

@@ -219,7 +219,9 @@ engine::Routine result::nextLevel() {
   co_await engine::wait(1.5f);
   const int32_t n = LevelState::StageNum;
   const int32_t after = n < LevelState::kLevelCount ? n + 1 : LevelState::kLevelCount;  // no overflow past 80
-  if (StartMenu::showSkillHelp == 0 && PlayerStats::Coins >= 501 && n != 80) {
+  // Levels 20 and 80 lead to their cutscenes (and 20 to the first rate-us screen): the hint waits
+  // for the next time the menu opens.
+  if (StartMenu::showSkillHelp == 0 && PlayerStats::Coins >= 501 && n != 20 && n != 80) {
     // The menu's start shows the skills hint, then the player goes on from the level map.
     LevelState::StageNum = after;
     engine::loadScene("MainMenu");

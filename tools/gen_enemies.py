@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes every enemy template under content/Resources/Animations/Bad/ and merges the placeholder
-sprites and silent sounds they use into content/Resources/manifest.json (only entries it does not
+sprites they use into content/Resources/manifest.json (only entries it does not
 find there; nothing else in the manifest is touched). Run from anywhere: python3 tools/gen_enemies.py
 
 The figures here are the enemy table of docs/balance.md: change both together."""
@@ -12,7 +12,7 @@ from jsonfmt import fmt
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, '..', 'content', 'Resources')
 MANIFEST = os.path.join(ROOT, 'manifest.json')
-sprites, sounds = {}, {}
+sprites = {}
 
 
 def write(path, obj):
@@ -50,15 +50,25 @@ def r3(v):
 ICONS = ['Anger', 'Weak', 'Fast', 'Slow', 'Stun', 'Freez', 'Poison', 'Regen']
 ICON_DIR = 'Animations/Effects/Icons'
 
-SND = {'slash': ('Sounds/Enemies/clawHit', 0.35), 'smash': ('Sounds/Enemies/heavySmash', 0.5),
-       'shot': ('Sounds/Enemies/shot', 0.4), 'reload': ('Sounds/Enemies/reload', 0.5),
-       'drum': ('Sounds/Enemies/drum', 0.6), 'spell': ('Sounds/Enemies/spell', 0.7),
-       'blast': ('Sounds/Enemies/blast', 0.9), 'death': ('Sounds/Enemies/enemyDeath', 1.0),
-       'kill': ('Sounds/Enemies/spiderKill', 0.8), 'cast': ('Sounds/Enemies/bossCast', 1.2),
-       'frog': ('Sounds/Enemies/frogCroak', 0.6), 'visible': ('Sounds/Enemies/ghostShow', 0.6),
-       'unvisible': ('Sounds/Enemies/ghostHide', 0.6), 'arrow': ('Sounds/Enemies/shotHit', 0.3)}
-for p, l in SND.values():
-    sounds[p] = {'length': l}
+# Sounds by role (tools/gen_sounds.py writes the clips). Deaths go by family, casts and roars by kind.
+SND = {'slash': 'Sounds/Enemies/clawHit', 'smash': 'Sounds/Enemies/heavySmash', 'shot': 'Sounds/Enemies/shot',
+       'bolt': 'Sounds/Enemies/boltShot', 'reload': 'Sounds/Enemies/reload', 'drum': 'Sounds/Enemies/drum',
+       'spell': 'Sounds/Enemies/spell', 'blast': 'Sounds/Enemies/blast', 'kill': 'Sounds/Enemies/spiderKill',
+       'frog': 'Sounds/Enemies/frogCroak', 'visible': 'Sounds/Enemies/ghostShow', 'unvisible': 'Sounds/Enemies/ghostHide',
+       'arrow': 'Sounds/Enemies/shotHit'}
+DEATH = {'skeleton': 'bone', 'bomber': 'bone', 'beast': 'beast', 'spider': 'beast', 'flyer': 'beast', 'centaur': 'beast',
+         'brute': 'beast', 'slime': 'slime', 'fat': 'slime', 'ghost': 'spirit', 'slender': 'spirit', 'witch': 'spirit',
+         'caster': 'spirit', 'humanoid': 'folk', 'rider': 'folk', 'drummer': 'folk', 'tree': 'rubble', 'gargoyle': 'rubble',
+         'siege': 'rubble'}
+DEATH_OF = {'Rockgolem': 'rubble'}  # a brute of stone
+CAST = {'Leshiy': 'leshiyCast', 'Manticore': 'manticoreRoar', 'Witch': 'witchCast', 'Lich': 'lichCast',
+        'Necromant': 'necromantCast'}
+BOLTS = {'SkeletonCrossbow', 'SkeletonSwamp', 'Balista', 'BigBalista'}
+
+
+def source(name, clip, **kw):
+    return {'name': name, 'components': [dict({'type': 'AudioSource', 'clip': clip}, **kw)]}
+
 
 # ---- the bestiary ------------------------------------------------------------------------------
 # num, tag, folder, attackType, unitType, health, power, blows/min, steps/s, giveMoney, look
@@ -437,15 +447,22 @@ def build(k):
         hit = 'drum' if shape == 'drummer' else 'spell'
     if tag in KAMIKAZE:
         hit = 'blast'
-    snd = [{'name': 'hit', 'components': [{'type': 'AudioSource', 'clip': SND[hit][0]}]}]
+    if hit == 'shot' and tag in BOLTS:
+        hit = 'bolt'
+    snd = [source('hit', SND[hit])]
     if ranged:
-        snd.append({'name': 'reload', 'components': [{'type': 'AudioSource', 'clip': SND['reload'][0]}]})
+        snd.append(source('reload', SND['reload']))
         # played by the shot where it lands
-        snd.append({'name': 'arrow', 'components': [{'type': 'AudioSource', 'clip': SND['arrow'][0]}]})
-    snd.append({'name': 'death', 'components': [{'type': 'AudioSource', 'clip': SND['death'][0]}]})
-    extra_snd = {'BigSpider': ['kill'], 'Leshiy': ['cast', 'frog'], 'Manticore': ['cast'], 'Ghost': ['visible', 'unvisible']}
+        snd.append(source('arrow', SND['arrow']))
+    snd.append(source('death', 'Sounds/Enemies/%sDeath' % DEATH_OF.get(tag, DEATH[shape])))
+    extra_snd = {'BigSpider': ['kill'], 'Leshiy': ['frog'], 'Ghost': ['visible', 'unvisible']}
     for n in extra_snd.get(tag, []):
-        snd.append({'name': n, 'components': [{'type': 'AudioSource', 'clip': SND[n][0]}]})
+        snd.append(source(n, SND[n]))
+    if tag in CAST:
+        snd.append(source('cast', 'Sounds/Enemies/' + CAST[tag]))
+    if k['money'] == 250:
+        # a boss roars as it comes on
+        snd.append(source('roar', 'Sounds/Bosses/' + tag, playOnStart=True))
     # Collision categories (docs/content.md): 1 default, 2 enemy body, 4 hero body, 8 hero reach,
     # 16 enemy reach, 32 heal range, 64 healer, 128 shot or area. Enemies never touch one another
     # (no rule reads an enemy-enemy contact), and a reach only meets the bodies it can fight: a
@@ -652,14 +669,14 @@ def ghost_looks(anim, unit):
     anim['states'], anim['transitions'] = states, trans
 
 
-MINE = ('Animations/Bad/', 'Sounds/Enemies/')
+MINE = ('Animations/Bad/',)
 
 
 def merge_manifest():
     text = open(MANIFEST).read()
     cur = json.loads(text)
     # our own lines first: refresh changed ones, drop the ones no enemy uses any more
-    for section, add in (('sprites', sprites), ('sounds', sounds)):
+    for section, add in (('sprites', sprites),):
         for p, v in cur.get(section, {}).items():
             if not p.startswith(MINE) or add.get(p) == v:
                 continue
@@ -673,7 +690,7 @@ def merge_manifest():
             else:
                 text = text[:m.start()] + text[m.end():]
         cur = json.loads(text)
-    for section, add in (('sprites', sprites), ('sounds', sounds)):
+    for section, add in (('sprites', sprites),):
         entries = {p: v for p, v in add.items() if p not in cur.get(section, {})}
         if not entries:
             continue
@@ -701,4 +718,4 @@ for k in K:
     build(k)
     casts(k)
 merge_manifest()
-print(len(K), 'enemies,', len(sprites), 'sprites,', len(sounds), 'sounds; unitMove', HAVE_UNITMOVE)
+print(len(K), 'enemies,', len(sprites), 'sprites; unitMove', HAVE_UNITMOVE)

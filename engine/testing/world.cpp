@@ -52,6 +52,7 @@ World::World(Options o) {
     cfg.logToStderr = o.logToStderr;
     cfg.checkNeeds = o.checkNeeds;
     cfg.checkRecord = o.checkRecord;
+    cfg.mixAudio = o.mixAudio;
     cfg.trace = o.trace ? &trace_ : nullptr;
     engine_ = std::make_unique<Engine>(registry_, cfg);
     if (o.start) {

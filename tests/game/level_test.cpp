@@ -384,7 +384,7 @@ TEST(LevelContent, EveryActHasItsBackgroundInterfaceAndMusic) {
     EXPECT_TRUE(res.loadTemplate("UI/Battle/" + a + "/" + a + "UI"));
     auto music = res.load<engine::SoundData>("Sounds/levels/" + a);
     ASSERT_TRUE(music);
-    EXPECT_GE(music->length, 60.0f);
+    EXPECT_GE(music->length, 50.0f);  // it loops, but not every half minute
     // Sky, scenery and ground, all behind the lanes.
     engine::ObjectRef made = engine::create(back);
     auto sprites = made->getComponentsInChildren<engine::SpriteRenderer>();

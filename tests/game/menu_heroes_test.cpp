@@ -572,9 +572,14 @@ TEST(Advert, EachAdvertWatchedToItsEndPays200OnceWhereverItFinds) {
     EXPECT_EQ(PlayerStats::Coins, s.coins) << engine::resultName(s.result);
     EXPECT_EQ(m.saved("CoinsSave"), s.coins);
     EXPECT_EQ(m.text("CoinsText"), std::to_string(s.coins));
+    // Only a failed advert says so, on the shop.
+    EXPECT_EQ(m.text("AdsFailText"), s.result == R::failed ? "No video right now. Check the connection and try again." : "");
   }
   EXPECT_EQ(count(traced(m.w, "sound", "object"), "oggBuyCoins"), 2);
   EXPECT_EQ(warnings(m.w, "The ad did not finish due to an error."), 1);
+  m.click("BuySmall");  // asked again: the message goes
+  EXPECT_EQ(m.text("AdsFailText"), "");
+  EXPECT_EQ(count(m.events(), "ShowADS"), 2);
   use.fake().error("no fill");
   m.w.frame();
   EXPECT_EQ(warnings(m.w, "error: no fill"), 1);

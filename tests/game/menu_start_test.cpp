@@ -24,6 +24,7 @@
 #include "menu/StartMenu.h"
 #include "menu/videoScript.h"
 #include "menu_world.h"
+#include "screen_pixels.h"
 
 namespace {
 
@@ -133,6 +134,24 @@ INSTANTIATE_TEST_SUITE_P(Saves, MenuStart, ::testing::ValuesIn(kStarts), [](cons
   return name;
 });
 
+// A damaged save is named in the log once per menu start, each key that was held to its range.
+TEST(MenuStart, AValueOutOfRangeIsNamedOncePerMenuStart) {
+  SaveFile save({{"StageOpen", 500}, {"soundOff", 3}, {"EnemyOpen", 99}, {"RogueOn", 7}});
+  World w(shipped(save));
+  for (int starts = 1; starts <= 2; ++starts) {
+    if (starts == 2) engine::loadScene("MainMenu");
+    w.frames(2);
+    for (const char* key : {"StageOpen", "soundOff", "EnemyOpen", "RogueOn"}) {
+      int n = 0;
+      for (const std::string& l : w.logs(engine::LogLevel::warning))
+        n += l.find("save: \"" + std::string(key) + "\"") != std::string::npos;
+      EXPECT_EQ(n, starts) << key;
+    }
+  }
+  EXPECT_EQ(LevelState::EnemyOpen, 44);
+  EXPECT_TRUE(w.engine().find("BookBut"));
+}
+
 TEST(MenuStart, WideScreenAndRatio) {
   struct Row {
     int width, height;
@@ -199,6 +218,32 @@ TEST(MenuCoins, AnchorByDigitCountAndNegativeTotals) {
   PlayerStats::Coins = -2147483000;
   m.checkCoins(2147483647);
   EXPECT_EQ(PlayerStats::Coins, -2147483647 - 1);
+}
+
+// The number stays inside the coin background at any length: the background widens by the digit
+// count up to seven digits, and a longer number shrinks to fit it.
+TEST(MenuCoins, ANumberOfAnyLengthStaysInsideItsBackground) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+    SaveFile save;
+    World w(shipped(save, "MainMenu", "en", width, height));
+    w.frame();
+    screen_pixels::Screen screen(w.engine(), width, height);
+    for (int32_t total : {7, 99, 100, 54321, 1234567, 123456789, 2147483647}) {
+      SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", " + std::to_string(total) + " coins");
+      PlayerStats::Coins = total;
+      menuOf(w).checkCoins(0);
+      const std::vector<uint32_t> shown = screen.draw();
+      w.engine().find("CoinsText")->require<engine::Text>().setText("");
+      const std::optional<screen_pixels::Box> drawn = screen.changed(shown, screen.draw());
+      ASSERT_TRUE(drawn);
+      const auto box = w.engine().module<engine::UiSystem>()->screenRect(*w.engine().find("CoinsBac"));
+      ASSERT_TRUE(box);
+      EXPECT_GE(drawn->x0, box->x);
+      EXPECT_LE(drawn->x1, box->x + box->w);
+      EXPECT_GE(drawn->y0, box->y);
+      EXPECT_LE(drawn->y1, box->y + box->h);
+    }
+  }
 }
 
 // ---- screens and the back button -------------------------------------------------------------------
@@ -356,21 +401,29 @@ TEST(MenuLaunch, StartPlaysTheIntroBeforeLevelOneAndTheBattleOtherwise) {
   struct Row {
     const char* what;
     Saved saved;
-    std::optional<int32_t> stageNum;  // set before the tap (the level map or a result panel)
+    std::optional<int32_t> lastPlayed;  // StageNum as a battle left it for the menu
+    std::optional<int32_t> setByMap;    // StageNum set after the menu start, as the level map does
     const char* scene;
     int32_t level;  // the battle's level once it plays
   };
   const Row rows[] = {
-      {"new game", {}, std::nullopt, "VideoScane", 1},
-      {"continue right after a launch plays the opened level", {{"StageOpen", 30}}, std::nullopt, "BattleScane", 30},
-      {"a level set by the map", {{"StageOpen", 30}}, 12, "BattleScane", 12},
+      {"new game", {}, std::nullopt, std::nullopt, "VideoScane", 1},
+      {"continue right after a launch plays the opened level", {{"StageOpen", 30}}, std::nullopt, std::nullopt,
+       "BattleScane", 30},
+      {"continue after a replay of level 12 plays the opened level", {{"StageOpen", 30}}, 12, std::nullopt,
+       "BattleScane", 30},
+      {"continue after the level before the opened one plays the opened level", {{"StageOpen", 21}}, 20, std::nullopt,
+       "BattleScane", 21},
+      {"a new game after the reset of a save at level 30", {}, 30, std::nullopt, "VideoScane", 1},
+      {"a level set by the map", {{"StageOpen", 30}}, 25, 12, "BattleScane", 12},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     SaveFile save(r.saved);
     World w(shipped(save));
+    if (r.lastPlayed) LevelState::StageNum = *r.lastPlayed;
     w.frame();
-    if (r.stageNum) LevelState::StageNum = *r.stageNum;
+    if (r.setByMap) LevelState::StageNum = *r.setByMap;
     ASSERT_TRUE(w.tap("NewGameBut"));
     EXPECT_EQ(w.engine().find("BlackScreen")->require<engine::ClipPlayer>().clipName(), "BlackOn");
     w.runFor(0.9);
@@ -615,37 +668,84 @@ TEST(StraightLaunch, ABattleOnAGoodSaveLowersNothing) {
   EXPECT_EQ(save.get("StageOpen"), 40);
 }
 
-TEST(StraightLaunch, TheWinOfLevelTwentyLeadsThroughTheCutsceneAndRateUsToLevel21) {
-  SaveFile save({{"StageOpen", 20}, {"showSkillHelp", 1}});
-  World::Options o = shipped(save, "BattleScane");
-  o.level = 20;
-  World w(o);
-  // The boss dialog pauses the battle until it is closed.
-  for (int i = 0; i < 240; ++i) {
-    w.frame();
-    ObjectRef d = w.engine().find("dialogPanel");
-    if (d && d->require<engine::Button>().listenerCount() > 0) {
-      d->require<engine::Button>().click();
-      break;
+// Level 20 launched straight on `saved` and won with a purse of 120; its boss dialog pauses the
+// battle until it is closed.
+struct WonLevelTwenty {
+  explicit WonLevelTwenty(const Saved& saved) : save(saved), w(options(save)) {
+    for (int i = 0; i < 240; ++i) {
+      w.frame();
+      ObjectRef d = w.engine().find("dialogPanel");
+      if (d && d->require<engine::Button>().listenerCount() > 0) {
+        d->require<engine::Button>().click();
+        break;
+      }
     }
+    w.frame();
+    StartBattle::GetCoinsLevel = 120;
+    engine::broadcast(w.engine().find("MainScript"), "showResult", std::string("bad"));
+    w.runFor(3.0);
   }
-  w.frame();
-  StartBattle::GetCoinsLevel = 120;
-  engine::broadcast(w.engine().find("MainScript"), "showResult", std::string("bad"));
-  w.runFor(3.0);
-  ASSERT_TRUE(w.tap("nextButton"));
+  static World::Options options(const SaveFile& save) {
+    World::Options o = shipped(save, "BattleScane");
+    o.level = 20;
+    return o;
+  }
+  SaveFile save;
+  World w;
+};
+
+// With the skills hint still to show and the coins for it, as without: the cutscene and the first
+// rate-us screen come first, and the hint waits for the next menu.
+TEST(StraightLaunch, TheWinOfLevelTwentyLeadsThroughTheCutsceneAndRateUsToLevel21) {
+  struct Row {
+    const char* what;
+    Saved saved;
+    bool hint;  // the next menu shows the hint
+  };
+  const Row rows[] = {
+      {"the hint shown before", {{"StageOpen", 20}, {"showSkillHelp", 1}}, false},
+      {"the hint still to show", {{"StageOpen", 20}, {"CoinsSave", 5000}}, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    WonLevelTwenty won(r.saved);
+    World& w = won.w;
+    const SaveFile& save = won.save;
+    ASSERT_TRUE(w.tap("nextButton"));
+    w.runFor(1.6);
+    EXPECT_EQ(lastScene(w), "VideoScane");
+    EXPECT_EQ(videoScript::clipNum, 2);
+    ASSERT_TRUE(w.tap("Skip"));
+    w.frame();
+    EXPECT_EQ(lastScene(w), "RateScane");
+    ASSERT_TRUE(w.tap("butNo"));
+    w.frames(2);
+    EXPECT_EQ(lastScene(w), "BattleScane");
+    EXPECT_EQ(w.engine().find("LevelScript")->require<LevelCreate>().Level, 21);
+    EXPECT_EQ(save.get("StageOpen"), 21);
+    EXPECT_EQ(save.get("showRate"), 1);
+
+    engine::loadScene("MainMenu");
+    w.frames(2);
+    EXPECT_EQ(bool(menuOf(w).skillHelp), r.hint);
+    EXPECT_EQ(save.get("showSkillHelp"), 1);
+  }
+}
+
+// Won, then home instead of next: "Continue" goes on to the level the win opened.
+TEST(StraightLaunch, HomeAfterAWinThenContinuePlaysTheOpenedLevel) {
+  WonLevelTwenty won({{"StageOpen", 20}, {"showSkillHelp", 1}, {"showRate", 1}});
+  World& w = won.w;
+  ASSERT_TRUE(w.tap("homeButton"));
   w.runFor(1.6);
-  EXPECT_EQ(lastScene(w), "VideoScane");
-  EXPECT_EQ(videoScript::clipNum, 2);
-  ASSERT_TRUE(w.tap("Skip"));
+  ASSERT_EQ(lastScene(w), "MainMenu");
   w.frame();
-  EXPECT_EQ(lastScene(w), "RateScane");
-  ASSERT_TRUE(w.tap("butNo"));
-  w.frames(2);
-  EXPECT_EQ(lastScene(w), "BattleScane");
+  EXPECT_EQ(textOf(w, "NewGameText"), "Continue");
+  ASSERT_TRUE(w.tap("NewGameBut"));
+  w.runFor(1.1);
+  ASSERT_EQ(lastScene(w), "BattleScane");
+  w.frame();
   EXPECT_EQ(w.engine().find("LevelScript")->require<LevelCreate>().Level, 21);
-  EXPECT_EQ(save.get("StageOpen"), 21);
-  EXPECT_EQ(save.get("showRate"), 1);
 }
 
 // ---- the game binary, headless ----------------------------------------------------------------------

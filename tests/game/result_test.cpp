@@ -117,7 +117,7 @@ const Row kRows[] = {
     {"purse below the record pays nothing", true, 30, 12, 200, 150, 40, 1, 40, std::nullopt, 30, "BattleScane", 13, 0},
     {"501 coins without the hint detour to the menu", true, 12, 12, 0, 401, 100, 0, 501, 401, 13, "MainMenu", 13, 0},
     {"500 coins go straight on", true, 12, 12, 0, 400, 100, 0, 500, 400, 13, "BattleScane", 13, 0},
-    {"the hint comes before the level-20 cutscene", true, 20, 20, 0, 50, 600, 0, 650, 50, 21, "MainMenu", 21, 0},
+    {"the level-20 cutscene comes before the hint", true, 20, 20, 0, 50, 600, 0, 650, 50, 21, "VideoScane", 21, 2},
     {"level 20 leads to its cutscene", true, 20, 20, 0, 50, 600, 1, 650, 50, 21, "VideoScane", 21, 2},
     {"level 80 opens nothing and plays the last cutscene", true, 80, 80, 10, 50, 600, 0, 640, 50, 80, "VideoScane", 80, 3},
     {"level beyond the open ones, no list", true, 4, 12, std::nullopt, 150, 10, 1, 160, 150, 13, "BattleScane", 13, 0},
@@ -208,11 +208,14 @@ TEST(ResultButtons, HomeLeavesForTheMenuWithTheLevelKept) {
   EXPECT_EQ(w.engine().find("homeButton")->require<engine::Button>().listenerCount(), 0u);
   w.runFor(1.4);
   const size_t before = w.traceEvents("scene").size();
-  w.runFor(0.2);
+  for (int i = 0; i < 12 && w.traceEvents("scene").size() == before; ++i) w.frame();
   std::vector<std::string> scenes = w.traceEvents("scene");
   ASSERT_EQ(scenes.size(), before + 1);
   EXPECT_EQ(json::parse(scenes.back())["name"], "MainMenu");
   EXPECT_EQ(LevelState::StageNum, 7);
+  // The menu's start then makes Continue go on to the level the win opened.
+  w.frame();
+  EXPECT_EQ(LevelState::StageNum, 8);
 }
 
 // A tap meant for a hero button as the battle ends must not leave the battle unseen: the panel's
