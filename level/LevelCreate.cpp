@@ -172,9 +172,17 @@ static engine::AutoRegister reg("level/LevelCreate", [](engine::Registry& r) {
       .field("bookBut", &LevelCreate::bookBut)
       .handler("stopCor", &LevelCreate::stopCor)
       .handler("CreateTumble", &LevelCreate::CreateTumble);
-  // --level N picks the level before the first scene starts, as the level map would.
+  // --level N picks the level before the first scene starts, as the level map would. A number
+  // outside the campaign is named and level 1 played, 0 too: as StageNum it would mean "none
+  // chosen" and play the battle scene's own level without a word.
   r.onLaunch([](const engine::LaunchOptions& o) {
-    if (o.level) LevelState::StageNum = *o.level;
+    if (!o.level) return;
+    LevelState::StageNum = *o.level;
+    if (*o.level < 1 || *o.level > LevelState::kLevelCount) {
+      engine::log::error("level " + engine::toText(*o.level) + " is outside 1.." + engine::toText(LevelState::kLevelCount) +
+                         "; playing level 1");
+      LevelState::StageNum = 1;
+    }
   });
 
   for (const Act& a : kActs) {

@@ -89,7 +89,7 @@ void StartMenu::readSavedProgress(engine::Store& store) {
 
   showSkillHelp = readClamped(store, "showSkillHelp", 0, 1);
   showRate = readClamped(store, "showRate", 0, 1);
-  PlayerStats::Coins = store.get("CoinsSave");
+  PlayerStats::Coins = readClamped(store, "CoinsSave", PlayerStats::kMinCoins, PlayerStats::kMaxCoins);
   soundOff = readClamped(store, "soundOff", 0, 1);
 
   LevelState::recordList.clear();

@@ -48,7 +48,7 @@ bool readFromFile(ResourceKind k) {
 
 }  // namespace
 
-void Resources::index() {
+void Resources::index(const std::vector<std::string>& ownTextFolders) {
   entries_.clear();
   unread_.clear();
   if (root_.empty()) return;
@@ -65,7 +65,16 @@ void Resources::index() {
     settings_ = readJsonFile(fs::path(root_) / "settings.json", "settings.json");
     if (!settings_.is_object()) throw ContentError("content error: settings.json: expected an object");
   }
-  if (fs::exists(res / "manifest.json")) manifest_ = readJsonFile(res / "manifest.json", "Resources/manifest.json");
+  if (fs::exists(res / "manifest.json")) {
+    manifest_ = readJsonFile(res / "manifest.json", "Resources/manifest.json");
+    // Read wrong, every art and sound it stands for would be "missing" from the files using them.
+    if (!manifest_.is_object())
+      throw ContentError("content error: Resources/manifest.json: expected an object with \"sprites\" and \"sounds\"");
+    for (const char* section : {"sprites", "sounds"})
+      if (manifest_.contains(section) && !manifest_[section].is_object())
+        throw ContentError(std::string("content error: Resources/manifest.json: \"") + section +
+                           "\" must be an object of paths");
+  }
   if (!fs::is_directory(res, ec)) return;
   const std::vector<std::string> files = filesUnder(res.string());
   const std::string base = res.string() + "/";
@@ -74,29 +83,39 @@ void Resources::index() {
     const std::size_t dot = rel.rfind('.');
     const std::string ext = dot == std::string::npos || rel.find('/', dot) != std::string::npos ? "" : rel.substr(dot);
     const std::string path = rel.substr(0, rel.size() - ext.size());
+    const bool own = std::any_of(ownTextFolders.begin(), ownTextFolders.end(),
+                                 [&](const std::string& folder) { return path.rfind(folder, 0) == 0; });
     // A .json file says its kind inside: it is read at the first lookup of its path.
-    if (ext == ".json") {
+    if (ext == ".json" && !own) {
       unread_[path] = base + rel;
       continue;
     }
     ResourceEntry e;
     e.file = base + rel;
-    if (ext == ".png") e.kind = ResourceKind::sprite;
-    else if (ext == ".wav" || ext == ".ogg") e.kind = ResourceKind::sound;
-    else if (ext == ".txt") e.kind = ResourceKind::text;
-    else continue;
+    if (ext == ".json") {  // one the game reads itself, never parsed here
+      e.kind = ResourceKind::text;
+      e.ownText = true;
+    } else if (ext == ".png") {
+      e.kind = ResourceKind::sprite;
+    } else if (ext == ".wav" || ext == ".ogg") {
+      e.kind = ResourceKind::sound;
+    } else if (ext == ".txt") {
+      e.kind = ResourceKind::text;
+    } else {
+      continue;
+    }
     add(path, std::move(e), "Resources/" + rel);
   }
   // Manifest entries stand for art and sounds that have no file yet.
   if (manifest_.contains("sprites") && manifest_["sprites"].is_object())
     for (auto& [p, v] : manifest_["sprites"].items()) {
       auto key = std::make_pair(int(ResourceKind::sprite), p);
-      if (!entries_.count(key)) entries_[key] = ResourceEntry{ResourceKind::sprite, "", {}};
+      if (!entries_.count(key)) entries_[key] = ResourceEntry{ResourceKind::sprite, "", {}, false};
     }
   if (manifest_.contains("sounds") && manifest_["sounds"].is_object())
     for (auto& [p, v] : manifest_["sounds"].items()) {
       auto key = std::make_pair(int(ResourceKind::sound), p);
-      if (!entries_.count(key)) entries_[key] = ResourceEntry{ResourceKind::sound, "", {}};
+      if (!entries_.count(key)) entries_[key] = ResourceEntry{ResourceKind::sound, "", {}, false};
     }
 }
 
@@ -137,6 +156,42 @@ const ResourceEntry* Resources::entry(const std::string& path, ResourceKind kind
   if (readFromFile(kind)) read(path);
   auto it = entries_.find({int(kind), path});
   return it == entries_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+const char* jsonShape(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::array: return "a JSON array";
+    case nlohmann::json::value_t::string: return "a JSON string";
+    case nlohmann::json::value_t::boolean: return "a JSON boolean";
+    case nlohmann::json::value_t::null: return "JSON null";
+    default: return "a JSON number";
+  }
+}
+
+}  // namespace
+
+std::string Resources::misfit(const std::string& path, ResourceKind wanted) const {
+  read(path);
+  for (const auto& [key, e] : entries_) {
+    if (key.second != path || key.first == int(wanted)) continue;
+    const std::string shown =
+        e.file.empty() ? "Resources/manifest.json entry \"" + path + "\""
+                       : "Resources/" + fs::path(e.file).lexically_relative(fs::path(root_) / "Resources").generic_string();
+    auto a = [](ResourceKind k) { return std::string(k == ResourceKind::animator ? "an " : "a ") + kindName(k); };
+    const std::string notIt = ", not " + a(wanted);
+    const bool jsonKind = wanted == ResourceKind::templ || wanted == ResourceKind::scene ||
+                          wanted == ResourceKind::animator || wanted == ResourceKind::clip;
+    if (e.kind != ResourceKind::text || !jsonKind || e.ownText || fs::path(e.file).extension() != ".json")
+      return shown + " is " + a(e.kind) + notIt;
+    const std::string form = "; " + a(wanted) + " is an object with \"kind\": \"" + kindName(wanted) + "\"";
+    if (!e.json.is_object()) return shown + " holds " + jsonShape(e.json) + form;
+    auto kind = e.json.find("kind");
+    if (kind == e.json.end()) return shown + " has no \"kind\"" + form;
+    return shown + " has \"kind\": " + kind->dump() + form;
+  }
+  return "";
 }
 
 std::vector<std::string> Resources::paths(ResourceKind kind) const {
@@ -260,7 +315,11 @@ nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::str
       if (k != "instance" && k != "overrides" && k != "rect" &&
           std::find(std::begin(kPlacedKeys), std::end(kPlacedKeys), k) == std::end(kPlacedKeys))
         throw ContentError("content error: " + source + ": instance of \"" + path + "\": unknown key \"" + k + "\" (use \"overrides\")");
-    if (!entry(path, ResourceKind::templ)) throw ContentError("content error: " + source + ": missing template \"" + path + "\"");
+    if (!entry(path, ResourceKind::templ)) {
+      const std::string why = misfit(path, ResourceKind::templ);
+      throw ContentError("content error: " + (why.empty() ? source + ": missing template \"" + path + "\""
+                                                           : why + " (an instance in " + source + ")"));
+    }
     nlohmann::json out = resolveTemplate(path, stack);
     out[kInstanceKey] = path;
     if (node.contains("overrides")) applyOverrides(out, node["overrides"], source);
@@ -288,8 +347,13 @@ nlohmann::json Resources::resolveTemplate(const std::string& path, std::vector<s
   if (std::find(stack.begin(), stack.end(), path) != stack.end())
     throw ContentError("content error: Resources/" + path + ".json: template cycle through \"" + path + "\"");
   const ResourceEntry* e = entry(path, ResourceKind::templ);
-  if (!e) throw ContentError("content error: " + (stack.empty() ? path : "Resources/" + stack.back() + ".json") +
-                             ": missing template \"" + path + "\"");
+  if (!e) {
+    const std::string user = stack.empty() ? path : "Resources/" + stack.back() + ".json";
+    const std::string why = misfit(path, ResourceKind::templ);
+    throw ContentError("content error: " + (why.empty()    ? user + ": missing template \"" + path + "\""
+                                            : stack.empty() ? why
+                                                            : why + " (the base of " + user + ")"));
+  }
   stack.push_back(path);
   std::string source = "Resources/" + path + ".json";
   const nlohmann::json& j = e->json;

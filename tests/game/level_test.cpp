@@ -356,6 +356,25 @@ TEST_F(LevelSetUp, ALevelOutsideTheCampaignPlaysLevelOne) {
   }
 }
 
+// --level: a number outside 1..80 is named and level 1 played; 0 is no exception.
+TEST_F(LevelSetUp, ACommandLineLevelOutsideTheCampaignIsNamed) {
+  for (const int32_t given : {0, -1, 81, 12}) {
+    SCOPED_TRACE(given);
+    World::Options o = levelWorld({.level = 30});
+    o.level = given;
+    World w(o);
+    w.frame();
+    const bool outside = given != 12;
+    EXPECT_EQ(LevelCreate::StageNum, outside ? 1 : 12);
+    EXPECT_EQ(levelScript(w).Level, outside ? 1 : 12);
+    const auto errors = w.logs(engine::LogLevel::error);
+    ASSERT_EQ(errors.size(), outside ? 1u : 0u);
+    if (outside) {
+      EXPECT_EQ(errors[0], "level " + std::to_string(given) + " is outside 1..80; playing level 1");
+    }
+  }
+}
+
 TEST_F(LevelSetUp, APageLeftOpenByAnEarlierSceneNoLongerFreezesTheBattle) {
   World w(levelWorld({}));
   LevelCreate::StageNum = 12;

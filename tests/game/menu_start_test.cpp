@@ -217,7 +217,26 @@ TEST(MenuCoins, AnchorByDigitCountAndNegativeTotals) {
   EXPECT_EQ(PlayerStats::Coins, 2147483647);
   PlayerStats::Coins = -2147483000;
   m.checkCoins(2147483647);
-  EXPECT_EQ(PlayerStats::Coins, -2147483647 - 1);
+  EXPECT_EQ(PlayerStats::Coins, -2147483647);
+}
+
+// Coins may be negative; only the one total the game never keeps is named, like every other odd value.
+TEST(MenuCoins, ASavedTotalOfTheLowestIntegerIsNamed) {
+  const struct {
+    int32_t saved;
+    int32_t read;
+    bool warns;
+  } rows[] = {{-50, -50, false}, {2147483647, 2147483647, false}, {-2147483647, -2147483647, false},
+              {-2147483647 - 1, -2147483647, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.saved);
+    SaveFile save({{"CoinsSave", r.saved}, {"StageOpen", 2}, {"showSkillHelp", 1}});
+    World w(shipped(save));
+    w.frame();
+    EXPECT_EQ(PlayerStats::Coins, r.read);
+    EXPECT_EQ(textOf(w, "CoinsText"), std::to_string(r.read));
+    EXPECT_EQ(logged(w, engine::LogLevel::warning, "\"CoinsSave\" holds " + std::to_string(r.saved)), r.warns);
+  }
 }
 
 // The number stays inside the coin background at any length: the background widens by the digit
