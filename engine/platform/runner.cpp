@@ -212,6 +212,8 @@ int runMain(int argc, char** argv, const Game& game) {
       if (findFont(cfg.contentRoot, &fontError).empty()) throw BadArguments(fontError);
     }
     cfg.storePath = cl.save.empty() ? defaultSavePath(productName(settings)) : cl.save;
+    // The full content check reads every file; it runs again only when the content changed.
+    cfg.checkRecord = cfg.storePath + ".content-check";
     cfg.screenWidth = cl.width;
     cfg.screenHeight = cl.height;
     cfg.lang = systemLanguage(cl.lang);

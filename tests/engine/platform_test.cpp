@@ -276,6 +276,25 @@ TEST(CoreCli, ContentVariableFollowsTheProgramName) {
   EXPECT_NE(findContentRoot("", "/nowhere/my-game2", "my-game2"), content);
 }
 
+// The full content check runs at the first start on some content and again whenever it changes:
+// a record beside the save remembers what it passed on.
+TEST(CoreCli, ContentCheckRunsAgainWhenTheContentChanges) {
+  TempDir tmp;
+  const std::string content = tmp / "content", save = tmp / "save.db";
+  fs::copy(kData, content, fs::copy_options::recursive);
+  const std::vector<std::string> args{"--headless", "--content", content, "--save", save, "--run-for", "0.05", "--seed", "1"};
+  for (int run = 0; run < 2; ++run) {
+    GameRun r = runGame(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+  }
+  EXPECT_TRUE(fs::exists(save + ".content-check"));
+  // A fault in a scene that the first one never loads still stops the start.
+  writeFile(content + "/Resources/Scenes/Second.json", R"({"kind": "scene", "roots": [{"name": "A", "active": 1}]})");
+  GameRun r = runGame(args);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "fortylanes: content error: Resources/Scenes/Second.json: object \"A\": \"active\" must be true or false\n");
+}
+
 // A scripted tap on a button: the trace shows the click, runs repeat byte for byte, the save is sound.
 TEST(CoreCli, HeadlessRunIsTracedAndRepeatable) {
   TempDir tmp;

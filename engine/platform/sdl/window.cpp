@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "engine/content/resources.h"
 #include "engine/platform/input_script.h"
@@ -112,6 +113,11 @@ int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script, const st
     say(std::string("cannot start video: ") + SDL_GetError());
     return 1;
   }
+  // On X11, SDL shows a software renderer's picture through an OpenGL renderer of its own unless
+  // told not to, and that brings a whole GL driver into the process (over 100 MB with Mesa's CPU
+  // driver) to copy one picture a frame. X11 shows the picture itself; a player's setting wins.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SdlWindow win;
   win.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cl.width, cl.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
