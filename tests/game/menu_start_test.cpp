@@ -18,13 +18,13 @@
 #include "engine/audio/audio.h"
 #include "engine/render/render.h"
 #include "level/LevelCreate.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
 #include "menu/SkillsMenu.h"
 #include "menu/StartMenu.h"
 #include "menu/videoScript.h"
 #include "menu_world.h"
+#include "progress/LevelState.h"
 #include "screen_pixels.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

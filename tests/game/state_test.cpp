@@ -19,11 +19,11 @@
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
 #include "level/LevelStats.h"
 #include "menu/SkillsMenu.h"
 #include "menu/StartMenu.h"
 #include "menu/videoScript.h"
+#include "progress/LevelState.h"
 
 namespace {
 
