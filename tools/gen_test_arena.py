@@ -13,12 +13,15 @@ portrait, the act's emblem), since every word the game writes comes from the lan
 The silent units are a Warrior and a forest skeleton that never strike (their attack clip raises
 no blow), with a wall's health and no pay-out, greyed so they are told apart from the real ones.
 
-Run from the repository root: python3 tools/gen_test_arena.py
+Run from the repository root: python3 tools/gen_test_arena.py (--check: write nothing, name what is
+out of date)
 """
 import json
 import os
+import sys
 
 from manifest_lines import merge_sprites
+from written import Output, parser
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 RES = os.path.join(ROOT, "content", "Resources")
@@ -74,12 +77,11 @@ def load(path):
         return json.load(f)
 
 
+OUT = Output()
+
+
 def write(path, doc):
-    full = os.path.join(RES, path + ".json")
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    OUT.put(path + ".json", json.dumps(doc, indent=1) + "\n")
 
 
 # ---- silent units -------------------------------------------------------------------------------
@@ -229,11 +231,14 @@ def scene():
 
 
 def main():
+    check = parser(__doc__).parse_args().check
     for name, base in SILENT.items():
         silent_unit(name, base)
     write("Scenes/TestScane", scene())
-    merge_sprites(labels)
-    print("TestScane:", len(labels), "buttons")
+    OUT.own("Prefabs/Test")
+    merge_sprites(OUT, labels)
+    sys.exit(OUT.finish(check))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -38,6 +38,14 @@ static nlohmann::json readJsonFile(const fs::path& file, const std::string& show
   }
 }
 
+nlohmann::json Resources::readSettings(const std::string& contentRoot) {
+  const fs::path file = fs::path(contentRoot) / "settings.json";
+  if (!fs::exists(file)) return nlohmann::json::object();
+  nlohmann::json s = readJsonFile(file, "settings.json");
+  if (!s.is_object()) throw ContentError("content error: settings.json: expected an object");
+  return s;
+}
+
 void Resources::index(const std::vector<std::string>& ownTextFolders) {
   entries_.clear();
   if (root_.empty()) return;
@@ -50,10 +58,7 @@ void Resources::index(const std::vector<std::string>& ownTextFolders) {
     for (auto& n : build_) ok = ok && n.is_string();
     if (!ok) throw ContentError("content error: build.json: expected {\"scenes\": [names]}");
   }
-  if (fs::exists(fs::path(root_) / "settings.json")) {
-    settings_ = readJsonFile(fs::path(root_) / "settings.json", "settings.json");
-    if (!settings_.is_object()) throw ContentError("content error: settings.json: expected an object");
-  }
+  settings_ = readSettings(root_);
   if (fs::exists(res / "manifest.json")) {
     manifest_ = readJsonFile(res / "manifest.json", "Resources/manifest.json");
     // Read wrong, every art and sound it stands for would be "missing" from the files using them.

@@ -44,6 +44,9 @@ class Resources {
                                                      const nlohmann::json& manifest)>;
 
   explicit Resources(std::string contentRoot);
+  // settings.json of a content root, an empty object when there is none; ContentError when it is
+  // not a JSON object. The runner reads it before the engine exists (the save folder's name).
+  static nlohmann::json readSettings(const std::string& contentRoot);
   // Indexes every file; throws ContentError on a syntax error, a manifest that is not an object,
   // or two files of one kind at one path. A .json under one of `ownTextFolders` is a text asset
   // the game reads itself: it is not parsed here, so one that does not parse is the game's to report.

@@ -43,7 +43,7 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
     : registry_(registry), config_(std::move(config)), services_(std::move(services)),
       screenW_(config_.screenWidth), screenH_(config_.screenHeight) {
   if (g_engine) {
-    std::fprintf(stderr, "fortylanes: a second engine was constructed\n");
+    std::fprintf(stderr, "engine: a second engine was constructed\n");
     std::abort();
   }
   g_engine = this;

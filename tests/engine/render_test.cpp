@@ -469,8 +469,12 @@ TEST(RenderWindow, ScriptTapsAndSignalQuits) {
                   "Menu"));
   engine::Engine& e = w.engine();
   int clicks = 0;
+  std::string title;
   e.find("Go")->getComponent<engine::Button>()->addListener([&] {
     ++clicks;
+    // SDL2 has no list of windows: the one open now is found by its number.
+    for (Uint32 id = 1; id < 1000 && title.empty(); ++id)
+      if (SDL_Window* win = SDL_GetWindowFromID(id)) title = SDL_GetWindowTitle(win);
     std::raise(SIGTERM);
   });
   engine::CommandLine cl;
@@ -478,8 +482,9 @@ TEST(RenderWindow, ScriptTapsAndSignalQuits) {
   cl.height = 200;
   cl.runFor = 5.0;  // a safety net; the signal should end the run long before
   engine::ScriptPlayer script(engine::parseInputScript("0.05 tap Go\n", "script"));
-  EXPECT_EQ(engine::runWindowed(e, cl, script), 0);
+  EXPECT_EQ(engine::runWindowed(e, cl, script, "prog", "A Title"), 0);
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(title, "A Title");
   EXPECT_TRUE(e.finished());
   EXPECT_LT(e.realMicros(), 4000000);
   EXPECT_EQ(e.screenWidth(), 320);
@@ -694,7 +699,7 @@ TEST(RenderWindow, TraceReadsOutFrameTimes) {
   cl.height = 200;
   cl.runFor = 2.2;
   engine::ScriptPlayer script;
-  ASSERT_EQ(engine::runWindowed(w.engine(), cl, script), 0);
+  ASSERT_EQ(engine::runWindowed(w.engine(), cl, script, "prog", "T"), 0);
   std::vector<std::string> lines = w.traceEvents("fps");
   ASSERT_GE(lines.size(), 1u);
   double lineStart = 0;
