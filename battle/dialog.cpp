@@ -11,8 +11,8 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/failure.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
+#include "progress/LevelState.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "arena.h"
 #include "battle/CameraMove.h"
 #include "battle/dialog.h"
 #include "battle/register.h"
@@ -15,10 +16,9 @@
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
 #include "menu/StartMenu.h"
-#include "arena.h"
+#include "progress/LevelState.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

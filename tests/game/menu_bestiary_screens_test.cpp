@@ -24,10 +24,10 @@
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
 #include "level/LevelCreate.h"
-#include "level/LevelState.h"
 #include "menu/BookList.h"
 #include "menu/StartMenu.h"
 #include "menu_shipped.h"
+#include "progress/LevelState.h"
 #include "screen_pixels.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/Bestiary.h"
 #include "battle/StartBattle.h"
 #include "battle/globalMagic.h"
@@ -26,8 +27,7 @@
 #include "engine/store/store.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "arena.h"
+#include "progress/LevelState.h"
 
 namespace {
 
