@@ -13,7 +13,7 @@
 #include "engine/store/store.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
+#include "progress/LevelState.h"
 #include "menu/StartMenu.h"
 #include "menu_shipped.h"
 
