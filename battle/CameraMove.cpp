@@ -17,7 +17,19 @@
 #include "progress/LevelState.h"
 #include "progress/Progress.h"
 
-float CameraMove::limit() { return progress::resol == 1 ? 3.9f : 4.7f; }
+float CameraMove::limit() const {
+  const float base = progress::resol == 1 ? 3.9f : 4.7f;
+  // A screen narrower than 16:9 sees less of the field at once; widen the limit so the view's
+  // edge still reaches as far out as on a 16:9 screen, walls included (4:3 and 5:3 tablets).
+  const engine::Engine& e = engine::Engine::current();
+  if (e.screenWidth() <= 0 || e.screenHeight() <= 0) return base;
+  const engine::Camera* c = gameObject().getComponent<engine::Camera>();
+  const float size = c ? c->orthographicSize : 5.0f;
+  const float aspect = float(e.screenWidth()) / float(e.screenHeight());
+  const float wide = 16.0f / 9.0f;
+  if (aspect >= wide) return base;
+  return base + size * (wide - aspect);
+}
 
 void CameraMove::place(float x) { transform().setPosition({x, kY, kZ}); }
 

@@ -15,8 +15,9 @@ class CameraMove : public engine::Component {
 
   static constexpr float kY = 0;
   static constexpr float kZ = -20;
-  // The x limit: 3.9 on screens at least twice as wide as high, else 4.7.
-  static float limit();
+  // The x limit: 3.9 on screens at least twice as wide as high, else 4.7; wider on screens
+  // narrower than 16:9, so both walls stay within reach.
+  float limit() const;
 
   // Dragging runs after all other per-frame work, also while paused.
   void lateUpdate() override;
