@@ -226,7 +226,7 @@ std::vector<std::string> expectedKeys() {
       "hintFastText", "hintAngerText", "helpText", "spellFast", "spellAnger", "spellFreez",
       // menu screens, shop and buy panels
       "newGame", "continue", "skillHelpText", "heroes", "heroMenu", "chooseLevel", "language", "adsName", "adsBut",
-      "adsFailed", "shop", "buy", "skillMax", "needBuyHero", "rateTitle", "rateText", "act1_name", "act2_name", "act3_name",
+      "adsFailed", "advertClose", "advertTitle", "shop", "buy", "skillMax", "needBuyHero", "rateTitle", "rateText", "act1_name", "act2_name", "act3_name",
       "act4_name", "act5_name", "act6_name", "act7_name", "act8_name",
       // stat captions, bestiary titles, attack types
       "health", "attType", "damage", "attSpeed", "speed", "advantages", "weakness", "singleShort", "aoeShort",
@@ -270,7 +270,7 @@ bool hasCyrillic(const std::string& s) {
 TEST(LanguageFiles, BothShippedFilesHoldTheSameCompleteKeySet) {
   const std::vector<std::string> expected = expectedKeys();
   const std::set<std::string> expectedSet(expected.begin(), expected.end());
-  ASSERT_EQ(expected.size(), 345u);
+  ASSERT_EQ(expected.size(), 347u);
   ASSERT_EQ(expectedSet.size(), expected.size());
 
   std::map<std::string, std::string> copies;
