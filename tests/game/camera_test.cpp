@@ -199,6 +199,8 @@ TEST(BossDialog, EveryBossLevelShowsItsBossAndClosesOnATap) {
     EXPECT_EQ(panel->transform().find("backDialog/backText/dialogText")->require<engine::Text>().text(),
               LocalizationManager::text(row->speech));
     EXPECT_NE(LocalizationManager::text(row->speech), "Localized text not found");
+    // Every act's panel says that a tap goes on.
+    EXPECT_EQ(panel->transform().find("backDialog/tapHint/tapHintText")->require<engine::Text>().text(), "Tap to continue");
     const engine::SpriteRef& portrait = panel->transform().find("backDialog/dialogImage")->require<engine::Image>().sprite;
     ASSERT_TRUE(portrait);
     EXPECT_EQ(portrait.path(), std::string("UI/Icons/icons_Enemy_") + portraits[level / 5 - 1]);
