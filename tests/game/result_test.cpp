@@ -247,6 +247,23 @@ TEST(ResultButtons, TakeTapsOnlyOnceThePanelIsShown) {
   EXPECT_EQ(json::parse(w.traceEvents("scene").back())["name"], "MainMenu");
 }
 
+// The battle ran at x3; the panel runs at x1 and the speed switch, label and all, leaves the screen.
+TEST(ResultButtons, TheSpeedSwitchGoesWithThePanel) {
+  World w(test_arena::battleScene(7));
+  w.frames(2);
+  loadTexts();
+  const engine::UiSystem& ui = *w.engine().module<engine::UiSystem>();
+  const engine::ScreenRect speed = ui.screenRect(*w.engine().find("SpeedBack")).value();
+  for (int i = 0; i < 2; ++i) w.tapAt(speed.center());
+  EXPECT_EQ(w.engine().find("SpeedText")->require<engine::Text>().text(), "x3");
+  showPanel(w);
+  EXPECT_EQ(w.engine().timeScale(), 1.0f);
+  EXPECT_FALSE(w.engine().find("SpeedText")) << "no \"x3\" over the panel";
+  w.runFor(1.0);
+  w.tapAt(speed.center());
+  EXPECT_EQ(w.engine().timeScale(), 1.0f);
+}
+
 TEST(ResultButtons, LieClearOfTheHeroAndSpellButtonsOnEveryScreen) {
   for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2400, 1080}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
