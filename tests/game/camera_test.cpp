@@ -55,9 +55,11 @@ TEST(CameraDrag, FollowsThePointerAndStopsAtTheScreensLimit) {
     int width, height;
     float limit;
   };
-  // Narrower than 16:9 (5:3, 4:3), the limit grows so the view still reaches as far out.
+  // Narrower than 16:9 (5:3, 4:3, a phone held upright), the limit grows so the view still
+  // reaches as far out.
   for (Case c : {Case{1, 2400, 1080, 3.9f}, Case{0, 1280, 720, 4.7f}, Case{0, 1200, 720, 4.7f + 5 * (16.0f / 9 - 5.0f / 3)},
-                 Case{0, 960, 720, 4.7f + 5 * (16.0f / 9 - 4.0f / 3)}}) {
+                 Case{0, 960, 720, 4.7f + 5 * (16.0f / 9 - 4.0f / 3)},
+                 Case{0, 1080, 1920, 4.7f + 5 * (16.0f / 9 - 1080.0f / 1920)}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     Battle b(12, c.resol);
     b.e().setScreenSize(c.width, c.height);
@@ -88,12 +90,12 @@ TEST(CameraDrag, FollowsThePointerAndStopsAtTheScreensLimit) {
     auto wallEdge = [&](const char* wall, float side) {
       return b.e().find(wall)->transform().position().x + side * 0.6f;  // its box is 1.2 wide
     };
-    b.w.drag(kCentre, {kCentre.x - 1200, kCentre.y}, 6);
+    for (int i = 0; i < 4; ++i) b.w.drag(kCentre, {kCentre.x - 1200, kCentre.y}, 6);
     EXPECT_FLOAT_EQ(b.camX(), c.limit);
     EXPECT_GE(b.camX() + halfWidth, wallEdge("RightWall", 1));
     // Paused games drag too.
     b.e().setTimeScale(0);
-    for (int i = 0; i < 2; ++i) b.w.drag({10, 360}, {float(c.width) - 10, 360}, 6);
+    for (int i = 0; i < 6; ++i) b.w.drag({10, 360}, {float(c.width) - 10, 360}, 6);
     EXPECT_FLOAT_EQ(b.camX(), -c.limit);
     EXPECT_LE(b.camX() - halfWidth, wallEdge("LeftWall", -1));
     const engine::Vec3 p = b.e().find("Main Camera")->transform().position();
