@@ -65,6 +65,12 @@ TEST(CameraDrag, FollowsThePointerAndStopsAtTheScreensLimit) {
     b.e().setScreenSize(c.width, c.height);
     b.w.frames(2);
     const float start = b.camX();
+    // The battle opens with the player's own wall in view.
+    const float halfWidth = 5.0f * float(c.width) / float(c.height);
+    auto wallEdge = [&](const char* wall, float side) {
+      return b.e().find(wall)->transform().position().x + side * 0.6f;  // its box is 1.2 wide
+    };
+    EXPECT_LE(start - halfWidth, wallEdge("LeftWall", -1));
 
     // Holding still moves nothing, the first frame of the press included.
     b.e().input().push({engine::PointerEvent::press, kCentre});
@@ -86,10 +92,6 @@ TEST(CameraDrag, FollowsThePointerAndStopsAtTheScreensLimit) {
     b.w.frame();
 
     // At either limit the whole of that side's wall is in view.
-    const float halfWidth = 5.0f * float(c.width) / float(c.height);
-    auto wallEdge = [&](const char* wall, float side) {
-      return b.e().find(wall)->transform().position().x + side * 0.6f;  // its box is 1.2 wide
-    };
     for (int i = 0; i < 4; ++i) b.w.drag(kCentre, {kCentre.x - 1200, kCentre.y}, 6);
     EXPECT_FLOAT_EQ(b.camX(), c.limit);
     EXPECT_GE(b.camX() + halfWidth, wallEdge("RightWall", 1));
