@@ -205,6 +205,12 @@ def tip(text_name):
                  [text(text_name, 16, 28)])]
 
 
+def drag_tip(text_name):
+    """The first level's word on the field itself, top right, clear of the coins' card."""
+    return [card("dragCard", rect([1, 1], [1, 1], [-20, -126], [540, 110]), ACCENT["tip"],
+                 [text(text_name, 14, 24)])]
+
+
 def bank():
     x, y, w, h = COINS_PANEL
     accent = ACCENT["bank"]
@@ -238,7 +244,7 @@ def panel(name, children):
 
 
 PANELS = {
-    "Help1Pref": heroes(("Warrior", "warText"), ("Archer", "archText")) + bank() + go_on(),
+    "Help1Pref": heroes(("Warrior", "warText"), ("Archer", "archText")) + bank() + drag_tip("dragText") + go_on(),
     "Help2Pref": heroes(("Thug", "thugText"), ("Caster", "castText")) + tip("helpText") + go_on(),
     "Help3Pref": spells(("Fast", "fastText"), ("Anger", "angerText"), ("Freez", "freezText")) + tip("helpText") +
                  go_on(),

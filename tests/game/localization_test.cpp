@@ -222,7 +222,7 @@ std::vector<std::string> expectedKeys() {
       "speachSpider", "speachWitch", "speachSlime", "speachLeshiy", "speachGoblin", "speachManticore", "speachPuge",
       "speachLich", "speachKamikadze", "speachWaha", "speachBalista", "speachNecromant", "dialogTapHint",
       // level caption and help panels
-      "levelCaption", "hintWarText", "hintArchText", "hintBankText", "hintThugText", "hintCastText", "hintCombText", "hintFreezText",
+      "levelCaption", "hintWarText", "hintArchText", "hintBankText", "hintDragText", "hintThugText", "hintCastText", "hintCombText", "hintFreezText",
       "hintFastText", "hintAngerText", "helpText", "spellFast", "spellAnger", "spellFreez",
       // menu screens, shop and buy panels
       "newGame", "continue", "skillHelpText", "heroes", "heroMenu", "chooseLevel", "language", "adsName", "adsBut",
@@ -270,7 +270,7 @@ bool hasCyrillic(const std::string& s) {
 TEST(LanguageFiles, BothShippedFilesHoldTheSameCompleteKeySet) {
   const std::vector<std::string> expected = expectedKeys();
   const std::set<std::string> expectedSet(expected.begin(), expected.end());
-  ASSERT_EQ(expected.size(), 348u);
+  ASSERT_EQ(expected.size(), 349u);
   ASSERT_EQ(expectedSet.size(), expected.size());
 
   std::map<std::string, std::string> copies;
