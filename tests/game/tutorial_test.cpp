@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -194,11 +195,15 @@ TEST(TutorialPanel, ComesAfterTwoSecondsUnderTheCanvasWithTheLevelsTexts) {
   struct Case {
     int32_t level;
     std::map<std::string, std::string> texts;  // text object -> language key
+    std::vector<const char*> locked;            // what the level does not let the player use
   };
   const Case cases[] = {
-      {1, {{"warText", "hintWarText"}, {"archText", "hintArchText"}, {"bankText", "hintBankText"}, {"dragText", "hintDragText"}}},
-      {2, {{"thugText", "hintThugText"}, {"castText", "hintCastText"}, {"helpText", "hintCombText"}}},
-      {3, {{"freezText", "hintFreezText"}, {"fastText", "hintFastText"}, {"angerText", "hintAngerText"}, {"helpText", "helpText"}}},
+      {1, {{"warText", "hintWarText"}, {"archText", "hintArchText"}, {"bankText", "hintBankText"}, {"dragText", "hintDragText"}},
+       {"thug", "caster", "freez", "haste", "anger"}},
+      {2, {{"thugText", "hintThugText"}, {"castText", "hintCastText"}, {"helpText", "hintCombText"}},
+       {"warrior", "archer", "freez", "haste", "anger"}},
+      {3, {{"freezText", "hintFreezText"}, {"fastText", "hintFastText"}, {"angerText", "hintAngerText"}, {"helpText", "helpText"}},
+       {"archer", "thug", "caster"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
@@ -216,6 +221,10 @@ TEST(TutorialPanel, ComesAfterTwoSecondsUnderTheCanvasWithTheLevelsTexts) {
       SCOPED_TRACE(object);
       EXPECT_EQ(b.text(object), LocalizationManager::text(key));
       EXPECT_NE(b.text(object), "Localized text not found");
+      // A help text speaks of what its level lets the player do, not of a locked control.
+      std::string lower = b.text(object);
+      for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+      for (const char* name : c.locked) EXPECT_EQ(lower.find(name), std::string::npos) << name << " in \"" << b.text(object) << "\"";
     }
     EXPECT_TRUE(b.w.failures().empty()) << b.w.failures().front();
   }
