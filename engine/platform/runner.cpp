@@ -184,11 +184,12 @@ static int64_t headlessFrameEnd(uint64_t n) { return int64_t((n * 1000000ull) / 
 
 namespace {
 
-// What one run holds, in the order it is torn down last to first.
+// What one run holds. Members go last to first: the trace outlives the engine, whose teardown may
+// still write to it.
 struct Run {
   CommandLine cl;
   std::unique_ptr<Trace> trace;
-  // Before the engine, so it outlives it: components point at their class entries.
+  // Before the engine, so it outlives it too: components point at their class entries.
   Registry registry;
   std::unique_ptr<Engine> engine;
   ScriptPlayer script;
