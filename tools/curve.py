@@ -205,7 +205,7 @@ def cell(values):
 def tables(rows, args):
     speeds = sorted({r["speed"] for r in rows}, reverse=True)
     play = playing(rows)
-    names = [n for n in refplayer.PLAYERS if any(r["player"] == n for r in rows)]
+    names = [n for n in refplayer.SET if any(r["player"] == n for r in rows)]
     seeds = sorted({r["campaign_seed"] for r in rows})
     head = "| player | buys | " + " | ".join("%d–%d %s" % (10 * a + 1, 10 * a + 10, ACTS[a]) for a in range(8)) + \
            " | all |"
@@ -384,7 +384,7 @@ def main(argv=None):
     if not args.from_json and not os.path.isfile(args.bin):
         ap.error("no game binary at %s (build it first, or give --bin)" % args.bin)
     names = [refplayer.parse_player(p) for p in (args.players or ",".join(
-        QUICK_PLAYERS if args.quick else refplayer.PLAYERS)).split(",") if p]
+        QUICK_PLAYERS if args.quick else refplayer.SET)).split(",") if p]
     args.players = names
     args.speeds = [int(s) for s in args.speeds.split(",") if s]
     args.buys = [b for b in args.buys.split(",") if b]

@@ -23,6 +23,10 @@ leave usable (all of them when his own are locked there). The players (--player)
   random   after a random 0.5..5 game seconds, a random usable class, or one time in eight a
            random spell. Favourite: Warrior.
   idle     sends nothing and casts nothing: every battle it plays is lost, and must still end.
+  tutor    does what the help panels of levels 1 to 3 say: a Warrior and then an Archer behind him
+           (level 1), a Thug and then a Caster (level 2), one hero every 3 game seconds; on level 3
+           Warriors, and one Anger spell when the level's big wave meets them (TUTOR_MEET game
+           seconds after its first enemy comes). Elsewhere it plays as pace3.
 
 --pace, --spell-pace, --order and --no-spells change the rotation players only.
 
@@ -109,8 +113,13 @@ PLAYERS = {p.name: p for p in [
     Player("pace5", "rotation", "A", pace=5.0, spells=True),
     Player("random", "random", "W"),
     Player("idle", "idle", "W"),
+    Player("tutor", "tutor", "W", pace=3.0),
 ]}
+SET = [n for n in PLAYERS if n != "tutor"]  # the players of the campaign table (tools/curve.py)
 ALIASES = {"ref": "pace3"}
+TUTOR_ORDER = {1: "WA", 2: "TC", 3: "W"}
+TUTOR_SPELL = "AngerBut"
+TUTOR_MEET = 18.0  # game seconds from a wave's first enemy to its fight with the heroes
 BUY_ORDERS = ("even", "favourite")
 
 
@@ -265,11 +274,29 @@ def random_beats(start, until, speed, classes, spells, rng):
             beats.append((t, CLASSES[rng.choice(classes)][0]))
 
 
+def big_wave(rec):
+    """Game seconds from the start of the waves to the first enemy of the slot that sends the
+    most enemies a wave."""
+    at, best, when = 0, 0, 0
+    for n in range(1, 11):
+        if n > 1:
+            at += rec["TimeTo%dEnemy" % n]
+        if rec["enemy%dPref" % n] and rec["enemy%dCount" % n] > best:
+            best, when = rec["enemy%dCount" % n], at
+    return when
+
+
 def script(level, who, speed, until, seed=0, order=None, pace=None, spell_pace=30.0, spells=True):
     """The whole input script of `who` (a Player) on `level`, up to real time `until`."""
     lines, start = opening(level, speed)
     spells = spells and who.spells and level not in NO_SPELLS
-    if who.kind == "rotation":
+    if who.kind == "tutor" and level in TUTOR_ORDER:
+        beats = rotation_beats(start, until, speed, TUTOR_ORDER[level], who.pace, False, 0)
+        if level == 3:
+            # The waves start when the panel closes, at the opening's first tap.
+            closed = float(lines[0].split()[0])
+            beats.append((closed + (big_wave(level_records()[level]) + TUTOR_MEET) / speed, TUTOR_SPELL))
+    elif who.kind in ("rotation", "tutor"):
         beats = rotation_beats(start, until, speed, usable(level, order or who.classes), pace or who.pace, spells,
                                spell_pace)
     elif who.kind == "eager":
@@ -613,6 +640,9 @@ def main(argv=None):
     ap.add_argument("--json", help="also write every result to this file")
     ap.add_argument("--expect", help="single levels: outcomes to check, e.g. 4=win,5=win; exit 1 on a mismatch "
                     "(a level passes when it matches on most seeds)")
+    ap.add_argument("--every-seed", action="store_true", help="with --expect: a level must match on every seed")
+    ap.add_argument("--min-payout", type=int, default=None,
+                    help="single levels: exit 1 when a won level pays fewer coins than this")
     args = ap.parse_args(argv)
     CONTENT = os.path.abspath(args.content)
     if not os.path.isfile(args.bin):
@@ -658,8 +688,14 @@ def main(argv=None):
     failed = []
     for lv, want in sorted(expect.items()):
         got = [r["outcome"] for r in results if r["level"] == lv]
-        if sum(1 for o in got if o == want) * 2 <= len(got):
+        hits = sum(1 for o in got if o == want)
+        if not got or (hits < len(got) if args.every_seed else hits * 2 <= len(got)):
             failed.append("level %d: expected %s, got %s" % (lv, want, ", ".join(got) or "no run"))
+    if args.min_payout is not None:
+        for r in results:
+            if r["outcome"] == "win" and r["payout"] < args.min_payout:
+                failed.append("level %d seed %d: paid %d coins, fewer than %d" % (r["level"], r["seed"], r["payout"],
+                                                                                 args.min_payout))
     for msg in failed:
         print("FAIL " + msg, file=sys.stderr)
     return 1 if failed else 0

@@ -213,8 +213,8 @@ std::vector<std::string> expectedKeys() {
       "speachSpider", "speachWitch", "speachSlime", "speachLeshiy", "speachGoblin", "speachManticore", "speachPuge",
       "speachLich", "speachKamikadze", "speachWaha", "speachBalista", "speachNecromant",
       // level help panels
-      "hintWarText", "hintArchText", "hintBankText", "hintThugText", "hintCastText", "hintCombText", "hintFreezText",
-      "hintFastText", "hintAngerText", "helpText", "spellFast", "spellAnger", "spellFreez",
+      "hintWarText", "hintArchText", "hintBankText", "hintDragText", "hintThugText", "hintCastText", "hintCombText",
+      "hintFreezText", "hintFastText", "hintAngerText", "helpText", "spellFast", "spellAnger", "spellFreez",
       // menu screens, shop and buy panels
       "newGame", "continue", "skillHelpText", "heroes", "heroMenu", "chooseLevel", "language", "adsName", "adsBut",
       "shop", "buy", "skillMax", "needBuyHero", "rateTitle", "rateText", "act1_name", "act2_name", "act3_name",

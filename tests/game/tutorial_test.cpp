@@ -113,8 +113,8 @@ World::Options fixtureWorld(const Fixture& f) {
   o.files["Resources/UI/Battle/Forest/ForestUI.json"] = R"({"kind": "template", "root": {"name": "ForestUI", "rect": {}}})";
   o.files["Resources/Foe.json"] = R"({"kind": "template", "root": {"name": "Foe", "tag": "Foe"}})";
   o.files["Resources/manifest.json"] = R"({"sounds": {"Sounds/levels/Forest": {"length": 60}}})";
-  const char* texts[] = {R"(["warText", "archText", "bankText", "CoinsHelpText"])", R"(["thugText", "castText", "helpText"])",
-                         R"(["freezText", "fastText", "angerText", "helpText"])"};
+  const char* texts[] = {R"(["warText", "archText", "bankText", "dragText", "CoinsHelpText"])",
+                         R"(["thugText", "castText", "helpText"])", R"(["freezText", "fastText", "angerText", "helpText"])"};
   for (int n = 1; n <= 3; ++n) {
     json children = json::array();
     for (const std::string t : json::parse(texts[n - 1]))
@@ -196,7 +196,8 @@ TEST(TutorialPanel, ComesAfterTwoSecondsUnderTheCanvasWithTheLevelsTexts) {
     std::map<std::string, std::string> texts;  // text object -> language key
   };
   const Case cases[] = {
-      {1, {{"warText", "hintWarText"}, {"archText", "hintArchText"}, {"bankText", "hintBankText"}}},
+      {1,
+       {{"warText", "hintWarText"}, {"archText", "hintArchText"}, {"bankText", "hintBankText"}, {"dragText", "hintDragText"}}},
       {2, {{"thugText", "hintThugText"}, {"castText", "hintCastText"}, {"helpText", "hintCombText"}}},
       {3, {{"freezText", "hintFreezText"}, {"fastText", "hintFastText"}, {"angerText", "hintAngerText"}, {"helpText", "helpText"}}},
   };
