@@ -1,5 +1,6 @@
 #include "battle/PlayerStats.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/content/autoregister.h"
@@ -19,7 +20,7 @@ void PlayerStats::addCoins(int64_t amount) {
   // Anything past 2^33 saturates anyway; clamping first keeps the sum itself in range.
   constexpr int64_t kBig = int64_t{1} << 33;
   const int64_t a = amount > kBig ? kBig : (amount < -kBig ? -kBig : amount);
-  Coins = engine::clampToInt32(static_cast<int64_t>(Coins) + a);
+  Coins = std::max(engine::clampToInt32(static_cast<int64_t>(Coins) + a), kMinCoins);
   engine::store().set("CoinsSave", Coins);
 }
 

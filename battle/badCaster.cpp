@@ -106,7 +106,22 @@ void badCaster::playChild(const char* path) const {
   src->require<engine::AudioSource>().play();
 }
 
+// The casts that need no sound of their own still make one where the template gives it.
+static void playIfThere(const engine::Transform& t, const char* path) {
+  if (engine::ObjectRef src = t.find(path))
+    if (auto* a = src->getComponent<engine::AudioSource>()) a->play();
+}
+
+void badCaster::logCasting(const std::string& what) const {
+  engine::log::info("casting: " + name() + " " + what, object());
+}
+
 void badCaster::logCast(const std::string& what) const { engine::log::info("cast: " + name() + " " + what, object()); }
+
+void badCaster::castLanded(const char* param, const std::string& what) {
+  animator().setBool(param, false);
+  logCast(what);
+}
 
 // ---- the drummers ---------------------------------------------------------------------------------
 
@@ -156,7 +171,7 @@ engine::Routine badCaster::bossCycle(const BossCycle& c) {
     }
     if (c.curePoison) magic().poisonOff(1);
     animator().setBool(c.param, true);
-    logCast(c.logLine);
+    logCasting(c.logLine);
     co_await engine::wait(c.castTime);
     if (c.walkAfter) {
       animator().setBool("Move", true);
@@ -176,7 +191,7 @@ engine::Routine badCaster::castWitch() {
       numCast = eng().random().rangeInt(1, 4);
       const std::size_t spell = std::size_t(std::clamp(numCast, 1, 3) - 1);
       animator().setBool(kWitchColours[spell], true);
-      logCast(std::string("casts ") + kWitchColours[spell] + ": " + kWitchSpells[spell]);
+      logCasting(kWitchColours[spell]);
     }
     co_await engine::wait(kWitchPose);
     engine::Animator& a = animator();
@@ -187,19 +202,24 @@ engine::Routine badCaster::castWitch() {
 }
 
 void badCaster::WitchCast() {
+  playIfThere(transform(), "sound/cast");
   globalMagic& m = magic();
   m.startRoutine(witchSpell(m, numCast));
+  const std::size_t spell = std::size_t(std::clamp(numCast, 1, 3) - 1);
+  for (const char* colour : kWitchColours) animator().setBool(colour, false);
+  logCast(std::string("casts ") + kWitchColours[spell] + ": " + kWitchSpells[spell]);
 }
 
 void badCaster::Stun() {
   playChild("sound/cast");
   magic().stunOn(1, 5);
-  animator().setBool("Roar", false);
+  castLanded("Roar", kManticore.logLine);
   if (!busy()) animator().setBool("Move", true);
 }
 
 engine::Routine badCaster::LeshiySummon() {
   playChild("sound/cast");
+  castLanded("StartCast", kLeshiy.logLine);
   for (int32_t i = 0; i < kFrogs; ++i) {
     if (i > 0) co_await engine::wait(kFrogGap);
     engine::create(frogPref);
@@ -207,12 +227,14 @@ engine::Routine badCaster::LeshiySummon() {
 }
 
 engine::Routine badCaster::LichSummon() {
+  playIfThere(transform(), "sound/cast");
   engine::Random& rnd = eng().random();
   const int32_t count = rnd.rangeInt(1, 4);
   const int32_t kind = std::clamp(rnd.rangeInt(1, 5), 1, 4);
   const std::string path = summon::skeletonKinds()[std::size_t(kind - 1)];
   const engine::TemplateRef t = eng().resources().loadTemplate(path);
   if (!t) throw engine::MissingReference("no template \"" + path + "\"");
+  castLanded("StartCast", std::string(kLich.logLine) + ": " + engine::toText(count) + " " + path.substr(path.rfind('/') + 1));
   for (int32_t i = 0; i < count; ++i) {
     const engine::Vec3 at = transform().position();
     const float dx = rnd.rangeFloat(-1.0f, 1.0f);
@@ -222,17 +244,17 @@ engine::Routine badCaster::LichSummon() {
   }
   if (busy()) co_return;
   animator().setBool("Move", true);
-  animator().setBool("StartCast", false);
   magic().poisonOn(1);
 }
 
 void badCaster::NecrSummon() {
+  playIfThere(transform(), "sound/cast");
   const std::string kind = kNecromantSummons[std::clamp(eng().random().rangeInt(1, 4), 1, 3) - 1];
   const std::string path = summonPath(kind);
   const engine::TemplateRef t = eng().resources().loadTemplate(path);
   if (!t) throw engine::MissingReference("no template \"" + path + "\"");
   giveUniqueName(engine::create(t), kind);
-  logCast("summons a " + kind);
+  castLanded("StartCast", std::string(kNecromant.logLine) + ": a " + kind);
 }
 
 static engine::AutoRegister reg("battle/badCaster", [](engine::Registry& r) {

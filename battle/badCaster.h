@@ -75,5 +75,10 @@ class badCaster : public engine::Component {
   engine::Routine bossCycle(const BossCycle& c);
   engine::Animator& animator() const;
   void playChild(const char* path) const;
+  // "casting:" when a cycle starts a cast clip, "cast:" when the clip's event makes the cast take
+  // effect: a cast whose clip was cut off shows the first line only.
+  void logCasting(const std::string& what) const;
   void logCast(const std::string& what) const;
+  // A cast has landed: its flag comes down, so the pose gives way to fighting or walking.
+  void castLanded(const char* param, const std::string& what);
 };

@@ -167,6 +167,9 @@ engine::Routine globalMagic::runSpell(int index) {
   engine::analytics().event(s.event);
   if (this->*s.running || StartBattle::GetCoinsLevel < kSpellCost) co_return;
   need("oggButtonPush").require<engine::AudioSource>().play();
+  // The spell's own sound, "oggMagicFast" and so on, where the scene has one.
+  if (engine::ObjectRef own = engine::find(std::string("ogg") + s.event))
+    if (auto* src = own->getComponent<engine::AudioSource>()) src->play();
   need("MainScript").require<StartBattle>().moneyCounter(-kSpellCost);
   this->*s.running = true;
   castSpell(index, true);

@@ -73,6 +73,20 @@ void result::start() {
   else lose();
   engine::Ref<result> self = ref<result>();
   childOf(*this, "homeButton").require<engine::Button>().addListener(self, [self] { self->startRoutine("mainMenu"); });
+  for (const char* b : {"nextButton", "homeButton"}) childOf(*this, b).require<engine::Button>().setEnabled(false);
+  // Played only now, after the purse panel has moved under the panel at the panel's full size.
+  if (auto* show = gameObject().getComponent<engine::ClipPlayer>()) show->play("Show");
+  startRoutine("armButtons");
+}
+
+engine::Routine result::armButtons() {
+  co_await engine::waitReal(kArmTime);
+  for (;;) {
+    const auto* show = gameObject().getComponent<engine::ClipPlayer>();
+    if (!show || !show->isPlaying()) break;
+    co_await engine::nextFrame();
+  }
+  for (const char* b : {"nextButton", "homeButton"}) childOf(*this, b).require<engine::Button>().setEnabled(true);
 }
 
 void result::lose() {
@@ -205,7 +219,9 @@ engine::Routine result::nextLevel() {
   co_await engine::wait(1.5f);
   const int32_t n = LevelState::StageNum;
   const int32_t after = n < LevelState::kLevelCount ? n + 1 : LevelState::kLevelCount;  // no overflow past 80
-  if (StartMenu::showSkillHelp == 0 && PlayerStats::Coins >= 501 && n != 80) {
+  // Levels 20 and 80 lead to their cutscenes (and 20 to the first rate-us screen): the hint waits
+  // for the next time the menu opens.
+  if (StartMenu::showSkillHelp == 0 && PlayerStats::Coins >= 501 && n != 20 && n != 80) {
     // The menu's start shows the skills hint, then the player goes on from the level map.
     LevelState::StageNum = after;
     engine::loadScene("MainMenu");
@@ -231,7 +247,8 @@ static engine::AutoRegister reg("battle/result", [](engine::Registry& r) {
       .handler("moneyCounter", &result::moneyCounter)
       .handler("nextLevel", &result::nextLevel)
       .handler("repeatLevel", &result::repeatLevel)
-      .handler("mainMenu", &result::mainMenu);
+      .handler("mainMenu", &result::mainMenu)
+      .handler("armButtons", &result::armButtons);
   r.needTemplate("UI/Battle/Results/RecordPanelMain").needSound("Sounds/MW_defeat").needSound("Sounds/MW_victory");
   r.needText("lose").needText("win").needText("bankText");
   r.needSprite("UI/Buttons/BattleUI_buttons_replay").needSprite("UI/Battle/Results/BattleUI_defeat").needSprite("UI/Buttons/next");

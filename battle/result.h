@@ -21,6 +21,11 @@ class result : public engine::Component {
   engine::Routine nextLevel();
   engine::Routine repeatLevel();
   engine::Routine mainMenu();
+  // The two buttons take taps once the panel is fully shown: its "Show" clip has ended and at
+  // least kArmTime real seconds have passed. A tap meant for a hero button as the battle ends must
+  // not leave the battle before the player has seen its result.
+  engine::Routine armButtons();
+  static constexpr float kArmTime = 0.5f;
 
   // The count-up's step for what is left to count; `current` is kept above 99,999.
   static int32_t stepFor(int32_t left, int32_t current);

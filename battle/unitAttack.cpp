@@ -86,6 +86,8 @@ void unitAttack::start() {
   CurHealth = Stats.health;
   CurPower = Stats.power;
   findHealthDisplay();
+  // From the start the bar shows what a hit would redraw: a full bar is green on either side.
+  redrawHealthBar();
   // The menu's bestiary shows unit models in scene 0, where there is no spell controller.
   if (engine::Engine::current().activeSceneIndex() != 0) takeRunningAura();
 }

@@ -17,21 +17,28 @@
 
 namespace {
 
-void removeFirst(std::vector<engine::ObjectRef>& list, engine::ObjectRef obj) {
-  if (auto it = std::find(list.begin(), list.end(), obj); it != list.end()) list.erase(it);
+// Tags and animator parameters as interned names: a crowd makes hundreds of contacts a frame.
+struct Names {
+  engine::Name shaman{"Shaman"}, goblinDrum{"GoblinDrum"}, bigGoblinDrum{"BigGoblinDrum"}, lich{"Lich"}, bigPuge{"BigPuge"};
+  engine::Name bigKamikaze{"BigSkeletonKamikadze"}, paladin{"Paladin"}, casterHit{"casterHit"}, caster{"Caster"}, priest{"Priest"};
+  engine::Name slippers[5] = {engine::Name("Spider"), engine::Name("Pigmy"), engine::Name("Dragonfly"), engine::Name("Dragonflyred"),
+                              engine::Name("Manfly")};
+  engine::Name startAttack{"StartAttack"}, move{"Move"};
+};
+const Names& names() {
+  static const Names n;
+  return n;
 }
 
-bool isOneOf(const std::string& tag, std::initializer_list<const char*> tags) {
-  for (const char* t : tags)
-    if (tag == t) return true;
-  return false;
+void removeFirst(std::vector<engine::ObjectRef>& list, engine::ObjectRef obj) {
+  if (auto it = std::find(list.begin(), list.end(), obj); it != list.end()) list.erase(it);
 }
 
 globalMagic& magic() { return globalMagic::onScene("for a contact aura"); }
 
 void fight(engine::Animator& anim) {
-  anim.setBool("StartAttack", true);
-  anim.setBool("Move", false);
+  anim.setBool(names().startAttack, true);
+  anim.setBool(names().move, false);
 }
 
 // A cycle that the template does not carry has nothing to stop or restart.
@@ -45,35 +52,37 @@ void restartCycle(unitAttack& u) {
 }
 
 void contactAura(unitAttack& self, unitAttack& foe, bool wasFighting) {
-  const std::string& tag = self.gameObject().tag();
-  if (tag == "Shaman") {
+  const Names& n = names();
+  const engine::Name tag = self.gameObject().tagName();
+  if (tag == n.shaman) {
     if (!wasFighting) goodCaster::aura(+1);
     stopCycle<goodCaster>(self);
-  } else if (tag == "GoblinDrum" || tag == "BigGoblinDrum") {
-    if (!wasFighting) badCaster::drumAura(tag == "BigGoblinDrum", +1, 2.0f);
+  } else if (tag == n.goblinDrum || tag == n.bigGoblinDrum) {
+    if (!wasFighting) badCaster::drumAura(tag == n.bigGoblinDrum, +1, 2.0f);
     stopCycle<badCaster>(self);
-  } else if (tag == "Lich") {
+  } else if (tag == n.lich) {
     magic().poisonOff(1);
-  } else if (tag == "BigPuge") {
+  } else if (tag == n.bigPuge) {
     foe.startPoison();
     magic().weakOn(1, 1.0f, +1, 0);
   }
 }
 
 void contactEndAura(unitAttack& self, unitAttack& foe, bool stillFighting) {
-  const std::string& tag = self.gameObject().tag();
-  if (tag == "Shaman") {
+  const Names& n = names();
+  const engine::Name tag = self.gameObject().tagName();
+  if (tag == n.shaman) {
     if (stillFighting) return;
     goodCaster::aura(-1);
     restartCycle<goodCaster>(self);
-  } else if (tag == "GoblinDrum" || tag == "BigGoblinDrum") {
+  } else if (tag == n.goblinDrum || tag == n.bigGoblinDrum) {
     if (stillFighting) return;
     // The undo passes power 1, which the spell controller keeps as the side's last cast.
-    badCaster::drumAura(tag == "BigGoblinDrum", -1, 1.0f);
+    badCaster::drumAura(tag == n.bigGoblinDrum, -1, 1.0f);
     restartCycle<badCaster>(self);
-  } else if (tag == "Lich") {
+  } else if (tag == n.lich) {
     magic().poisonOn(1);
-  } else if (tag == "BigPuge") {
+  } else if (tag == n.bigPuge) {
     foe.stopPoison();
     magic().weakOn(1, 1.0f, -1, 0);
   }
@@ -82,16 +91,16 @@ void contactEndAura(unitAttack& self, unitAttack& foe, bool stillFighting) {
 // Whether this foe stops the unit. The big kamikaze walks through everything to blow up at the
 // heroes' wall; the small, quick kinds slip past a Paladin.
 bool stopsFor(const unitAttack& self, const unitAttack& foe) {
-  const std::string& tag = self.gameObject().tag();
-  if (tag == "BigSkeletonKamikadze") return foe.Stats.unitType == "wall" && foe.Stats.unitSide == "good";
-  if (isOneOf(tag, {"Spider", "Pigmy", "Dragonfly", "Dragonflyred", "Manfly"}) && foe.gameObject().compareTag("Paladin"))
-    return false;
+  const Names& n = names();
+  const engine::Name tag = self.gameObject().tagName();
+  if (tag == n.bigKamikaze) return foe.Stats.wall() && foe.Stats.good();
+  if (foe.gameObject().hasTag(n.paladin))
+    for (engine::Name slipper : n.slippers)
+      if (tag == slipper) return false;
   return true;
 }
 
-bool opposite(const std::string& a, const std::string& b) {
-  return (a == "good" && b == "bad") || (a == "bad" && b == "good");
-}
+bool opposite(const unitStats& a, const unitStats& b) { return (a.good() && b.bad()) || (a.bad() && b.good()); }
 
 }  // namespace
 
@@ -103,11 +112,12 @@ void unitAttack::triggerReaction(int32_t contact, engine::ObjectRef other) {
   engine::GameObject* o = other.tryGet();
   if (!o) return;  // contacts always name a live object; a hand-made call may not
   const bool begins = contact == 1;
-  const bool wall = Stats.unitType == "wall";
+  const bool wall = Stats.wall();
   unitAttack* foe = o->getComponent<unitAttack>();
+  const Names& n = names();
 
-  if (!foe || wall || !opposite(Stats.unitSide, foe->Stats.unitSide)) {
-    if (Stats.unitSide == "good" && o->compareTag("casterHit") && !wall) {
+  if (!foe || wall || !opposite(Stats, foe->Stats)) {
+    if (Stats.good() && o->hasTag(n.casterHit) && !wall) {
       // A healer's heal range: the healer is the range's parent.
       engine::GameObject* healer = o->transform().parent();
       if (!healer) return;
@@ -117,8 +127,8 @@ void unitAttack::triggerReaction(int32_t contact, engine::ObjectRef other) {
         removeFirst(casterList, healer->ref());
       return;
     }
-    const std::string& tag = gameObject().tag();
-    if (foe && (tag == "Caster" || tag == "Priest") && foe->Stats.unitSide == "good" && foe->Stats.unitType != "wall") {
+    const engine::Name tag = gameObject().tagName();
+    if (foe && (tag == n.caster || tag == n.priest) && foe->Stats.good() && !foe->Stats.wall()) {
       if (!begins)
         removeFirst(healList, other);
       else if (foe->CurHealth < foe->Stats.health)
@@ -130,16 +140,16 @@ void unitAttack::triggerReaction(int32_t contact, engine::ObjectRef other) {
   engine::Animator& anim = animator();
   if (begins) {
     enemyList.push_back(other);
-    contactAura(*this, *foe, anim.getBool("StartAttack"));
+    contactAura(*this, *foe, anim.getBool(n.startAttack));
     if (stopsFor(*this, *foe)) fight(anim);
   } else {
     removeFirst(enemyList, other);
     // A dead unit keeps its pose until its death clip takes over.
     if (enemyList.empty() && CurHealth > 0) {
-      anim.setBool("StartAttack", false);
-      anim.setBool("Move", true);
+      anim.setBool(n.startAttack, false);
+      anim.setBool(n.move, true);
     }
-    contactEndAura(*this, *foe, anim.getBool("StartAttack"));
+    contactEndAura(*this, *foe, anim.getBool(n.startAttack));
   }
 }
 

@@ -120,6 +120,7 @@ void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
       if (box && box->enabled()) {
         if (engine::ObjectRef main = engine::find("MainScript")) engine::broadcast(main, "showResult", Stats.unitSide);
         box->setEnabled(false);
+        playChild(*this, "sound/death");  // the wall's fall
       }
     } else {
       playChild(*this, "sound/death");

@@ -143,14 +143,18 @@ void unitMove::sortParts(const std::string& tag) {
 
 void unitMove::Walk() {
   if (LevelState::ShowStats != 0) return;  // the bestiary page holds every unit still
-  const std::string& tag = gameObject().tag();
-  float step = -kStep;
-  engine::Transform* t = &transform();
-  if (gameObject().require<unitAttack>().Stats.unitSide == "good") step = kStep;
-  else if (isParented(tag)) t = &mover(tag);
-  else if (isSlime(tag)) step = -kSlimeStep;
+  // A crowd walks thousands of steps a second: the kind is looked at once.
+  if (!gait_.known) {
+    const std::string& tag = gameObject().tag();
+    gait_.known = true;
+    gait_.step = -kStep;
+    if (gameObject().require<unitAttack>().Stats.unitSide == "good") gait_.step = kStep;
+    else if (isParented(tag)) gait_.parented = true;
+    else if (isSlime(tag)) gait_.step = -kSlimeStep;
+  }
+  engine::Transform* t = gait_.parented ? &mover(gameObject().tag()) : &transform();
   engine::Vec3 p = t->position();
-  p.x += step;
+  p.x += gait_.step;
   t->setPosition(p);
 }
 

@@ -39,4 +39,12 @@ class unitMove : public engine::Component {
   void enter(const std::string& tag, bool good, int32_t giveMoney, int32_t level);
   void sortParts(const std::string& tag);
   engine::Transform& mover(const std::string& tag) const;
+
+  // What a walk event does, worked out at the first one: the kind and side never change.
+  struct Gait {
+    bool known = false;
+    bool parented = false;  // moves its parent
+    float step = 0;
+  };
+  Gait gait_;
 };

@@ -2,6 +2,7 @@
 // A unit's fixed stats, set per unit template. Every unit gets its own copy when it is created, so
 // the hero skill bonuses added at creation change only that unit.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 struct unitStats {
@@ -13,4 +14,15 @@ struct unitStats {
   float health = 0;        // maximum health; every health ratio and heal cap is taken against it
   float power = 0;         // base attack power; anger and weakness reset to it when they end
   int32_t giveMoney = 0;   // coins paid into the battle purse when the unit dies; 250 marks a boss
+
+  // Asked in every contact: a length and a word compared, with no call.
+  bool good() const { return is(unitSide, "good"); }
+  bool bad() const { return is(unitSide, "bad"); }
+  bool wall() const { return is(unitType, "wall"); }
+
+ private:
+  template <std::size_t N>
+  static bool is(const std::string& s, const char (&word)[N]) {
+    return s.size() == N - 1 && std::memcmp(s.data(), word, N - 1) == 0;
+  }
 };

@@ -13,8 +13,8 @@ namespace {
 void BM_MixCallback(benchmark::State& state) {
   const int voices = int(state.range(0));
   engine::Mixer m;
-  auto pcm = std::make_shared<const std::vector<float>>(std::vector<float>(48000 * 2, 0.25f));
-  for (int i = 0; i < voices; ++i) m.start(pcm, 0.8f, true);
+  auto pcm = engine::Mixer::stereo(std::vector<float>(48000 * 2, 0.25f));
+  for (int i = 0; i < voices; ++i) m.start(pcm, {nullptr, 0.8f, true});
   m.setMaster(0.9f);
   std::vector<float> out(1024 * 2);
   for (auto _ : state) {

@@ -35,7 +35,9 @@ inline std::size_t liveUnits() { return live(globalMagic::friendObj) + live(glob
 
 // The player and the crowd of one frame, as the benchmarks play them: a hero whenever the purse
 // and a ready button allow, x3 kept (the result panel resets it), and with a crowd of N an extra
-// enemy of the level's kinds whenever fewer than N units live.
+// enemy of the level's kinds whenever fewer than N units live. Held, the crowd stays near N: heroes
+// too go out only while fewer than N live, so a richer purse (kills pay for heroes) does not
+// swell the crowd and the frame measures the same work whatever the content pays.
 class Flood {
  public:
   Flood(engine::Engine& e, int32_t level) : e_(e), sb_(e.find("MainScript")->require<StartBattle>()) {
@@ -47,11 +49,10 @@ class Flood {
 
   StartBattle& battle() { return sb_; }
 
-  void beforeFrame(std::size_t crowd) {
-    if (StartBattle::GetCoinsLevel >= 20 && sb_.ThugActive) sb_.CreateThug();
-    else if (StartBattle::GetCoinsLevel >= 10 && sb_.WarActive) sb_.CreateWarrior();
-    else if (StartBattle::GetCoinsLevel >= 10 && sb_.ArcherActive) sb_.CreateArcher();
-    else if (StartBattle::GetCoinsLevel >= 20 && sb_.CasterActive) sb_.CreateCaster();
+  enum class Heroes { whenAffordable, belowCrowd };
+
+  void beforeFrame(std::size_t crowd, Heroes heroes = Heroes::whenAffordable) {
+    if (heroes == Heroes::whenAffordable || crowd == 0 || liveUnits() < crowd) sendHero();
     if (e_.timeScale() != 0 && e_.timeScale() != 3) e_.setTimeScale(3);
     if (crowd > 0 && !kinds_.empty() && liveUnits() < crowd) {
       engine::ObjectRef extra = e_.create(kinds_[next_++ % kinds_.size()]);
@@ -60,6 +61,13 @@ class Flood {
   }
 
  private:
+  void sendHero() {
+    if (StartBattle::GetCoinsLevel >= 20 && sb_.ThugActive) sb_.CreateThug();
+    else if (StartBattle::GetCoinsLevel >= 10 && sb_.WarActive) sb_.CreateWarrior();
+    else if (StartBattle::GetCoinsLevel >= 10 && sb_.ArcherActive) sb_.CreateArcher();
+    else if (StartBattle::GetCoinsLevel >= 20 && sb_.CasterActive) sb_.CreateCaster();
+  }
+
   engine::Engine& e_;
   StartBattle& sb_;
   std::vector<engine::TemplateRef> kinds_;

@@ -1,6 +1,8 @@
 // One physics step with units walking through each other in lanes, each with a body sensor
 // and a reach sensor on a child, as in a battle; and the same bodies on Box2D alone, the floor
-// the engine's step is measured against.
+// the engine's step is measured against. Each run is a fixed number of steps from the same start,
+// so both halves make the same contacts (contactsPerStep shows it): the crowd's contacts grow as
+// it mixes, and runs of different lengths would not compare.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -15,8 +17,12 @@
 
 namespace {
 
+constexpr int kSteps = 1000;
+
 int64_t g_contacts = 0;
 
+// On each unit: an event reaches both units' counters, once each (the reach collider's object has
+// none, and reports to its unit's).
 class ContactCounter : public engine::Component {
  public:
   void onTriggerEnter(engine::ObjectRef) override { ++g_contacts; }
@@ -88,10 +94,10 @@ void BM_PhysicsStepUnitsCrossing(benchmark::State& state) {
   }
   state.counters["units"] = units;
   state.counters["bodies"] = double(phys.bodyCount());
-  state.counters["contactCallsPerStep"] = steps ? double(g_contacts) / double(steps) : 0;
+  state.counters["contactsPerStep"] = steps ? double(g_contacts) / 2.0 / double(steps) : 0;
 }
 
-BENCHMARK(BM_PhysicsStepUnitsCrossing)->Arg(160)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepUnitsCrossing)->Arg(160)->Arg(300)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 
 // The same bodies and sensors on Box2D alone: one body per unit with its body box and its reach
 // box, a listener that only counts, and the same step. The second argument 0 leaves the reach
@@ -140,9 +146,9 @@ void BM_RawBox2dUnitsCrossing(benchmark::State& state) {
   }
   state.counters["units"] = units;
   state.counters["bodies"] = double(world.GetBodyCount());
-  state.counters["contactCallsPerStep"] = steps ? double(g_contacts) / double(steps) : 0;
+  state.counters["contactsPerStep"] = steps ? double(g_contacts) / double(steps) : 0;
 }
 
-BENCHMARK(BM_RawBox2dUnitsCrossing)->Args({160, 1})->Args({300, 1})->Args({300, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBox2dUnitsCrossing)->Args({160, 1})->Args({300, 1})->Args({300, 0})->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,6 +12,10 @@ or both at once, old build against new:
 
   bench/trace_check.py --old ../base/build/release/app/fortylanes --new build/release/app/fortylanes
 
+--all-levels plays every level, 1 to 80, for 90 s each (seed 1) instead of the fixed set and the
+examples; --seconds and --seed change that. --print-script LEVEL SEED SECONDS prints one battle's
+input script (the headless speed figures in the README use level 40's).
+
 Every gameplay line must match byte for byte. Lines whose event carries measured time
 (TIMING_EVENTS) are left out of the comparison. Both builds read the same content (--content,
 default this checkout's), so a content change between them does not count.
@@ -60,13 +64,18 @@ BATTLES = [(4, 1, 40), (12, 2, 40), (25, 3, 40), (33, 1, 40), (40, 2, 40), (47, 
            (80, 3, 40), (80, 1, 40)]
 
 
+def battle_case(level, seed, seconds):
+    name = "battle-L%d-s%d" % (level, seed)
+    args = ["--headless", "--scene", "BattleScane", "--level", str(level), "--seed", str(seed), "--run-for", "%g" % seconds]
+    return name, args, battle_script(level, seed, seconds)
+
+
+def all_levels(seed, seconds):
+    return [battle_case(level, seed, seconds) for level in range(1, 81)]
+
+
 def cases(content):
-    out = []
-    for level, seed, seconds in BATTLES:
-        name = "battle-L%d-s%d" % (level, seed)
-        args = ["--headless", "--scene", "BattleScane", "--level", str(level), "--seed", str(seed), "--run-for",
-                str(seconds)]
-        out.append((name, args, battle_script(level, seed, seconds)))
+    out = [battle_case(level, seed, seconds) for level, seed, seconds in BATTLES]
     ex = os.path.join(ROOT, "examples")
     for f in sorted(os.listdir(ex)):
         if not f.endswith(".txt"):
@@ -118,9 +127,8 @@ def gameplay(path):
     return lines
 
 
-def run_all(binary, content, outdir, jobs):
+def run_all(binary, content, outdir, jobs, cs):
     os.makedirs(outdir, exist_ok=True)
-    cs = cases(content)
     with ThreadPoolExecutor(max_workers=jobs) as pool:
         results = list(pool.map(lambda c: run(binary, content, c, outdir), cs))
     bad = [(n, e) for n, e in results if e]
@@ -153,23 +161,33 @@ def main():
     p.add_argument("--new", help="the binary under test (old against new in one run)")
     p.add_argument("--content", default=os.path.join(ROOT, "content"))
     p.add_argument("--jobs", type=int, default=4)
+    p.add_argument("--all-levels", action="store_true", help="every level 1..80 instead of the fixed set")
+    p.add_argument("--seconds", type=float, default=90, help="with --all-levels: real seconds per level")
+    p.add_argument("--seed", type=int, default=1, help="with --all-levels: the seed of every level")
+    p.add_argument("--print-script", nargs=3, type=float, metavar=("LEVEL", "SEED", "SECONDS"),
+                   help="print the input script of one battle and stop")
     a = p.parse_args()
+    if a.print_script:
+        level, seed, seconds = a.print_script
+        sys.stdout.write(battle_script(int(level), int(seed), seconds))
+        return 0
     content = os.path.abspath(a.content)
+    cs = all_levels(a.seed, a.seconds) if a.all_levels else cases(content)
     if a.old and a.new:
         with tempfile.TemporaryDirectory() as tmp:
-            names, ok1 = run_all(os.path.abspath(a.old), content, os.path.join(tmp, "old"), a.jobs)
-            _, ok2 = run_all(os.path.abspath(a.new), content, os.path.join(tmp, "new"), a.jobs)
+            names, ok1 = run_all(os.path.abspath(a.old), content, os.path.join(tmp, "old"), a.jobs, cs)
+            _, ok2 = run_all(os.path.abspath(a.new), content, os.path.join(tmp, "new"), a.jobs, cs)
             return 0 if ok1 and ok2 and compare(os.path.join(tmp, "old"), os.path.join(tmp, "new"), names) else 1
     if not a.mode or not a.dir or not a.bin:
         p.error("give record|compare DIR --bin BIN, or --old BIN --new BIN")
     binary = os.path.abspath(a.bin)
     if a.mode == "record":
-        names, ok = run_all(binary, content, a.dir, a.jobs)
+        names, ok = run_all(binary, content, a.dir, a.jobs, cs)
         for n in names:
             print("recorded   %-22s %6d lines" % (n, len(gameplay(os.path.join(a.dir, n + ".jsonl")))))
         return 0 if ok else 1
     with tempfile.TemporaryDirectory() as tmp:
-        names, ok = run_all(binary, content, tmp, a.jobs)
+        names, ok = run_all(binary, content, tmp, a.jobs, cs)
         return 0 if ok and compare(a.dir, tmp, names) else 1
 
 

@@ -14,6 +14,7 @@
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 #include "engine/ui/ui.h"
+#include "menu/LocalizationManager.h"
 
 namespace {
 
@@ -86,7 +87,9 @@ void LevelCreate::start() {
   engine::Engine::current().analytics().event("StartLevel" + number);
 
   try {
-    engine::find("levelName")->require<engine::Text>().setText("Уровень: " + number);
+    // The words come from the text table; with none loaded (a scene run without the menu's start)
+    // the step fails as a missing object would, and the caption keeps its template text.
+    engine::find("levelName")->require<engine::Text>().setText(LocalizationManager::text("levelCaption") + number);
   } catch (const engine::MissingReference& e) {
     engine::log::warning(std::string("Нет объекта уровня ") + e.what(), object());
   }
@@ -169,9 +172,17 @@ static engine::AutoRegister reg("level/LevelCreate", [](engine::Registry& r) {
       .field("bookBut", &LevelCreate::bookBut)
       .handler("stopCor", &LevelCreate::stopCor)
       .handler("CreateTumble", &LevelCreate::CreateTumble);
-  // --level N picks the level before the first scene starts, as the level map would.
+  // --level N picks the level before the first scene starts, as the level map would. A number
+  // outside the campaign is named and level 1 played, 0 too: as StageNum it would mean "none
+  // chosen" and play the battle scene's own level without a word.
   r.onLaunch([](const engine::LaunchOptions& o) {
-    if (o.level) LevelState::StageNum = *o.level;
+    if (!o.level) return;
+    LevelState::StageNum = *o.level;
+    if (*o.level < 1 || *o.level > LevelState::kLevelCount) {
+      engine::log::error("level " + engine::toText(*o.level) + " is outside 1.." + engine::toText(LevelState::kLevelCount) +
+                         "; playing level 1");
+      LevelState::StageNum = 1;
+    }
   });
 
   for (const Act& a : kActs) {
@@ -180,6 +191,7 @@ static engine::AutoRegister reg("level/LevelCreate", [](engine::Registry& r) {
     r.needSound("Sounds/levels/" + act).needSprite("UI/Buttons/BattleUI_" + act + "_menu-coins");  // the result's record bar
   }
   r.needTemplate("Backgrounds/Wasteland/Tumbleweed");
+  r.needText("levelCaption");
   // A level whose record, or a field of it, is left out reads as zeros: no enemy ever comes and
   // the battle never ends.
   r.checkContent("level records", [](engine::ContentCheck& check) {

@@ -1,7 +1,9 @@
 #include "menu/BookPick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "battle/Bestiary.h"
 #include "battle/unitAttack.h"
@@ -25,15 +27,12 @@ namespace {
 
 engine::Engine& eng() { return engine::Engine::current(); }
 
-// Where the picture frame stands, in world units from the camera: round the spots the table puts
-// the models on. The menu's and the battle's cameras show different amounts of the world, so the
-// frame is laid out from the camera, and the name above it and the stat rows below it follow.
-constexpr float kFrameX = -1.75f, kFrameY = 0.35f, kFrameW = 2.7f, kFrameH = 2.3f;
-constexpr float kRow = 34;  // canvas units from the frame to the name and the first stat row, and between rows
-constexpr const char* kStatRows[][2] = {
-    {"enemyAttText", "enemyAttNum"},         {"enemyHealthText", "enemyHealthNum"}, {"enemyDamageText", "enemyDamageNum"},
-    {"enemyAgilityText", "enemyAgilityNum"}, {"enemySpeedText", "enemySpeedNum"},
-};
+// What the model keeps clear of the picture frame's edges, in the page's units (those of its
+// 720-high canvas, the same on every screen).
+constexpr float kFrameMargin = 12;
+// Parts of a unit that belong to the battle, not to its picture: the health bar with the status
+// icons over it, and a caster's aura.
+constexpr const char* kBattleParts[] = {"Health", "glow"};
 
 constexpr const char* kTitles[][2] = {
     {"enemyAdvaTitle", "advantages"}, {"enemyWeakTitle", "weakness"}, {"enemyHealthText", "health"},
@@ -51,27 +50,96 @@ unitAttack& unitOf(engine::GameObject& model) {
 
 engine::Animator& animatorOf(engine::GameObject& model) { return unitOf(model).gameObject().require<engine::Animator>(); }
 
+// A box in the world; empty until a point is added.
+struct Box {
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  bool empty() const { return !(x0 < x1 && y0 < y1); }
+  void add(engine::Vec2 p) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  void add(const Box& b) {
+    if (b.empty()) return;
+    add(engine::Vec2{b.x0, b.y0});
+    add(engine::Vec2{b.x1, b.y1});
+  }
+};
+
+// Where the model's pictures are drawn as it stands now.
+Box drawnBox(engine::GameObject& model) {
+  Box box;
+  engine::Vec2 corners[4];
+  for (engine::SpriteBase* s : model.getComponentsInChildren<engine::SpriteBase>())
+    if (s->enabled() && engine::worldCorners(*s, corners))
+      for (engine::Vec2 c : corners) box.add(c);
+  return box;
+}
+
+// Where they are drawn over every pose the model's animations take it to: each state's clip is
+// written at its keys and half-way between them, and the template's pose written back after it.
+Box posedBox(engine::GameObject& model) {
+  engine::GameObject& unit = unitOf(model).gameObject();
+  Box box = drawnBox(model);
+  const engine::AnimatorController* controller = unit.require<engine::Animator>().controller().tryGet();
+  if (!controller) return box;
+  struct Pose {
+    engine::ObjectRef part;
+    engine::Vec3 position, scale;
+  };
+  std::vector<Pose> resting;  // the template's own pose of each part a clip moves
+  for (const engine::AnimatorState& state : controller->states) {
+    const engine::AnimationClip* clip = state.clip.tryGet();
+    if (!clip) continue;
+    std::vector<float> keys{0, clip->length};
+    for (const engine::AnimTrack& track : clip->tracks)
+      for (const engine::AnimKey& k : track.keys) keys.push_back(k.t);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<float> times = keys;
+    for (std::size_t i = 1; i < keys.size(); ++i) times.push_back((keys[i - 1] + keys[i]) * 0.5f);
+    for (float t : times) {
+      for (const engine::AnimTrack& track : clip->tracks) {
+        const bool position = track.property == engine::AnimProperty::position;
+        if (!position && track.property != engine::AnimProperty::scale) continue;
+        engine::ObjectRef part = unit.transform().find(track.object);
+        if (!part) continue;
+        engine::Transform& tr = part->transform();
+        if (std::none_of(resting.begin(), resting.end(), [&](const Pose& p) { return p.part == part; }))
+          resting.push_back({part, tr.localPosition(), tr.localScale()});
+        float v[4];
+        track.sample(t, v);
+        const engine::Vec3 now = position ? tr.localPosition() : tr.localScale();
+        const engine::Vec3 next{v[0], v[1], track.dims >= 3 ? v[2] : now.z};
+        if (position) tr.setLocalPosition(next);
+        else tr.setLocalScale(next);
+      }
+      box.add(drawnBox(model));
+    }
+    for (const Pose& p : resting) {
+      p.part->transform().setLocalPosition(p.position);
+      p.part->transform().setLocalScale(p.scale);
+    }
+  }
+  return box;
+}
+
 }  // namespace
 
-const std::array<BookPick::KindRow, 44>& BookPick::kindRows() {
-  static const std::array<KindRow, 44> rows = {{
-      {"singleShort", -1.73f, 0.47f, 0},    {"singleShort", -2.0f, 0.38f, 0},     {"singleShort", -1.7f, 0.62f, 0},
-      {"aoeShort", -1.7f, 0.16f, 0},        {"singleLong", -2.0f, 0.4f, 0},       {"singleShort", -1.7f, 0.43f, 0},
-      {"aoeShort", -1.75f, -0.19f, 0.5f},   {"singleLong", -1.73f, 0.46f, 0},     {"singleShort", -1.6f, 0.36f, 0},
-      {"notAtt", -1.5f, 0.4f, 0},           {"doubleShort", -1.66f, 0.38f, 0},    {"aoeShort", -1.33f, 0.33f, 0},
-      {"aoeShort", -1.38f, 0.33f, 1.2f},    {"doubleShort", -1.8f, 0.0f, 0},      {"singleShort", -1.53f, 0.45f, 0},
-      {"singleLong", -1.89f, 0.38f, 0},     {"singleShort", -1.8f, 0.47f, 0},     {"aoeShort", -1.76f, 0.24f, 0.8f},
-      {"singleShort", -1.46f, 0.81f, 1.5f}, {"notAtt", -1.63f, 0.23f, 0.8f},      {"singleLong", -2.3f, 0.51f, 0},
-      {"singleShort", -2.0f, 0.46f, 0},     {"singleShort", -1.65f, 0.38f, 0.8f}, {"singleShort", -1.87f, 0.02f, 0.8f},
-      {"singleShort", -1.67f, 0.52f, 1.0f}, {"doubleShort", -1.79f, -0.17f, 0.6f}, {"singleShort", -1.74f, 0.46f, 0},
-      {"singleLong", -1.82f, 0.32f, 0},     {"singleShort", -1.87f, 0.02f, 0.8f}, {"aoeShort", -1.88f, 0.3f, 0},
-      {"notAtt", -1.33f, 0.68f, 1.5f},      {"singleShort", -1.68f, 0.08f, 0.5f}, {"doubleShort", -1.91f, 0.0f, 0.8f},
-      {"aoeShort", -2.27f, 0.13f, 0.6f},    {"doubleShort", -1.86f, 0.14f, 0},    {"aoeShort", -2.43f, 0.22f, 0.8f},
-      {"aoeShort", -1.88f, 0.18f, 0.7f},    {"aoeShort", -1.74f, 0.51f, 0},       {"singleShort", -1.86f, 0.12f, 0},
-      {"aoeLong", -1.66f, 0.38f, 0},        {"aoeShort", -1.7f, 0.55f, 1.2f},     {"aoeShort", -1.31f, 0.05f, 0.7f},
-      {"aoeLong", -1.7f, 0.57f, 1.3f},      {"singleShort", -1.52f, 0.18f, 0.7f},
-  }};
-  return rows;
+const std::array<const char*, 44>& BookPick::attackKeys() {
+  static const std::array<const char*, 44> keys = {
+      "singleShort", "singleShort", "singleShort", "aoeShort",      // 1..4
+      "singleLong", "singleShort", "aoeShort", "singleLong",        // 5..8
+      "singleShort", "notAtt", "doubleShort", "aoeShort",           // 9..12
+      "aoeShort", "doubleShort", "singleShort", "singleLong",       // 13..16
+      "singleShort", "aoeShort", "singleShort", "notAtt",           // 17..20
+      "singleLong", "singleShort", "singleShort", "singleShort",    // 21..24
+      "singleShort", "doubleShort", "singleShort", "singleLong",    // 25..28
+      "singleShort", "aoeShort", "notAtt", "singleShort",           // 29..32
+      "doubleShort", "aoeShort", "doubleShort", "aoeShort",         // 33..36
+      "aoeShort", "aoeShort", "singleShort", "aoeLong",             // 37..40
+      "aoeShort", "aoeShort", "aoeLong", "singleShort",             // 41..44
+  };
+  return keys;
 }
 
 int32_t BookPick::fontSize(const std::string& text, int32_t ratio) {
@@ -116,13 +184,13 @@ void BookPick::enemyInfo(int32_t num, std::string name) {
   // It stands on the page, over every canvas.
   for (engine::SpriteBase* s : model->getComponentsInChildren<engine::SpriteBase>()) s->setSortingLayer("Overlay");
 
-  const engine::Transform& camera = menu::need("Main Camera").transform();
+  for (const char* part : kBattleParts)
+    if (engine::ObjectRef o = unitOf(*model).transform().find(part)) o->setActive(false);
+
   if (num >= 1 && num <= Bestiary::kCount) {
-    const KindRow& row = kindRows()[std::size_t(num - 1)];
-    menu::childOf<engine::Text>(page, "enemyAttNum").setText(menu::text(row.attack));
+    menu::childOf<engine::Text>(page, "enemyAttNum").setText(menu::text(attackKeys()[std::size_t(num - 1)]));
     if (num == 14) animatorOf(*model).setBool("Show", true);
-    model->transform().setPosition({camera.position().x + row.x, row.y, 0});
-    if (row.scale > 0) model->transform().setLocalScale({row.scale, row.scale, 0});
+    placeModel();
   }
 
   const unitStats& stats = unitOf(*model).Stats;
@@ -130,28 +198,53 @@ void BookPick::enemyInfo(int32_t num, std::string name) {
   menu::childOf<engine::Text>(page, "enemyDamageNum").setText(engine::toText(stats.power));
   menu::childOf<engine::Text>(page, "enemyAgilityNum").setText(stats.agility);
   menu::childOf<engine::Text>(page, "enemySpeedNum").setText(stats.speed);
-
-  layOut(camera.gameObject().require<engine::Camera>());
 }
 
-void BookPick::layOut(const engine::Camera& camera) {
-  engine::GameObject& page = gameObject();
-  const engine::Canvas* canvas = eng().module<engine::UiSystem>()->canvasOf(page);
-  if (!canvas || !(camera.unitsPerPixel() > 0)) return;
-  // Canvas units per world unit; whole units, so the frame's ring meets its picture edge to edge.
-  const float perUnit = 1.0f / (camera.unitsPerPixel() * canvas->scaleFactor());
-  const float w = std::round(kFrameW * perUnit), h = std::round(kFrameH * perUnit);
-  const float y = std::round((kFrameY - camera.transform().position().y) * perUnit);
-  engine::Transform& frame = menu::childOf(page, "enemyRamka").transform();
-  frame.setAnchoredPosition({std::round(kFrameX * perUnit), y});
-  frame.setSizeDelta({w, h});
-  auto moveTo = [&](const char* object, float top) {
-    engine::Transform& t = menu::childOf(page, object).transform();
-    t.setAnchoredPosition({t.anchoredPosition().x, top});
-  };
-  moveTo("enemyName", y + h / 2 + kRow);
-  for (std::size_t i = 0; i < std::size(kStatRows); ++i)
-    for (const char* object : kStatRows[i]) moveTo(object, y - h / 2 - kRow * float(i + 1));
+std::optional<BookPick::View> BookPick::view() const {
+  const engine::GameObject& page = gameObject();
+  const auto* ui = eng().module<engine::UiSystem>();
+  const engine::Canvas* canvas = ui ? ui->canvasOf(page) : nullptr;
+  const std::optional<engine::ScreenRect> rect = ui ? ui->screenRect(page) : std::nullopt;
+  engine::ObjectRef cameraObject = engine::find("Main Camera");
+  const engine::Camera* camera = cameraObject ? cameraObject->getComponent<engine::Camera>() : nullptr;
+  if (!canvas || !rect || !camera || !(camera->unitsPerPixel() > 0)) return std::nullopt;
+  return View{camera, rect->center(), canvas->scaleFactor()};
+}
+
+engine::Vec3 BookPick::View::toWorld(engine::Vec2 spot) const {
+  return camera->screenToWorld({centre.x + spot.x * pixels, centre.y - spot.y * pixels});
+}
+
+void BookPick::placeModel() {
+  const std::optional<View> v = view();
+  const std::optional<engine::ScreenRect> frame =
+      eng().module<engine::UiSystem>()->screenRect(menu::childOf(gameObject(), "enemyRamka"));
+  if (!v || !frame) return;  // off any canvas or camera: the model keeps its template's place
+  engine::Transform& t = enemyObj->transform();
+  const engine::Vec3 middle = v->camera->screenToWorld(frame->center());
+
+  // Measured in the frame at its template's size, then grown or shrunk about its own place until
+  // its widest poses fill the frame, and moved so that their middle is the frame's.
+  t.setPosition(middle);
+  const Box box = posedBox(*enemyObj);
+  if (box.empty()) return;
+  const float margin = 2 * kFrameMargin * v->pixels, upp = v->camera->unitsPerPixel();
+  const float fit = std::min((frame->w - margin) * upp / (box.x1 - box.x0), (frame->h - margin) * upp / (box.y1 - box.y0));
+  const engine::Vec3 scale = t.localScale();
+  t.setLocalScale({scale.x * fit, scale.y * fit, scale.z});
+  const engine::Vec2 grown{middle.x + ((box.x0 + box.x1) * 0.5f - middle.x) * fit,
+                           middle.y + ((box.y0 + box.y1) * 0.5f - middle.y) * fit};
+  const engine::Vec3 place{2 * middle.x - grown.x, 2 * middle.y - grown.y, 0};
+  t.setPosition(place);
+  const engine::Vec3 centre = v->toWorld({0, 0});
+  const float worldPerUnit = upp * v->pixels;
+  modelSpot = engine::Vec2{(place.x - centre.x) / worldPerUnit, (place.y - centre.y) / worldPerUnit};
+}
+
+void BookPick::lateUpdate() {
+  // The model stays on the page: the battle's camera still follows a drag over it.
+  if (!modelSpot || !enemyObj) return;
+  if (const std::optional<View> v = view()) enemyObj->transform().setPosition(v->toWorld(*modelSpot));
 }
 
 void BookPick::changeAnim() {

@@ -8,8 +8,8 @@
 
 namespace language_file {
 
-bool read(std::string_view text, std::unordered_map<std::string, std::string>& out,
-          const std::function<void(const std::string&, const char*)>& problem) {
+Outcome read(std::string_view text, std::unordered_map<std::string, std::string>& out,
+             const std::function<void(const std::string&, const char*)>& problem) {
   constexpr const char* kSkipped = "skipped";
   out.clear();
   nlohmann::json data;
@@ -17,16 +17,16 @@ bool read(std::string_view text, std::unordered_map<std::string, std::string>& o
     data = engine::parseJson(text);
   } catch (const std::exception& e) {
     problem(std::string("not read: ") + e.what(), nullptr);
-    return false;
+    return Outcome::notRead;
   }
   if (!data.is_object()) {
     problem("not read: expected a JSON object with an \"items\" list", nullptr);
-    return false;
+    return Outcome::notRead;
   }
   auto items = data.find("items");
   if (items == data.end() || !items->is_array()) {
     problem("not read: no \"items\" list", nullptr);
-    return false;
+    return Outcome::notRead;
   }
   for (std::size_t i = 0; i < items->size(); ++i) {
     const nlohmann::json& item = (*items)[i];
@@ -48,10 +48,10 @@ bool read(std::string_view text, std::unordered_map<std::string, std::string>& o
     const std::string& k = key->get_ref<const std::string&>();
     if (!out.emplace(k, value->get<std::string>()).second) {
       problem(entry + "key \"" + k + "\" repeats", "the rest of the file is not read");
-      return false;
+      return Outcome::stopped;
     }
   }
-  return true;
+  return Outcome::toTheEnd;
 }
 
 }  // namespace language_file

@@ -37,10 +37,24 @@ void LocalizationManager::LoadLocalizedText(const std::string& fileName) {
     return fail(std::string("cannot be read: ") + e.what());
   }
 
+  // One line per load however many entries are wrong: the first, how many more, and where a
+  // repeated key stopped the reading.
+  std::string first, last;
+  int problems = 0;
   auto problem = [&](const std::string& what, const char* consequence) {
-    fail(consequence ? what + "; " + consequence : what);
+    (problems++ == 0 ? first : last) = consequence ? what + "; " + consequence : what;
   };
-  if (language_file::read(text, localizedText, problem)) isReady = true;
+  const language_file::Outcome outcome = language_file::read(text, localizedText, problem);
+  if (outcome == language_file::Outcome::toTheEnd) isReady = true;
+  if (problems == 0) return;
+  std::string line = first;
+  if (outcome == language_file::Outcome::notRead) line += "; every text will read \"" + missingTextString + "\"";
+  if (problems > 1) {
+    line += " (" + std::to_string(problems - 1) + (problems == 2 ? " more problem" : " more problems");
+    if (outcome == language_file::Outcome::stopped) line += ", the last: " + last;
+    line += ")";
+  }
+  fail(line);
 }
 
 const std::string& LocalizationManager::GetLocalizedValue(const std::string& key) const {

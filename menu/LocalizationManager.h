@@ -9,8 +9,9 @@
 // list, leaves the table empty. An entry that is not an object with a string "key" and a string
 // "value" is skipped and the load goes on with the next one, so one bad line in a hand-edited
 // file costs one text, not the whole language. A key that repeats ends the load there: the
-// entries before it stay. Each of these problems is one error line in the log naming the file
-// and, for an entry, its index. Nothing is thrown: the game runs on with what was read.
+// entries before it stay. A load that meets any of these is one error line in the log naming the
+// file, the first problem (an entry by its index) and how many more there were. Nothing is thrown:
+// the game runs on with what was read.
 #include <string>
 #include <unordered_map>
 

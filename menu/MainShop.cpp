@@ -20,7 +20,12 @@ void MainShop::start() {
   if (StartMenu::ratio == 1) menu::needOf<engine::Image>("BuySmall").pixelsPerUnitMultiplier = 2;
 }
 
-void MainShop::showAds() { menu::needOf<RewardedAds>("MainScript").showAds(); }
+void MainShop::showAds() {
+  menu::setText(menu::childOf(gameObject(), "AdsFailText"), "");
+  menu::needOf<RewardedAds>("MainScript").showAds();
+}
+
+void MainShop::advertFailed() { menu::setText(menu::childOf(gameObject(), "AdsFailText"), menu::text("adsFailed")); }
 
 void MainShop::GiveMoney(int32_t cost) {
   menu::play("oggBuyCoins");
@@ -58,5 +63,5 @@ static engine::AutoRegister reg("menu/MainShop", [](engine::Registry& r) {
       .handler("showAds", &MainShop::showAds)
       .handler("GiveMoney", &MainShop::GiveMoney)
       .handler("Back", &MainShop::Back);
-  for (const char* key : {"adsName", "adsBut", "shop"}) r.needText(key);
+  for (const char* key : {"adsName", "adsBut", "shop", "adsFailed"}) r.needText(key);
 });

@@ -60,6 +60,8 @@ void RewardedAds::onFinish(const std::string&, engine::AdvertResult result) {
   switch (result) {
     case engine::AdvertResult::failed:
       engine::log::warning("The ad did not finish due to an error.");
+      // Offline, or nothing to show: the player hears of it where they asked.
+      if (engine::ObjectRef shop = engine::find("ShopObj")) shop->require<MainShop>().advertFailed();
       break;
     case engine::AdvertResult::skipped:
       break;

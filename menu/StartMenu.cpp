@@ -62,6 +62,17 @@ std::string link(const char* name) {
   return it != links->end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// The setting "developer" (off when missing): the menu offers the test arena only then, since the
+// arena has no way back to the menu.
+bool developerMode() {
+  const nlohmann::json& s = eng().settings();
+  auto it = s.find("developer");
+  if (it == s.end()) return false;
+  if (it->is_boolean()) return it->get<bool>();
+  engine::log::warning("settings.json: \"developer\" must be true or false; the test arena stays hidden");
+  return false;
+}
+
 }  // namespace
 
 // ---- saved progress ------------------------------------------------------------------------------
@@ -78,7 +89,7 @@ void StartMenu::readSavedProgress(engine::Store& store) {
 
   showSkillHelp = readClamped(store, "showSkillHelp", 0, 1);
   showRate = readClamped(store, "showRate", 0, 1);
-  PlayerStats::Coins = store.get("CoinsSave");
+  PlayerStats::Coins = readClamped(store, "CoinsSave", PlayerStats::kMinCoins, PlayerStats::kMaxCoins);
   soundOff = readClamped(store, "soundOff", 0, 1);
 
   LevelState::recordList.clear();
@@ -118,8 +129,9 @@ void StartMenu::loadStats() {
   std::string label;
   if (LevelState::StageOpen >= 2) {
     label = "continue";
-    // Right after a launch nothing has chosen a level yet: continue where the player got to.
-    if (LevelState::StageNum == 0) LevelState::StageNum = LevelState::StageOpen;
+    // Continue plays the highest opened level, whatever was played last (a replay left for the
+    // menu, or the level won before the home button); the level map launches its own choice.
+    LevelState::StageNum = LevelState::StageOpen;
   } else {
     LevelState::StageNum = 1;
     label = "newGame";
@@ -140,6 +152,10 @@ void StartMenu::checkCoins(int32_t cost) {
   else if (v <= 99999) x = 0.35f;
   else if (v <= 999999) x = 0.3f;
   need("CoinsBac").transform().setAnchorMin({x, 0.0f});
+  // The number's box widens with its background, so that a total longer than the background is
+  // made for shrinks inside it instead of spilling out to the left.
+  engine::Transform& number = need("CoinsText").transform();
+  number.setAnchorMin({x, number.rect().anchorMin.y});
   menu::setText("CoinsText", engine::toText(PlayerStats::Coins));
 }
 
@@ -200,6 +216,10 @@ void StartMenu::start() {
   wire("market", &StartMenu::Market);
   wire("social", &StartMenu::Soc);
   if (engine::find("GameName")) wire("GameName", &StartMenu::resetSave);
+  if (engine::ObjectRef test = engine::find("StartTest"); test && !developerMode()) {
+    test->setActive(false);
+    engine::destroy(test);
+  }
   if (engine::find("StartTest")) wire("StartTest", &StartMenu::startTest);
   if (engine::find("StartRate")) wire("StartRate", &StartMenu::startRate);
   engine::Ref<StartMenu> self = ref<StartMenu>();
@@ -212,11 +232,9 @@ void StartMenu::start() {
         self->startRoutine("LoadAnim", n);
       });
 
-  // The bestiary opened in earlier runs counts here already, so its button shows.
-  LevelState::raiseEnemyOpen(readClamped(e.store(), "EnemyOpen", 0, LevelState::kBestiaryCount), false);
-  if (engine::ObjectRef book = engine::find("BookBut"); book && LevelState::EnemyOpen <= 0) book->setActive(false);
-
   loadStats();
+  // After the load, which raises the count to the bestiary opened in earlier runs, so its button shows.
+  if (engine::ObjectRef book = engine::find("BookBut"); book && LevelState::EnemyOpen <= 0) book->setActive(false);
 
   startRoutine("StartBlick");
   startRoutine("StartFire");

@@ -24,6 +24,7 @@ sys.path.insert(0, HERE)
 from art import groups, units  # noqa: E402  (importing the groups fills the registry)
 from art.kit import ART  # noqa: E402
 from art.raster import Canvas, rect  # noqa: E402
+from written import refresh, report  # noqa: E402
 
 ROOT = os.path.join(HERE, '..', 'content', 'Resources')
 
@@ -99,23 +100,8 @@ def main():
         return
     with Pool(a.jobs) as pool:
         results = pool.map(render_png, [(p, size_of(p, sizes), 1.0) for p in paths])
-    stale = []
-    for path, data in results:
-        full = os.path.join(ROOT, path + '.png')
-        old = None
-        if os.path.exists(full):
-            with open(full, 'rb') as f:
-                old = f.read()
-        if old == data:
-            continue
-        stale.append(path)
-        if not a.check:
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, 'wb') as f:
-                f.write(data)
-    verb = 'out of date' if a.check else 'written'
-    print('%d of %d pictures %s%s' % (len(stale), len(results), verb, (': ' + ', '.join(stale[:8]) +
-                                                                        (' …' if len(stale) > 8 else '')) if stale else ''))
+    stale = [path for path, data in results if refresh(os.path.join(ROOT, path + '.png'), data, a.check)]
+    report(stale, len(results), 'pictures', a.check)
     if a.check and stale:
         sys.exit(1)
 

@@ -3,8 +3,8 @@
 (Prefabs/MainMenu/enemyBookList, enemyBookPick), the level map (Prefabs/MainMenu/LevelPanel) with
 the four page-turn clips of the menu canvas that move its buttons (UI/Menu/Clips/NextLevelsStart,
 NextLevelsEnd, PrevLevelsStart, PrevLevelsEnd), the sixteen boss backgrounds of the map
-(UI/BossesLevel/fon1Boss .. fon16Boss), the three page-turn sounds (Sounds/book) and the manifest
-lines of the level frame and the act sheets.
+(UI/BossesLevel/fon1Boss .. fon16Boss) and the manifest lines of the level frame and the act sheets.
+The page-turn sounds are tools/gen_sounds.py's.
 
 Layouts are in canvas units of the 720-high menu canvas; the book is 1200 wide, so it fits the
 narrowest screen (1280 units) and stands centred on wider ones.
@@ -16,7 +16,6 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from gen_menu_sounds import mix, sweep, tone, write  # noqa: E402  (the shared synthesiser)
 from manifest_lines import merge_sprites  # noqa: E402
 
 RES = os.path.join(HERE, "..", "content", "Resources")
@@ -94,8 +93,9 @@ def book_list():
     return template(node("enemyBookList", FULL, [image(DIM), {"type": "BookList"}], [
         book(640),
         *slots,
-        # Closing the book steps back to the screen under it.
-        node("enemyBookClose", rect((-540, 272), (76, 76)), [image(sprite="UI/Buttons/back"), {"type": "Button"}]),
+        # Closing the book steps back to the screen under it: the close cross of the game's panels,
+        # not an arrow like the page-turn one beneath it.
+        node("enemyBookClose", rect((-540, 272), (76, 76)), [image(sprite="UI/Menu/close"), {"type": "Button"}]),
         node("enemyListBack", rect((-536, -262), (84, 84)), [image(sprite="UI/Menu/prev"), {"type": "Button"}]),
         node("enemyListFront", rect((536, -262), (84, 84)), [image(sprite="UI/Buttons/next"), {"type": "Button"}]),
     ]))
@@ -106,16 +106,16 @@ def book_pick():
              ("enemyAgilityText", "enemyAgilityNum"), ("enemySpeedText", "enemySpeedNum")]
     rows = []
     for i, (label, value) in enumerate(stats):
-        y = -168 - i * 34
+        y = -146 - i * 34
         rows.append(node(label, rect((-432, y), (276, 32)), [text(22, [0.42, 0.27, 0.12, 1], "middleRight")]))
         rows.append(node(value, rect((-150, y), (264, 32)), [text(22, INK, "middleLeft")]))
     right = 295
     return template(node("enemyBookPick", FULL, [image(DIM), {"type": "BookPick"}], [
         book(660),
         node("enemyBookBack", rect((-540, 288), (72, 72)), [image(sprite="UI/Buttons/back"), {"type": "Button"}]),
-        node("enemyName", rect((-280, 288), (440, 56)), [text(40, INK, min_size=16)]),
-        # Laid out again by the page round the model, from the camera.
-        node("enemyRamka", rect((-273, 55), (420, 390)), [image([0.2, 0.24, 0.32, 1]), {"type": "Button"}],
+        node("enemyName", rect((-280, 276), (440, 48)), [text(40, INK, min_size=16)]),
+        # The page stands the model in here, in the page's own units, whatever camera shows it.
+        node("enemyRamka", rect((-273, 60), (420, 352)), [image([0.2, 0.24, 0.32, 1]), {"type": "Button"}],
              [node("border", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [16, 16]},
                    [image(sprite="UI/Book/BattleUI_book_small", raycast=False)])]),
         *rows,
@@ -206,14 +206,6 @@ for path in SHEETS:
     SPRITES[path] = {"size": [1536, 360], "slices": [[256 * i, 0, 256, 360] for i in range(6)]}
 
 
-def page_turn(seed, length, f0, f1):
-    """A page turning: a rustle of noise rising in pitch, and the soft slap of the page landing."""
-    out = sweep(f0, f1, length, volume=0.5, noise=0.92, seed=seed)
-    mix(out, sweep(2600, 900, 0.08, volume=0.35, noise=0.95, seed=seed + 10), length * 0.8)
-    mix(out, tone(95, 0.06, 0.25, 0.002, 0.05, (1.0, 0.4)), length * 0.85)
-    return out
-
-
 def pretty(v, indent=0):
     """JSON with every part that fits in a line on one line, the rest opened up."""
     flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
@@ -242,8 +234,6 @@ def main():
         dump("UI/Menu/Clips/%sLevelsEnd.json" % direction, turn_clip(False, direction))
     for n in range(1, 17):
         dump("UI/BossesLevel/fon%dBoss.json" % n, boss_background(n))
-    for n, (seed, length, f0, f1) in enumerate([(31, 0.32, 700, 3200), (37, 0.28, 900, 3600), (41, 0.36, 600, 2800)], 1):
-        write(os.path.join(RES, "Sounds", "book", "(138) bookpage_turn%d.wav" % n), page_turn(seed, length, f0, f1))
     merge_sprites(SPRITES)
 
 

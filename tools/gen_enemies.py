@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes every enemy template under content/Resources/Animations/Bad/ and merges the placeholder
-sprites and silent sounds they use into content/Resources/manifest.json (only entries it does not
+sprites they use into content/Resources/manifest.json (only entries it does not
 find there; nothing else in the manifest is touched). Run from anywhere: python3 tools/gen_enemies.py
 
 The figures here are the enemy table of docs/balance.md: change both together."""
@@ -12,7 +12,7 @@ from jsonfmt import fmt
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, '..', 'content', 'Resources')
 MANIFEST = os.path.join(ROOT, 'manifest.json')
-sprites, sounds = {}, {}
+sprites = {}
 
 
 def write(path, obj):
@@ -50,15 +50,25 @@ def r3(v):
 ICONS = ['Anger', 'Weak', 'Fast', 'Slow', 'Stun', 'Freez', 'Poison', 'Regen']
 ICON_DIR = 'Animations/Effects/Icons'
 
-SND = {'slash': ('Sounds/Enemies/clawHit', 0.35), 'smash': ('Sounds/Enemies/heavySmash', 0.5),
-       'shot': ('Sounds/Enemies/shot', 0.4), 'reload': ('Sounds/Enemies/reload', 0.5),
-       'drum': ('Sounds/Enemies/drum', 0.6), 'spell': ('Sounds/Enemies/spell', 0.7),
-       'blast': ('Sounds/Enemies/blast', 0.9), 'death': ('Sounds/Enemies/enemyDeath', 1.0),
-       'kill': ('Sounds/Enemies/spiderKill', 0.8), 'cast': ('Sounds/Enemies/bossCast', 1.2),
-       'frog': ('Sounds/Enemies/frogCroak', 0.6), 'visible': ('Sounds/Enemies/ghostShow', 0.6),
-       'unvisible': ('Sounds/Enemies/ghostHide', 0.6), 'arrow': ('Sounds/Enemies/shotHit', 0.3)}
-for p, l in SND.values():
-    sounds[p] = {'length': l}
+# Sounds by role (tools/gen_sounds.py writes the clips). Deaths go by family, casts and roars by kind.
+SND = {'slash': 'Sounds/Enemies/clawHit', 'smash': 'Sounds/Enemies/heavySmash', 'shot': 'Sounds/Enemies/shot',
+       'bolt': 'Sounds/Enemies/boltShot', 'reload': 'Sounds/Enemies/reload', 'drum': 'Sounds/Enemies/drum',
+       'spell': 'Sounds/Enemies/spell', 'blast': 'Sounds/Enemies/blast', 'kill': 'Sounds/Enemies/spiderKill',
+       'frog': 'Sounds/Enemies/frogCroak', 'visible': 'Sounds/Enemies/ghostShow', 'unvisible': 'Sounds/Enemies/ghostHide',
+       'arrow': 'Sounds/Enemies/shotHit'}
+DEATH = {'skeleton': 'bone', 'bomber': 'bone', 'beast': 'beast', 'spider': 'beast', 'flyer': 'beast', 'centaur': 'beast',
+         'brute': 'beast', 'slime': 'slime', 'fat': 'slime', 'ghost': 'spirit', 'slender': 'spirit', 'witch': 'spirit',
+         'caster': 'spirit', 'humanoid': 'folk', 'rider': 'folk', 'drummer': 'folk', 'tree': 'rubble', 'gargoyle': 'rubble',
+         'siege': 'rubble'}
+DEATH_OF = {'Rockgolem': 'rubble'}  # a brute of stone
+CAST = {'Leshiy': 'leshiyCast', 'Manticore': 'manticoreRoar', 'Witch': 'witchCast', 'Lich': 'lichCast',
+        'Necromant': 'necromantCast'}
+BOLTS = {'SkeletonCrossbow', 'SkeletonSwamp', 'Balista', 'BigBalista'}
+
+
+def source(name, clip, **kw):
+    return {'name': name, 'components': [dict({'type': 'AudioSource', 'clip': clip}, **kw)]}
+
 
 # ---- the bestiary ------------------------------------------------------------------------------
 # num, tag, folder, attackType, unitType, health, power, blows/min, steps/s, giveMoney, look
@@ -346,7 +356,8 @@ def build(k):
     alive = {'Death': False, 'Victory': False}
     trans = [{'from': '*', 'to': 'Death', 'when': {'Death': True}},
              {'from': '*', 'to': 'Victory', 'when': {'Victory': True, 'Death': False}}]
-    extra_trans = []
+    casts = []  # (flag, state): a cast's pose, held while its flag is on
+    rests = []  # (flag, state): a pose that shows only while the unit neither walks nor fights
 
     def pose(name, length, keys, evs, loop=False):
         clip(pre + '_' + name, length, loop,
@@ -357,36 +368,42 @@ def build(k):
     if tag in CASTS:  # one summon per cast: the state does not loop, and it ends in Idle
         params.append(bool_param('StartCast'))
         pose('Cast', 1.0, grow, [{'time': 0.5, 'function': CASTS[tag]}])
-        extra_trans.append({'from': '*', 'to': 'Cast', 'when': {'StartCast': True, 'Death': False}})
+        casts.append(('StartCast', 'Cast'))
     if tag == 'Manticore':
         params.append(bool_param('Roar'))
         pose('Roar', 1.0, grow, [{'time': 0.5, 'function': 'Stun'}])
-        extra_trans.append({'from': '*', 'to': 'Roar', 'when': {'Roar': True, 'Death': False}})
+        casts.append(('Roar', 'Roar'))
     if tag == 'Witch':
         params += [bool_param(n) for n in ('Red', 'Green', 'Yellow', 'Blue', 'Wait')]
         for n in ('Red', 'Green', 'Yellow'):
             pose(n, 1.0, grow, [{'time': 0.5, 'function': 'WitchCast'}])
-            extra_trans.append({'from': '*', 'to': n, 'when': {n: True, 'Death': False}})
+            casts.append((n, n))
         pose('Blue', 1.0, grow, [], loop=True)
-        extra_trans.append({'from': '*', 'to': 'Blue', 'when': {'Blue': True, 'Death': False}})
+        rests.append(('Blue', 'Blue'))
     if tag == 'Gargule':
         params.append(bool_param('Land'))
         pose('Land', 0.6, [(0, (1, 1, 1)), (0.3, (1.05, 0.95, 1)), (0.6, (1, 1, 1))], [], loop=True)
-        extra_trans.append({'from': '*', 'to': 'Land', 'when': {'Land': True, 'Death': False}})
     if tag == 'Ghost':
         # no state of their own, which would stop the Ghost walking: ghost_looks() gives its states a shown twin
         params += [bool_param('Show'), bool_param('Hide')]
-    # The Witch casts while she fights, so her colours come before the attack; the other casts wait
-    # for the attack to end, and the landing pose only shows while the Gargule is not walking.
-    first = [t for t in extra_trans if t['to'] in ('Red', 'Green', 'Yellow')]
-    after_walk = [t for t in extra_trans if t['to'] == 'Land']
-    middle = [t for t in extra_trans if t not in first and t not in after_walk]
-    back = [{'from': t['to'], 'to': 'Idle', 'when': {t['to'] if t['to'] not in ('Cast',) else 'StartCast': False,
-                                                      'Move': False, 'StartAttack': False}}
-            for t in extra_trans if t['to'] in ('Red', 'Green', 'Yellow', 'Cast', 'Roar', 'Land', 'Show', 'Hide')]
-    trans += first + [{'from': '*', 'to': 'Attack', 'when': {'StartAttack': True, **alive}}] + middle
-    trans += [{'from': '*', 'to': 'Walk', 'when': {'Move': True, 'StartAttack': False, **alive}}] + after_walk
-    trans += [{'from': 'Attack', 'to': 'Idle', 'when': {'StartAttack': False, 'Move': False}}] + back
+    # A "*" transition into the current state is skipped, so two of them that hold together flip
+    # the unit between their states every update and neither clip reaches its events: every pair
+    # below excludes the other. A cast flag wins over fighting and walking until the cast's event
+    # takes it down (the Witch casts while she fights, a boss roars at the hero who just reached
+    # it); the landing Gargule walks on in its own pose, but fights as any unit.
+    flags = [f for f, _ in casts]
+    no_cast = {f: False for f in flags}
+    for f, st in casts:
+        trans.append({'from': '*', 'to': st, 'when': {**{g: g == f for g in flags}, **alive}})
+    trans.append({'from': '*', 'to': 'Attack', 'when': {'StartAttack': True, **alive, **no_cast}})
+    if tag == 'Gargule':
+        trans.append({'from': '*', 'to': 'Land', 'when': {'Land': True, 'StartAttack': False, **alive}})
+    trans.append({'from': '*', 'to': 'Walk', 'when': {'Move': True, 'StartAttack': False, **alive, **no_cast,
+                                                      **({'Land': False} if tag == 'Gargule' else {})}})
+    for f, st in rests:
+        trans.append({'from': '*', 'to': st, 'when': {f: True, 'Move': False, 'StartAttack': False, **alive, **no_cast}})
+    trans.append({'from': 'Attack', 'to': 'Idle', 'when': {'StartAttack': False, 'Move': False}})
+    trans += [{'from': st, 'to': 'Idle', 'when': {f: False, 'Move': False, 'StartAttack': False}} for f, st in casts + rests]
     write(pre + 'Animator', {'kind': 'animator', 'parameters': params, 'entry': 'Walk', 'states': states,
                              'transitions': trans})
 
@@ -418,25 +435,34 @@ def build(k):
         pass
 
     top = max(p[3][1] + p[2] / 200.0 for p in parts) * S
+    # The bar's colour tells the health (green full, red low, as the game redraws it); the frame
+    # round it tells the side: red for enemies, blue for heroes.
     health = {'name': 'Health', 'position': [0, round(top + 0.18, 4), 0], 'children': [
-        {'name': 'barBack', 'position': [-0.32, 0, 0], 'components': [
-            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barBack', 'color': [0.15, 0.1, 0.1, 0.85], 'order': 1}]},
+        {'name': 'barBack', 'position': [-0.34, 0, 0], 'components': [
+            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barBack', 'color': [1, 0.32, 0.25, 0.95], 'order': 1}]},
         {'name': 'barHealth', 'position': [-0.3, 0, 0], 'components': [
-            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barHealth', 'color': [0.9, 0.2, 0.2, 1], 'order': 2}]}]}
+            {'type': 'SpriteRenderer', 'sprite': 'Animations/Common/barHealth', 'color': [0, 0.8, 0, 1], 'order': 2}]}]}
     hit = {'range': 'shot', 'oae': 'smash', 'necromant': 'spell'}.get(k['att'], 'slash')
     if not strikes:
         hit = 'drum' if shape == 'drummer' else 'spell'
     if tag in KAMIKAZE:
         hit = 'blast'
-    snd = [{'name': 'hit', 'components': [{'type': 'AudioSource', 'clip': SND[hit][0]}]}]
+    if hit == 'shot' and tag in BOLTS:
+        hit = 'bolt'
+    snd = [source('hit', SND[hit])]
     if ranged:
-        snd.append({'name': 'reload', 'components': [{'type': 'AudioSource', 'clip': SND['reload'][0]}]})
+        snd.append(source('reload', SND['reload']))
         # played by the shot where it lands
-        snd.append({'name': 'arrow', 'components': [{'type': 'AudioSource', 'clip': SND['arrow'][0]}]})
-    snd.append({'name': 'death', 'components': [{'type': 'AudioSource', 'clip': SND['death'][0]}]})
-    extra_snd = {'BigSpider': ['kill'], 'Leshiy': ['cast', 'frog'], 'Manticore': ['cast'], 'Ghost': ['visible', 'unvisible']}
+        snd.append(source('arrow', SND['arrow']))
+    snd.append(source('death', 'Sounds/Enemies/%sDeath' % DEATH_OF.get(tag, DEATH[shape])))
+    extra_snd = {'BigSpider': ['kill'], 'Leshiy': ['frog'], 'Ghost': ['visible', 'unvisible']}
     for n in extra_snd.get(tag, []):
-        snd.append({'name': n, 'components': [{'type': 'AudioSource', 'clip': SND[n][0]}]})
+        snd.append(source(n, SND[n]))
+    if tag in CAST:
+        snd.append(source('cast', 'Sounds/Enemies/' + CAST[tag]))
+    if k['money'] == 250:
+        # a boss roars as it comes on
+        snd.append(source('roar', 'Sounds/Bosses/' + tag, playOnStart=True))
     # Collision categories (docs/content.md): 1 default, 2 enemy body, 4 hero body, 8 hero reach,
     # 16 enemy reach, 32 heal range, 64 healer, 128 shot or area. Enemies never touch one another
     # (no rule reads an enemy-enemy contact), and a reach only meets the bodies it can fight: a
@@ -606,8 +632,7 @@ def casts(k):
                 clip = load(st['clip'])
                 clip['tracks'].append({'object': 'body/wings', 'property': 'scale', 'keys': [[0, [1, 1, 1]]]})
                 write(st['clip'], clip)
-        back = next(t for t in anim['transitions'] if t['from'] == 'Land')
-        back.update({'to': 'Walk', 'when': {'Land': False, 'StartAttack': False}})
+        anim['transitions'].append({'from': 'Land', 'to': 'Walk', 'when': {'Land': False, 'StartAttack': False}})
     write(pre, tpl)
     write(pre + 'Animator', anim)
 
@@ -644,14 +669,14 @@ def ghost_looks(anim, unit):
     anim['states'], anim['transitions'] = states, trans
 
 
-MINE = ('Animations/Bad/', 'Sounds/Enemies/')
+MINE = ('Animations/Bad/',)
 
 
 def merge_manifest():
     text = open(MANIFEST).read()
     cur = json.loads(text)
     # our own lines first: refresh changed ones, drop the ones no enemy uses any more
-    for section, add in (('sprites', sprites), ('sounds', sounds)):
+    for section, add in (('sprites', sprites),):
         for p, v in cur.get(section, {}).items():
             if not p.startswith(MINE) or add.get(p) == v:
                 continue
@@ -665,7 +690,7 @@ def merge_manifest():
             else:
                 text = text[:m.start()] + text[m.end():]
         cur = json.loads(text)
-    for section, add in (('sprites', sprites), ('sounds', sounds)):
+    for section, add in (('sprites', sprites),):
         entries = {p: v for p, v in add.items() if p not in cur.get(section, {})}
         if not entries:
             continue
@@ -693,4 +718,4 @@ for k in K:
     build(k)
     casts(k)
 merge_manifest()
-print(len(K), 'enemies,', len(sprites), 'sprites,', len(sounds), 'sounds; unitMove', HAVE_UNITMOVE)
+print(len(K), 'enemies,', len(sprites), 'sprites; unitMove', HAVE_UNITMOVE)

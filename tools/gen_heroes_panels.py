@@ -191,6 +191,9 @@ def shop_panel():
         node('SmallBag', rect((0.5, 0.56), (0.5, 0.56), (0, 10), (180, 180)), [image('UI/Menu/coinBag', raycast=False)], [
             node('Cost', rect((0.5, 0), (0.5, 0), (0, -14), (500, 64), pivot=(0.5, 1)), [text(30, GOLD)]),
         ]),
+        # Empty until an advert fails: then it says so, until the next request.
+        node('AdsFailText', rect((0.5, 0.12), (0.5, 0.12), (0, 102), (520, 52), pivot=(0.5, 0)),
+             [dict(text(24, [1, 0.62, 0.55, 1]), bestFit=True, minSize=14, maxSize=24)]),
         node('BuySmall', rect((0.5, 0.12), (0.5, 0.12), (0, 0), (300, 96), pivot=(0.5, 0)),
              [image('UI/Menu/button', (0.93, 0.7, 0.26, 1), sliced=True), BUTTON], [
             node('Text', rect((0, 0), (1, 1), (0, 0), (-24, -20)), [text(38, DARK)]),

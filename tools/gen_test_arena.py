@@ -3,8 +3,10 @@
 
 The scene holds the arena controller (badTest) with its 62 templates, the spell controller, the
 ground (grenades burst on it), the walls that end stray shots, the music source, and the interface:
-act buttons and the two control buttons along the top, the two read-outs under them, the hero
-buttons bottom left (a column per class, base type first) and the enemy buttons bottom right.
+act buttons, the purse and the two control buttons along the top, the two read-outs under them, the
+hero buttons bottom left (a column per class, base type first) and the enemy buttons bottom right.
+What the units' own code looks up stands there too: the battle controller on the ground, switched off
+so that it sets up no battle, counts them through the two gates and takes their kills into the purse.
 Button labels are pictures (sprites declared in the manifest and drawn by tools/gen_art.py: the unit's
 portrait, the act's emblem), since every word the game writes comes from the language files.
 
@@ -154,6 +156,21 @@ def grid(cells, columns, size, origin_pivot):
     return out, (PAD * 2 + columns * w + (columns - 1) * GAP, PAD * 2 + rows * h + (rows - 1) * GAP)
 
 
+def purse():
+    """The battle purse's label, which every kill writes: a coin and the count, left of the controls."""
+    w = 150
+    r = rect([1, 1], [1, 1], [-PAD - 2 * (TOP_BUTTON[0] + GAP) - GAP, -PAD], [w, TOP_BUTTON[1]])
+    return panel("CoinsPanelMain", r, [0, 0, 0, 0.5], [
+        {"name": "coinIcon", "rect": rect([0, 0.5], [0, 0.5], [4, 0], [30, 30]),
+         "components": [{"type": "Image", "sprite": "UI/Icons/coin", "raycastTarget": False}]},
+        {"name": "CoinsText", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                                       "anchoredPosition": [19, 0], "sizeDelta": [-46, 0]},
+         "components": [{"type": "Text", "text": "0", "fontSize": 24, "color": [1, 0.86, 0.25, 1],
+                         "alignment": "middleLeft"},
+                        {"type": "ClipPlayer", "clips": {"takeCoin": "UI/Battle/Clips/takeCoin"},
+                         "playAutomatically": False}]}])
+
+
 def scene():
     top = []
     for i, act in enumerate(ACTS):
@@ -161,6 +178,7 @@ def scene():
                           rect([0, 1], [0, 1], [PAD + i * (TOP_BUTTON[0] + GAP), -PAD], list(TOP_BUTTON))))
     top.append(button("exitBut", "Restart", rect([1, 1], [1, 1], [-PAD, -PAD], list(TOP_BUTTON))))
     top.append(button("clearBut", "Clear", rect([1, 1], [1, 1], [-PAD - TOP_BUTTON[0] - GAP, -PAD], list(TOP_BUTTON))))
+    top.append(purse())
 
     hero_cells = []
     for row in range(4):
@@ -196,9 +214,13 @@ def scene():
          "components": [{"type": "Camera", "orthographicSize": 5, "background": [0.18, 0.2, 0.24, 1]}]},
         {"name": "TestScript", "components": [test]},
         {"instance": "Prefabs/Battle/MagicScript"},
-        # The ground, for grenades; it carries no battle controller.
+        # The ground, for grenades. Its battle controller is switched off, so it never starts (no
+        # hero buttons, no spawn places of a battle); units still call its gate counter and purse.
         {"name": "MainScript", "components": [
+            {"type": "StartBattle", "enabled": False},
             {"type": "BoxCollider", "size": [30, 1], "offset": [0, -1.6], "category": 1, "mask": 129}]},
+        {"instance": "Prefabs/Battle/LeftDoor"},
+        {"instance": "Prefabs/Battle/RightDoor"},
         {"instance": "Prefabs/Battle/FieldWalls"},
         {"name": "theme", "components": [{"type": "AudioSource", "loop": True, "volume": 0.8}]},
         {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720}], "children": canvas},

@@ -156,7 +156,7 @@ void fireEvents(Component& owner, detail::ClipCursor& cursor, const std::vector<
     GameObject* o = obj.tryGet();
     if (!o || !self.tryGet() || !o->activeInHierarchy() || cursor.generation != generation) return;
     // Only those with a handler for it: most events (the walk's steps) have one receiver of many.
-    auto& known = cursor.receivers[ev];
+    auto& known = cursor.receiversOf(ev);
     if (known.components != o->components().size()) {
       known.list.clear();
       for (auto& c : o->components())
@@ -164,7 +164,7 @@ void fireEvents(Component& owner, detail::ClipCursor& cursor, const std::vector<
       known.components = o->components().size();
     }
     receivers.assign(known.list.begin(), known.list.end());  // a handler may add components
-    for (auto& [serial, h] : receivers) {
+    for (const auto& [serial, h] : receivers) {
       GameObject* g = obj.tryGet();
       Component* c = g ? g->componentBySerial(serial) : nullptr;
       if (!c || !g->activeInHierarchy()) continue;
@@ -203,6 +203,19 @@ void AnimTrack::sample(float t, float out[4]) const {
 }
 
 namespace detail {
+
+// The event's receivers, looked up by its place in its clip: an event is one of the current clip's.
+ClipCursor::Receivers& ClipCursor::receiversOf(const AnimEvent* ev) {
+  ClipReceivers* own = nullptr;
+  for (ClipReceivers& r : receivers)
+    if (r.clip == clip) own = &r;
+  if (!own) {
+    own = &receivers.emplace_back();
+    own->clip = clip;
+  }
+  if (own->byEvent.size() != clip->events.size()) own->byEvent.assign(clip->events.size(), Receivers{});
+  return own->byEvent[std::size_t(ev - clip->events.data())];
+}
 
 void ClipCursor::restart(const AnimationClip* c) {
   clip = c;
@@ -279,6 +292,12 @@ int AnimatorController::findParameter(const std::string& name) const {
   return -1;
 }
 
+int AnimatorController::findParameter(Name name) const {
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].key == name) return int(i);
+  return -1;
+}
+
 int AnimatorController::findState(const std::string& name) const {
   for (std::size_t i = 0; i < states.size(); ++i)
     if (states[i].name == name) return int(i);
@@ -331,7 +350,8 @@ void Animator::enterState(int s) {
 
 namespace {
 // Index of a parameter of the wanted type, or -1.
-int paramIndex(const AnimatorController* c, const std::vector<float>& values, const std::string& name, bool wantFloat) {
+template <class Key>
+int paramIndex(const AnimatorController* c, const std::vector<float>& values, const Key& name, bool wantFloat) {
   if (!c) return -1;
   int i = c->findParameter(name);
   if (i < 0 || std::size_t(i) >= values.size() || c->parameters[std::size_t(i)].isFloat != wantFloat) return -1;
@@ -357,6 +377,16 @@ float Animator::getFloat(const std::string& name) const {
 void Animator::setFloat(const std::string& name, float v) {
   int i = paramIndex(boundTo_, values_, name, true);
   if (i >= 0) values_[std::size_t(i)] = v;
+}
+
+bool Animator::getBool(Name name) const {
+  int i = paramIndex(boundTo_, values_, name, false);
+  return i >= 0 && values_[std::size_t(i)] != 0;
+}
+
+void Animator::setBool(Name name, bool v) {
+  int i = paramIndex(boundTo_, values_, name, false);
+  if (i >= 0) values_[std::size_t(i)] = v ? 1.0f : 0.0f;
 }
 
 void Animator::setSpeed(float v) { speed_ = v >= 0 ? v : 0.0f; }
@@ -465,25 +495,44 @@ AnimationSystem::AnimationSystem(Engine& e) : engine_(e) {}
 void AnimationSystem::add(Component& animated) { added_.push_back(&animated); }
 
 void AnimationSystem::remove(Component& animated) {
-  // A hole, closed at the next phase: erasing from the middle of a crowd's list moved it all.
-  if (auto it = std::find(animated_.begin(), animated_.end(), &animated); it != animated_.end()) {
-    *it = nullptr;
+  std::size_t& slot = slotOf(animated);
+  if (slot != kNoSlot) {
+    // A hole, closed at the next phase: erasing from the middle of a crowd's list moved it all.
+    animated_[slot] = nullptr;
+    slot = kNoSlot;
     holes_ = true;
+    return;
   }
+  // Not placed yet: among the few attached since the last phase.
   if (auto it = std::find(added_.begin(), added_.end(), &animated); it != added_.end()) added_.erase(it);
 }
 
-void AnimationSystem::animationPhase(float scaledDt) {
-  if (g_animated <= 0) return;
+std::size_t& AnimationSystem::slotOf(Component& c) const {
+  const ClassInfo* k = &c.classInfo();
+  if (k && k == animatorClass_) return static_cast<Animator&>(c).slot_;
+  if (k && k == playerClass_) return static_cast<ClipPlayer&>(c).slot_;
+  if (auto* a = dynamic_cast<Animator*>(&c)) return a->slot_;
+  return dynamic_cast<ClipPlayer&>(c).slot_;
+}
+
+// The list closed up and in hierarchy order, each entry knowing its slot.
+void AnimationSystem::place() {
+  if (!holes_ && added_.empty() && engine_.orderVersion() == orderVersion_) return;
   if (holes_) {
     animated_.erase(std::remove(animated_.begin(), animated_.end(), nullptr), animated_.end());
     holes_ = false;
   }
-  // Told apart by their class records: a cast per component per frame showed in profiles.
-  const ClassInfo* animatorClass = engine_.registry().findClass(typeid(Animator));
-  const ClassInfo* playerClass = engine_.registry().findClass(typeid(ClipPlayer));
   // The list stays in hierarchy order through creations and frees; the walk touches no other object.
   engine_.keepInHierarchyOrder(animated_, added_, orderVersion_);
+  for (std::size_t i = 0; i < animated_.size(); ++i) slotOf(*animated_[i]) = i;
+}
+
+void AnimationSystem::animationPhase(float scaledDt) {
+  if (g_animated <= 0) return;
+  // Told apart by their class records: a cast per component per frame showed in profiles.
+  const ClassInfo* animatorClass = animatorClass_ = engine_.registry().findClass(typeid(Animator));
+  const ClassInfo* playerClass = playerClass_ = engine_.registry().findClass(typeid(ClipPlayer));
+  place();
   std::vector<Ref<Component>> order;
   order.reserve(animated_.size());
   for (Component* c : animated_)

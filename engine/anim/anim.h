@@ -15,6 +15,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/module.h"
+#include "engine/scene/name.h"
 #include "engine/scene/types.h"
 
 namespace engine {
@@ -68,6 +69,7 @@ using AnimClipRef = ResourceRef<AnimationClip>;
 
 struct AnimatorParameter {
   std::string name;
+  Name key;  // the name, interned
   bool isFloat = false;
   float defaultValue = 0;  // bools as 0 / 1
 };
@@ -97,6 +99,7 @@ struct AnimatorController {
   int entry = -1;                               // -1 only when there are no states
 
   int findParameter(const std::string& name) const;
+  int findParameter(Name name) const;
   int findState(const std::string& name) const;
 };
 using AnimatorRef = ResourceRef<AnimatorController>;
@@ -115,6 +118,8 @@ void registerColorTarget(const std::string& className, ColorAccess access);
 // ---- playback state shared by animators and clip players ------------------------------------------
 
 namespace detail {
+inline constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
 struct ClipCursor {
   const AnimationClip* clip = nullptr;
   float time = 0;
@@ -128,7 +133,12 @@ struct ClipCursor {
     std::size_t components = 0;
     std::vector<std::pair<uint64_t, const HandlerFn*>> list;
   };
-  std::unordered_map<const AnimEvent*, Receivers> receivers;
+  struct ClipReceivers {
+    const AnimationClip* clip = nullptr;
+    std::vector<Receivers> byEvent;  // in the clip's event order
+  };
+  std::vector<ClipReceivers> receivers;  // per clip played, the few a model has
+  Receivers& receiversOf(const AnimEvent* ev);
 
   void restart(const AnimationClip* c);
   // Moves time by delta; appends the crossed events in time order.
@@ -138,6 +148,8 @@ struct ClipCursor {
 }  // namespace detail
 
 // ---- components -----------------------------------------------------------------------------------
+
+using detail::kNoSlot;
 
 class Animator : public Component {
  public:
@@ -149,6 +161,9 @@ class Animator : public Component {
   void setBool(const std::string& name, bool v);
   float getFloat(const std::string& name) const;
   void setFloat(const std::string& name, float v);
+  // The same by an interned name, for callers that ask every frame: no string compares.
+  bool getBool(Name name) const;
+  void setBool(Name name, bool v);
 
   float speed() const { return speed_; }
   void setSpeed(float v);  // negative or NaN acts as 0
@@ -169,6 +184,7 @@ class Animator : public Component {
   friend void registerAnimation(Registry&);
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
+  std::size_t slot_ = kNoSlot;  // in the system's list, once placed there
   void resetParameters();
   void enterState(int state);
   void syncController();
@@ -213,6 +229,7 @@ class ClipPlayer : public Component {
   friend void registerAnimation(Registry&);
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
+  std::size_t slot_ = kNoSlot;
   ClipTable table_;
   std::string defaultClip_;
   bool playAutomatically_ = true;
@@ -229,14 +246,19 @@ class AnimationSystem : public EngineModule {
   void animationPhase(float scaledDt) override;
   bool firstTime(const std::string& warningKey) { return warned_.insert(warningKey).second; }
   void add(Component& animated);     // an Animator or ClipPlayer, once it is attached
-  void remove(Component& animated);  // from its destructor
+  void remove(Component& animated);  // from its destructor, in constant time once placed
 
  private:
+  std::size_t& slotOf(Component& animated) const;
+  void place();
+
   Engine& engine_;
   // Every animator and clip player, in hierarchy order (those on inactive objects are skipped
   // as the phase walks it), and those attached since the last phase. Each leaves the lists
-  // from its destructor.
+  // from its destructor: a placed one knows its slot, which the phase renumbers after a change.
   std::vector<Component*> animated_, added_;
+  const ClassInfo* animatorClass_ = nullptr;
+  const ClassInfo* playerClass_ = nullptr;
   bool holes_ = false;  // animated_ holds nulls where components went
   uint64_t orderVersion_ = 0;
   std::set<std::string> warned_;  // content warnings are given once per run

@@ -210,6 +210,7 @@ std::shared_ptr<AnimatorController> loadController(const std::string& path, cons
       else if (d.is_boolean()) p.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
       else r.fail(where + " default: expected a bool, got " + d.dump());
     }
+    p.key = Name(p.name);
     c->parameters.push_back(std::move(p));
   }
 
@@ -226,7 +227,10 @@ std::shared_ptr<AnimatorController> loadController(const std::string& path, cons
     if (sj.contains("clip") && !sj["clip"].is_null()) {
       std::string clipPath = r.text(sj["clip"], where + " clip");
       s.clip = res.load<AnimationClip>(clipPath);
-      if (!s.clip) r.fail(where + ": no clip at " + inQuotes(clipPath));
+      if (!s.clip) {
+        const std::string why = res.misfit(clipPath, ResourceKind::clip);
+        r.fail(where + ": no clip at " + inQuotes(clipPath) + (why.empty() ? "" : ": " + why));
+      }
     }
     if (sj.contains("speedParam") && !sj["speedParam"].is_null()) {
       std::string sp = r.text(sj["speedParam"], where + " speedParam");

@@ -72,7 +72,8 @@ std::shared_ptr<void> loadClip(const std::string& path, const ResourceEntry& ent
     if (!w) throw ContentError(shown + why);
     return std::make_shared<SoundData>(SoundData::makeFile(path, entry.file, SoundData::Codec::wav, w->seconds()));
   }
-  std::optional<double> s = audio::probeOgg(in, &why);
+  in.close();
+  std::optional<double> s = audio::oggLength(entry.file, &why);
   if (!s) throw ContentError(shown + why);
   return std::make_shared<SoundData>(SoundData::makeFile(path, entry.file, SoundData::Codec::ogg, *s));
 }
@@ -109,28 +110,50 @@ float Audio::masterVolume() { return current_ ? current_->mixer_.master() : 1.0f
 
 bool Audio::deviceOpen() const { return device_ && device_->isOpen(); }
 
+bool Audio::decodes() const { return deviceOpen() || engine_.config().mixAudio; }
+
 Mixer::Pcm Audio::samples(const SoundData& clip) {
   if (clip.decoded_) return clip.pcm_;
+  if (!decodes()) return nullptr;  // nobody listens: lengths alone drive isPlaying
   clip.decoded_ = true;
-  std::vector<float> pcm;
+  auto pcm = std::make_shared<Mixer::Samples>();
   std::string why;
   bool ok = false;
-  bool tell = deviceOpen();  // headless nobody listens, so silence there is no news
   if (clip.codec_ == SoundData::Codec::wav) {
     std::ifstream in(clip.file_, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ok = audio::decodeWav(bytes, mixer_.rate(), pcm, &why);
-    if (!ok && deviceOpen()) ok = device_->decode(clip.file_, pcm, &why);
-    if (!ok && why != "compressed WAV") tell = true;
+    ok = audio::decodeWav(bytes, mixer_.rate(), pcm->data, &why);
+    if (ok) pcm->rate = mixer_.rate();
+    if (!ok && deviceOpen()) ok = device_->decode(clip.file_, pcm->data, &why);
   } else if (clip.codec_ == SoundData::Codec::ogg) {
-    ok = deviceOpen() && device_->decode(clip.file_, pcm, &why);
+    ok = audio::decodeOgg(clip.file_, *pcm, &why);
   }
   if (!ok) {
-    if (tell) engine_.log(LogLevel::warning, "sound \"" + clip.path + "\" cannot be decoded (" + why + "); it plays silently");
+    if (!clip.silent()) warnOnce(clip, why);
     return nullptr;
   }
-  clip.pcm_ = std::make_shared<const std::vector<float>>(std::move(pcm));
+  clip.pcm_ = std::move(pcm);
   return clip.pcm_;
+}
+
+Mixer::VoiceId Audio::startVoice(const SoundData& clip, float volume, bool loop, int64_t atMicros) {
+  if (clip.silent() || !decodes()) return 0;
+  const Mixer::Play play{&clip, volume, loop, atMicros};
+  if (clip.streamed()) {
+    std::string why;
+    std::unique_ptr<Mixer::Stream> s = audio::openOggStream(clip.file_, &why);
+    if (!s) {
+      warnOnce(clip, why);
+      return 0;
+    }
+    return mixer_.start(std::move(s), play);
+  }
+  return mixer_.start(samples(clip), play);
+}
+
+void Audio::warnOnce(const SoundData& clip, const std::string& why) {
+  if (!warned_.insert(clip.path).second) return;
+  engine_.log(LogLevel::warning, "sound \"" + clip.path + "\" cannot be decoded (" + why + "); it plays silently");
 }
 
 void Audio::track(AudioSource& s) {
@@ -174,7 +197,7 @@ void AudioSource::play() {
   }
   if (Audio* a = Audio::current()) {
     a->mixer().stop(voice_);
-    voice_ = a->mixer().start(a->samples(*c), volume_, loop_);
+    voice_ = a->startVoice(*c, volume_, loop_, e->realMicros());
     a->track(*this);
   }
   playing_ = true;

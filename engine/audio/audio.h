@@ -2,6 +2,7 @@
 // Sound: AudioSource components, the run-wide master volume and the module that owns the mixer.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,14 @@ class Audio : public EngineModule {
   Mixer& mixer() { return mixer_; }
   bool deviceOpen() const;
 
-  // The clip's samples at the mixer's rate, decoded on first use. Empty for silent clips
-  // and for what cannot be decoded here (OGG without a device), which then play as silence.
+  // Whether clips are decoded at all: with a device, or headless when the config asks for the mix.
+  bool decodes() const;
+  // A short clip's samples, decoded on first use and kept. Null for silent clips, for what cannot
+  // be decoded (warned once), and when nothing decodes.
   Mixer::Pcm samples(const SoundData& clip);
+  // A voice for the clip: its samples, or for a long clip a stream of its file. 0 when it makes
+  // no sound (nothing decodes, or the mixer's crowd limits hold it back).
+  Mixer::VoiceId startVoice(const SoundData& clip, float volume, bool loop, int64_t atMicros);
 
   // Voices whose clip time is over on the real clock are let go, so the mixer agrees with isPlaying.
   void animationPhase(float scaledDt) override;
@@ -80,10 +86,12 @@ class Audio : public EngineModule {
  private:
   friend class AudioSource;
   void track(AudioSource& s);
+  void warnOnce(const SoundData& clip, const std::string& why);
   Engine& engine_;
   Mixer mixer_;
   std::unique_ptr<AudioDevice> device_;
   std::vector<Ref<AudioSource>> playing_;
+  std::set<std::string> warned_;
   static Audio* current_;
 };
 

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <sstream>
 
+#include <vorbis/vorbisfile.h>
+
 namespace engine::audio {
 
 namespace {
 
 uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-uint64_t le64(const unsigned char* p) { return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32; }
 
 bool fail(std::string* why, const char* text) {
   if (why) *why = text;
@@ -119,63 +120,121 @@ std::optional<WavInfo> probeWav(std::istream& in, std::string* why) {
   return w;
 }
 
-std::optional<double> probeOgg(std::istream& in, std::string* why) {
-  const uint64_t size = streamSize(in);
-  unsigned char head[282];
-  if (size < 28 || !readAt(in, 0, head, 27) || std::memcmp(head, "OggS", 4) != 0) {
-    fail(why, "not an Ogg file");
+namespace {
+
+const char* ovError(int code) {
+  switch (code) {
+    case OV_EREAD: return "read error";
+    case OV_ENOTVORBIS: return "not an Ogg Vorbis file";
+    case OV_EVERSION: return "unsupported Vorbis version";
+    case OV_EBADHEADER: return "bad Vorbis header";
+    case OV_EFAULT: return "decoder fault";
+    case OV_EBADLINK: return "damaged Ogg stream";
+    case OV_ENOSEEK: return "the file cannot be searched";
+    case OV_HOLE: return "a gap in the data";
+    default: return "cannot decode the file";
+  }
+}
+
+// An open file, closed with it.
+class OggFile {
+ public:
+  bool open(const std::string& file, std::string* why) {
+    const int r = ov_fopen(file.c_str(), &vf_);
+    if (r != 0) return fail(why, r == OV_FALSE ? "cannot open the file" : ovError(r));
+    open_ = true;
+    const vorbis_info* vi = ov_info(&vf_, -1);
+    if (!vi || vi->channels < 1 || vi->rate < 1) return fail(why, "bad channel count or rate");
+    if (ov_seekable(&vf_) == 0) return fail(why, ovError(OV_ENOSEEK));
+    channels_ = vi->channels;
+    rate_ = int(std::min<long>(vi->rate, 1L << 30));
+    return true;
+  }
+  ~OggFile() {
+    if (open_) ov_clear(&vf_);
+  }
+  OggVorbis_File* vf() { return &vf_; }
+  int channels() const { return channels_; }
+  int rate() const { return rate_; }
+
+  // Up to frames frames as mono or stereo interleaved floats; 0 at the end, -1 on an error.
+  long read(float* out, std::size_t frames) {
+    const int outCh = std::min(channels_, 2);
+    std::size_t got = 0;
+    while (got < frames) {
+      float** pcm = nullptr;
+      int section = 0;
+      const long n = ov_read_float(&vf_, &pcm, int(std::min<std::size_t>(frames - got, 4096)), &section);
+      if (n == OV_HOLE) continue;  // a gap is skipped; what follows still plays
+      if (n < 0) return got ? long(got) : -1;
+      if (n == 0) break;
+      for (long i = 0; i < n; ++i)
+        for (int c = 0; c < outCh; ++c) out[(got + std::size_t(i)) * std::size_t(outCh) + std::size_t(c)] = finiteOrZero(pcm[c][i]);
+      got += std::size_t(n);
+    }
+    return long(got);
+  }
+
+ private:
+  OggVorbis_File vf_{};
+  bool open_ = false;
+  int channels_ = 0;
+  int rate_ = 0;
+};
+
+class OggStream : public Mixer::Stream {
+ public:
+  bool open(const std::string& file, std::string* why) { return f_.open(file, why); }
+  int rate() const override { return f_.rate(); }
+  int channels() const override { return std::min(f_.channels(), 2); }
+  std::size_t read(float* out, std::size_t frames) override {
+    const long n = f_.read(out, frames);
+    return n > 0 ? std::size_t(n) : 0;
+  }
+  bool rewind() override { return ov_pcm_seek(f_.vf(), 0) == 0; }
+
+ private:
+  OggFile f_;
+};
+
+}  // namespace
+
+std::optional<double> oggLength(const std::string& file, std::string* why) {
+  OggFile f;
+  if (!f.open(file, why)) return std::nullopt;
+  const ogg_int64_t frames = ov_pcm_total(f.vf(), -1);
+  if (frames < 0) {
+    fail(why, "no length in the file");
     return std::nullopt;
   }
-  const int nsegs = head[26];
-  if (size < uint64_t(27 + nsegs) || !readAt(in, 27, head + 27, std::size_t(nsegs))) {
-    fail(why, "short first Ogg page");
-    return std::nullopt;
+  return double(frames) / double(f.rate());
+}
+
+bool decodeOgg(const std::string& file, Mixer::Samples& out, std::string* why) {
+  OggFile f;
+  if (!f.open(file, why)) return false;
+  const int ch = std::min(f.channels(), 2);
+  const ogg_int64_t total = ov_pcm_total(f.vf(), -1);
+  std::vector<float> data(std::size_t(std::max<ogg_int64_t>(total, 0)) * std::size_t(ch));
+  std::size_t got = 0;
+  for (;;) {
+    if (got * std::size_t(ch) + 4096 * std::size_t(ch) > data.size()) data.resize(got * std::size_t(ch) + 4096 * std::size_t(ch));
+    const long n = f.read(data.data() + got * std::size_t(ch), 4096);
+    if (n < 0) return fail(why, "damaged Ogg stream");
+    if (n == 0) break;
+    got += std::size_t(n);
   }
-  const uint32_t serial = le32(head + 14);
-  unsigned char pkt[19] = {};
-  const uint64_t first = 27 + uint64_t(nsegs);
-  const std::size_t pktLen = std::size_t(std::min<uint64_t>(19, size - first));
-  if (pktLen < 16 || !readAt(in, first, pkt, pktLen)) {
-    fail(why, "short Ogg header packet");
-    return std::nullopt;
-  }
-  double rate = 0;
-  int64_t preskip = 0;
-  if (pkt[0] == 1 && std::memcmp(pkt + 1, "vorbis", 6) == 0) {
-    rate = le32(pkt + 12);
-  } else if (std::memcmp(pkt, "OpusHead", 8) == 0) {
-    rate = 48000;  // Opus granules always count 48 kHz samples
-    preskip = le16(pkt + 10);
-  } else {
-    fail(why, "neither Vorbis nor Opus");
-    return std::nullopt;
-  }
-  if (rate < 1) {
-    fail(why, "bad sample rate");
-    return std::nullopt;
-  }
-  // The last page of the stream holds the total sample count; a page is at most 65307 bytes.
-  const uint64_t tailLen = std::min<uint64_t>(size, 65307 * 2);
-  std::vector<unsigned char> tail(tailLen);
-  if (!readAt(in, size - tailLen, tail.data(), tail.size())) {
-    fail(why, "cannot read the end of the file");
-    return std::nullopt;
-  }
-  // Walk back from the end; a match must be a whole page of our stream with a real granule.
-  for (std::size_t n = tail.size() < 27 ? 0 : tail.size() - 26; n-- > 0;) {
-    const unsigned char* pg = &tail[n];
-    if (std::memcmp(pg, "OggS", 4) != 0 || pg[4] != 0 || le32(pg + 14) != serial) continue;
-    const std::size_t segs = pg[26];
-    if (n + 27 + segs > tail.size()) continue;
-    std::size_t body = 0;
-    for (std::size_t s = 0; s < segs; ++s) body += pg[27 + s];
-    const uint64_t granule = le64(pg + 6);
-    if (n + 27 + segs + body > tail.size() || granule == ~uint64_t(0)) continue;
-    const int64_t samples = std::max<int64_t>(0, int64_t(granule & 0x7FFFFFFFFFFFFFFFull) - preskip);
-    return double(samples) / rate;
-  }
-  fail(why, "no final Ogg page with a sample count");
-  return std::nullopt;
+  data.resize(got * std::size_t(ch));
+  out.rate = f.rate();
+  out.channels = ch;
+  out.data = std::move(data);
+  return true;
+}
+
+std::unique_ptr<Mixer::Stream> openOggStream(const std::string& file, std::string* why) {
+  auto s = std::make_unique<OggStream>();
+  if (!s->open(file, why)) return nullptr;
+  return s;
 }
 
 std::vector<float> resampleStereo(const std::vector<float>& in, int inRate, int outRate) {

@@ -1,11 +1,14 @@
 #pragma once
-// Clip headers and PCM decoding, without SDL: the loader needs lengths at start-up and
-// headless runs (and tests) need samples without an audio device.
+// Clip headers and decoding, without SDL: the loader needs lengths at start-up and headless
+// runs (and tests) need samples without an audio device. Ogg Vorbis goes through libvorbisfile.
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/audio/mixer.h"
 
 namespace engine::audio {
 
@@ -24,8 +27,15 @@ struct WavInfo {
 
 // Reads a RIFF/WAVE header; nullopt with a reason when it is not a WAV we can time.
 std::optional<WavInfo> probeWav(std::istream& in, std::string* why);
-// Length in seconds of an Ogg Vorbis or Opus stream, from its first and last pages.
-std::optional<double> probeOgg(std::istream& in, std::string* why);
+// Length in seconds of an Ogg Vorbis file; nullopt with a reason when it does not open as one.
+std::optional<double> oggLength(const std::string& file, std::string* why);
+
+// The whole of an Ogg Vorbis file at its own rate and channel count (mono or stereo; more
+// channels keep the first two).
+bool decodeOgg(const std::string& file, Mixer::Samples& out, std::string* why);
+
+// The file read as it plays; null with a reason when it does not open.
+std::unique_ptr<Mixer::Stream> openOggStream(const std::string& file, std::string* why);
 
 // Decodes plain PCM or float WAV bytes into interleaved stereo float at outRate.
 // Non-finite samples become 0. False with a reason for anything else.

@@ -28,7 +28,6 @@ bool AudioDevice::open(Mixer& mixer, std::string* why) {
     }
     ownsSubsystem_ = true;
   }
-  Mix_Init(MIX_INIT_OGG);  // without it OGG clips stay silent; WAV still plays
   // No allowed changes: SDL converts for the hardware, so our buffers are always stereo float.
   if (Mix_OpenAudioDevice(mixer.rate(), AUDIO_F32SYS, Mixer::kChannels, 1024, nullptr, 0) != 0) {
     if (why) *why = Mix_GetError();

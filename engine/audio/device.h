@@ -1,5 +1,5 @@
 #pragma once
-// The sound device (windowed runs only). SDL_mixer owns it and decodes OGG for us;
+// The sound device (windowed runs only). SDL_mixer owns it (and decodes compressed WAV for us);
 // our own mixer fills every buffer through its music hook.
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ class AudioDevice {
   // Whether SDL's audio subsystem is up at all (headless runs must leave it down).
   static bool subsystemActive();
 
-  // Decodes any file SDL_mixer reads (OGG, compressed WAV) into the device's stereo float.
+  // Decodes any WAV SDL_mixer reads (compressed ones too) into the device's stereo float.
   // Only while open.
   bool decode(const std::string& file, std::vector<float>& out, std::string* why) const;
 

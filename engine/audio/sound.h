@@ -1,9 +1,11 @@
 #pragma once
-// One sound clip: a WAV or OGG file, or a silent stand-in declared in the manifest.
+// One sound clip: a WAV or Ogg Vorbis file, or a silent stand-in declared in the manifest.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/audio/mixer.h"
 
 namespace engine {
 
@@ -15,6 +17,9 @@ struct SoundData {
   int64_t lengthMicros = 0;   // what isPlaying measures on the real clock
 
   bool silent() const { return codec_ == Codec::silent; }
+  // Long clips (music) are read from their file as they play rather than decoded whole.
+  static constexpr double kStreamSeconds = 10.0;
+  bool streamed() const { return codec_ == Codec::ogg && length > kStreamSeconds; }
 
   enum class Codec { silent, wav, ogg };
 
@@ -26,9 +31,9 @@ struct SoundData {
   friend class Audio;
   Codec codec_ = Codec::silent;
   std::string file_;
-  // Interleaved stereo float at the mixer's rate; filled by Audio on first play.
+  // The decoded samples (short clips), filled by Audio on first play.
   mutable bool decoded_ = false;
-  mutable std::shared_ptr<const std::vector<float>> pcm_;
+  mutable std::shared_ptr<const Mixer::Samples> pcm_;
 };
 
 }  // namespace engine

@@ -21,6 +21,10 @@ void ContentCheck::fail(const Place& at, const std::string& what) const {
   fail(at.file, "object \"" + at.object + "\": " + what);
 }
 
+void ContentCheck::warn(const std::string& file, const std::string& what) const {
+  e_.log(LogLevel::warning, "content: " + file + ": " + what);
+}
+
 namespace {
 
 std::string childName(const nlohmann::json& node) {
@@ -63,9 +67,13 @@ void checkNeeds(Engine& e) {
   Resources& r = e.resources();
   auto need = [&](const std::vector<std::string>& paths, ResourceKind kind, const char* file, const char* verb) {
     for (const std::string& p : paths)
-      if (!r.entry(p, kind))
-        throw ContentError("content error: missing " + std::string(kindName(kind)) + " \"" + p + "\" (Resources/" + p + file +
-                           "), which the game " + verb + " by name");
+      if (!r.entry(p, kind)) {
+        const std::string why = r.misfit(p, kind);
+        throw ContentError("content error: " +
+                           (why.empty() ? "missing " + std::string(kindName(kind)) + " \"" + p + "\" (Resources/" + p + file + ")"
+                                        : why) +
+                           ", which the game " + verb + " by name");
+      }
   };
   need(n.templates, ResourceKind::templ, ".json", "creates");
   need(n.sounds, ResourceKind::sound, ".wav, .ogg or a manifest entry", "plays");

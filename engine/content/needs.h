@@ -36,6 +36,8 @@ class ContentCheck {
   // Stop the start-up with one line: "content error: FILE: WHAT", or with the object in between.
   [[noreturn]] void fail(const std::string& file, const std::string& what) const;
   [[noreturn]] void fail(const Place& at, const std::string& what) const;
+  // A fault the game runs on with: one warning line "content: FILE: WHAT".
+  void warn(const std::string& file, const std::string& what) const;
 
  private:
   Engine& e_;

@@ -84,6 +84,10 @@ Registry& Registry::needSprite(const std::string& path) {
   addOnce(needs_.sprites, path);
   return *this;
 }
+Registry& Registry::ownText(const std::string& folder) {
+  addOnce(ownTextFolders_, folder);
+  return *this;
+}
 Registry& Registry::needText(const std::string& key) {
   addOnce(needs_.texts, key);
   return *this;
@@ -247,7 +251,10 @@ void decodeResource(const nlohmann::json& j, std::type_index kind, const void*& 
   if (!e) throw ContentError("no engine to load \"" + path + "\"");
   Resources& r = e->resources();
   ResourceKind k = r.kindFor(kind);
-  if (!r.entry(path, k)) throw ContentError(std::string("no ") + kindName(k) + " at \"" + path + "\"");
+  if (!r.entry(path, k)) {
+    const std::string why = r.misfit(path, k);
+    throw ContentError(std::string("no ") + kindName(k) + " at \"" + path + "\"" + (why.empty() ? "" : ": " + why));
+  }
   data = r.loadAny(kind, path);
   if (!data) throw ContentError(std::string("cannot load ") + kindName(k) + " \"" + path + "\"");
 }

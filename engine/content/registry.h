@@ -347,6 +347,10 @@ class Registry {
     std::vector<std::pair<std::string, std::function<void(ContentCheck&)>>> checks;
   };
   const Needs& needs() const { return needs_; }
+  // The game reads the text assets under `folder` ("Languages/") itself: their .json files are
+  // indexed as text and never parsed by the engine, so one that does not parse stops nothing.
+  Registry& ownText(const std::string& folder);
+  const std::vector<std::string>& ownTextFolders() const { return ownTextFolders_; }
 
   const ClassInfo* findClass(const std::string& name) const;
   const ClassInfo* findClass(std::type_index t) const;
@@ -365,6 +369,7 @@ class Registry {
   std::vector<std::function<void(const LaunchOptions&)>> launches_;
   std::vector<std::function<void(const std::string&)>> sceneLoads_;
   Needs needs_;
+  std::vector<std::string> ownTextFolders_;
 };
 
 template <class T>

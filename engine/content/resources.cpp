@@ -38,7 +38,7 @@ static nlohmann::json readJsonFile(const fs::path& file, const std::string& show
   }
 }
 
-void Resources::index() {
+void Resources::index(const std::vector<std::string>& ownTextFolders) {
   entries_.clear();
   if (root_.empty()) return;
   fs::path res = fs::path(root_) / "Resources";
@@ -54,7 +54,16 @@ void Resources::index() {
     settings_ = readJsonFile(fs::path(root_) / "settings.json", "settings.json");
     if (!settings_.is_object()) throw ContentError("content error: settings.json: expected an object");
   }
-  if (fs::exists(res / "manifest.json")) manifest_ = readJsonFile(res / "manifest.json", "Resources/manifest.json");
+  if (fs::exists(res / "manifest.json")) {
+    manifest_ = readJsonFile(res / "manifest.json", "Resources/manifest.json");
+    // Read wrong, every art and sound it stands for would be "missing" from the files using them.
+    if (!manifest_.is_object())
+      throw ContentError("content error: Resources/manifest.json: expected an object with \"sprites\" and \"sounds\"");
+    for (const char* section : {"sprites", "sounds"})
+      if (manifest_.contains(section) && !manifest_[section].is_object())
+        throw ContentError(std::string("content error: Resources/manifest.json: \"") + section +
+                           "\" must be an object of paths");
+  }
   if (!fs::is_directory(res, ec)) return;
   std::vector<fs::path> files;
   for (auto it = fs::recursive_directory_iterator(res, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
@@ -68,7 +77,12 @@ void Resources::index() {
     std::string shown = "Resources/" + rel;
     ResourceEntry e;
     e.file = f.string();
-    if (ext == ".json") {
+    const bool own = std::any_of(ownTextFolders.begin(), ownTextFolders.end(),
+                                 [&](const std::string& folder) { return path.rfind(folder, 0) == 0; });
+    if (ext == ".json" && own) {
+      e.kind = ResourceKind::text;
+      e.ownText = true;
+    } else if (ext == ".json") {
       e.json = readJsonFile(f, shown);
       std::string kind = e.json.is_object() && e.json.contains("kind") && e.json["kind"].is_string() ? e.json["kind"].get<std::string>() : "";
       if (kind == "template") e.kind = ResourceKind::templ;
@@ -97,18 +111,53 @@ void Resources::index() {
   if (manifest_.contains("sprites") && manifest_["sprites"].is_object())
     for (auto& [p, v] : manifest_["sprites"].items()) {
       auto key = std::make_pair(int(ResourceKind::sprite), p);
-      if (!entries_.count(key)) entries_[key] = ResourceEntry{ResourceKind::sprite, "", {}};
+      if (!entries_.count(key)) entries_[key] = ResourceEntry{ResourceKind::sprite, "", {}, false};
     }
   if (manifest_.contains("sounds") && manifest_["sounds"].is_object())
     for (auto& [p, v] : manifest_["sounds"].items()) {
       auto key = std::make_pair(int(ResourceKind::sound), p);
-      if (!entries_.count(key)) entries_[key] = ResourceEntry{ResourceKind::sound, "", {}};
+      if (!entries_.count(key)) entries_[key] = ResourceEntry{ResourceKind::sound, "", {}, false};
     }
 }
 
 const ResourceEntry* Resources::entry(const std::string& path, ResourceKind kind) const {
   auto it = entries_.find({int(kind), path});
   return it == entries_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+const char* jsonShape(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::array: return "a JSON array";
+    case nlohmann::json::value_t::string: return "a JSON string";
+    case nlohmann::json::value_t::boolean: return "a JSON boolean";
+    case nlohmann::json::value_t::null: return "JSON null";
+    default: return "a JSON number";
+  }
+}
+
+}  // namespace
+
+std::string Resources::misfit(const std::string& path, ResourceKind wanted) const {
+  for (const auto& [key, e] : entries_) {
+    if (key.second != path || key.first == int(wanted)) continue;
+    const std::string shown =
+        e.file.empty() ? "Resources/manifest.json entry \"" + path + "\""
+                       : "Resources/" + fs::path(e.file).lexically_relative(fs::path(root_) / "Resources").generic_string();
+    auto a = [](ResourceKind k) { return std::string(k == ResourceKind::animator ? "an " : "a ") + kindName(k); };
+    const std::string notIt = ", not " + a(wanted);
+    const bool jsonKind = wanted == ResourceKind::templ || wanted == ResourceKind::scene ||
+                          wanted == ResourceKind::animator || wanted == ResourceKind::clip;
+    if (e.kind != ResourceKind::text || !jsonKind || e.ownText || fs::path(e.file).extension() != ".json")
+      return shown + " is " + a(e.kind) + notIt;
+    const std::string form = "; " + a(wanted) + " is an object with \"kind\": \"" + kindName(wanted) + "\"";
+    if (!e.json.is_object()) return shown + " holds " + jsonShape(e.json) + form;
+    auto kind = e.json.find("kind");
+    if (kind == e.json.end()) return shown + " has no \"kind\"" + form;
+    return shown + " has \"kind\": " + kind->dump() + form;
+  }
+  return "";
 }
 
 std::vector<std::string> Resources::paths(ResourceKind kind) const {
@@ -231,7 +280,11 @@ nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::str
       if (k != "instance" && k != "overrides" && k != "rect" &&
           std::find(std::begin(kPlacedKeys), std::end(kPlacedKeys), k) == std::end(kPlacedKeys))
         throw ContentError("content error: " + source + ": instance of \"" + path + "\": unknown key \"" + k + "\" (use \"overrides\")");
-    if (!entry(path, ResourceKind::templ)) throw ContentError("content error: " + source + ": missing template \"" + path + "\"");
+    if (!entry(path, ResourceKind::templ)) {
+      const std::string why = misfit(path, ResourceKind::templ);
+      throw ContentError("content error: " + (why.empty() ? source + ": missing template \"" + path + "\""
+                                                           : why + " (an instance in " + source + ")"));
+    }
     nlohmann::json out = resolveTemplate(path, stack);
     out[kInstanceKey] = path;
     if (node.contains("overrides")) applyOverrides(out, node["overrides"], source);
@@ -259,8 +312,13 @@ nlohmann::json Resources::resolveTemplate(const std::string& path, std::vector<s
   if (std::find(stack.begin(), stack.end(), path) != stack.end())
     throw ContentError("content error: Resources/" + path + ".json: template cycle through \"" + path + "\"");
   const ResourceEntry* e = entry(path, ResourceKind::templ);
-  if (!e) throw ContentError("content error: " + (stack.empty() ? path : "Resources/" + stack.back() + ".json") +
-                             ": missing template \"" + path + "\"");
+  if (!e) {
+    const std::string user = stack.empty() ? path : "Resources/" + stack.back() + ".json";
+    const std::string why = misfit(path, ResourceKind::templ);
+    throw ContentError("content error: " + (why.empty()    ? user + ": missing template \"" + path + "\""
+                                            : stack.empty() ? why
+                                                            : why + " (the base of " + user + ")"));
+  }
   stack.push_back(path);
   std::string source = "Resources/" + path + ".json";
   const nlohmann::json& j = e->json;

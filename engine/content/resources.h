@@ -33,6 +33,7 @@ struct ResourceEntry {
   ResourceKind kind = ResourceKind::none;
   std::string file;  // absolute file path; empty for a manifest-only entry
   nlohmann::json json;  // parsed .json resources
+  bool ownText = false;  // a text asset the game reads itself: kept as text, never parsed here
 };
 
 class Resources {
@@ -43,12 +44,18 @@ class Resources {
                                                      const nlohmann::json& manifest)>;
 
   explicit Resources(std::string contentRoot);
-  // Indexes every file; throws ContentError on a syntax error or two files of one kind at one path.
-  void index();
+  // Indexes every file; throws ContentError on a syntax error, a manifest that is not an object,
+  // or two files of one kind at one path. A .json under one of `ownTextFolders` is a text asset
+  // the game reads itself: it is not parsed here, so one that does not parse is the game's to report.
+  void index(const std::vector<std::string>& ownTextFolders = {});
   const std::string& root() const { return root_; }
   bool empty() const { return root_.empty(); }
 
   const ResourceEntry* entry(const std::string& path, ResourceKind kind) const;
+  // Why the file at `path` is no `wanted`, when a file of another kind is there, naming it first:
+  // "Resources/Scenes/Menu.json holds a JSON array; a scene is an object with "kind": "scene"".
+  // Empty when nothing is there.
+  std::string misfit(const std::string& path, ResourceKind wanted) const;
   std::vector<std::string> paths(ResourceKind kind) const;
   const nlohmann::json& manifest() const { return manifest_; }
   const nlohmann::json& settings() const { return settings_; }

@@ -90,7 +90,11 @@ void validateAll(Engine& e) {
       throw ContentError("content error: " + source + ": root name \"" + nodeName(root) + "\" differs from the file name \"" + last + "\"");
   }
   for (const std::string& name : e.buildList())
-    if (!r.scene(name)) throw ContentError("content error: build.json: scene \"" + name + "\" has no file Resources/Scenes/" + name + ".json");
+    if (!r.scene(name)) {
+      const std::string why = r.misfit("Scenes/" + name, ResourceKind::scene);
+      throw ContentError("content error: " + (why.empty() ? "build.json: scene \"" + name + "\" has no file Resources/Scenes/" + name + ".json"
+                                                           : why + " (build.json lists scene \"" + name + "\")"));
+    }
   for (const std::string& path : r.paths(ResourceKind::scene)) {
     std::string source = "Resources/" + path + ".json";
     const ResourceEntry* se = r.entry(path, ResourceKind::scene);

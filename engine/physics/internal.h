@@ -154,26 +154,36 @@ struct Proxy {
   bool stale = true;     // its box must be worked out again
   bool active = false;   // this step: its body is awake and not static
   bool wide = false;     // in its group's wide list rather than the ordered one
+  bool refit = true;     // its fat box must be made again, and its candidates looked for
+  bool level = false;    // this step: an unrotated box (flat, and its body unturned)
+  float magnitude = 0;   // this step: the largest coordinate of its box
   int group = -1;        // Overlaps' group of its category
-  std::size_t place = 0; // this step, in its group's slots (or wide slots)
+  std::size_t place = 0; // in its group's ordered (or wide) list
   b2AABB box{};          // in the world, skin included
+  b2AABB lastBox{};      // the box as of the last step
+  double travel = 0;     // how far its box's edges have moved in all, each step's largest move added
+  b2AABB fat{};          // the box grown by a margin: its candidates are the proxies whose fat boxes meet it
   b2Transform at{};      // the body's pose that box is for
-  std::vector<OverlapPair*> partners;  // the touching pairs it is in
+  std::vector<OverlapPair*> partners;  // its candidate pairs, touching or not
   // One search's scratch: marked with that search's number (Overlaps::search_) when it is a
-  // partner of the searching proxy, by ownerPair. A later search's number clears it.
+  // partner of the searching proxy. A later search's number clears it.
   uint64_t mark = 0;
-  OverlapPair* ownerPair = nullptr;
 };
 
-// A touching pair, shared by both sides' partner lists.
+// A candidate pair (the two fat boxes meet), shared by both sides' partner lists; touching or not.
 struct OverlapPair {
   Proxy* a = nullptr;
   Proxy* b = nullptr;
-  uint64_t keptAt = 0;  // the last step it was seen touching
-  uint64_t endAt = 0;   // the step its end was found
+  bool touching = false;
+  bool flatSlack = false;  // the slack holds only while both boxes stay unrotated
   std::size_t atA = 0, atB = 0;  // its places in a's and b's partner lists
+  // Settled at the last test with room to spare: the answer stands while the two boxes' travel
+  // since then adds up to less than `slack`.
+  double slack = 0;
+  double travelA = 0, travelB = 0;
   Proxy* other(const Proxy* p) const { return p == a ? b : a; }
   std::size_t& placeIn(const Proxy* p) { return p == a ? atA : atB; }
+  double travelSince() const { return (a->travel - travelA) + (b->travel - travelB); }
 };
 
 struct WorldImpl;
@@ -193,42 +203,37 @@ class Overlaps {
   void step();
   void clear();
 
-  // What the search reads of a proxy, packed: one step's copy, in order of the box's left edge.
-  struct Slot {
-    float lx, ly, ux, uy;  // the box, skin included
-    float skin, magnitude;  // the skin's width; the largest coordinate
-    uint16_t category, mask;
-    uint8_t flags;
-    uint64_t id;
-    const b2Body* body;
-    Proxy* proxy;
-  };
-  // The proxies of one category: a pair is looked for only among groups its mask lets through.
+  // The proxies of one category: candidates are looked for only among groups its mask lets through.
   struct Group {
     uint16_t category = 0;
-    std::vector<Proxy*> byX, wide;  // kept in order of the box's left edge; boxes wider than the search apart
-    std::vector<Slot> slots, wideSlots;
-    float widest = 0;  // of the ordered boxes, this step
+    // Kept in order of the fat box's left edge (nulls where proxies left, closed up at the next
+    // step); boxes wider than the search apart.
+    std::vector<Proxy*> byX, wide;
+    float widest = 0;  // of the ordered fat boxes, as of the last sort
+    bool dirty = false;  // a fat box moved or a proxy came or went since the last sort
   };
 
  private:
-  bool touching(const Proxy& a, const Slot& sa, const Proxy& b, const Slot& sb) const;
   void link(Proxy& a, Proxy& b);
   void unlink(OverlapPair* pair);
   void join(Proxy& p);
   void leave(Proxy& p);
-  void search(Proxy& p, const Slot& self, const Group& g, const std::vector<Slot>& slots, bool ordered);
-  const Slot& slotOf(const Proxy& p) const;
+  void refit(Proxy& p);
+  void sortGroups();
+  void findCandidates(Proxy& p);
+  void scan(Proxy& p, const std::vector<Proxy*>& list, std::size_t from, bool ordered);
+  void test(Proxy& p);
+  bool decide(Proxy& p, Proxy& o, OverlapPair& pair);
+  static void settleApart(const Proxy& p, const Proxy& o, OverlapPair& pair);
 
   WorldImpl& world_;
   std::vector<std::unique_ptr<Proxy>> proxies_;
   std::vector<Group> groups_;
   std::deque<OverlapPair> pairStore_;
   std::vector<OverlapPair*> freePairs_;
-  std::vector<std::pair<Proxy*, Proxy*>> begins_;
-  std::vector<OverlapPair*> ends_;
+  std::vector<Proxy*> refitted_;  // this step's
+  std::vector<OverlapPair*> begins_, ends_;
   uint64_t nextId_ = 1;
-  uint64_t stamp_ = 0;
   uint64_t search_ = 0;  // counts the searches: a partner is marked with the one it is found by
 };
 
@@ -264,6 +269,9 @@ struct WorldImpl : b2ContactListener {
   };
   std::vector<StepKey> stepKeys;  // scratch for ordering a step's events
   std::deque<ContactEvent> queue;
+  std::vector<StepKey> queueKeys;  // scratch for ordering the queue
+  std::vector<ContactEvent> queueScratch;
+  void sortQueue(std::size_t from);
 
   // b2ContactListener: bookkeeping only; never game code, never a world change.
   void BeginContact(b2Contact* c) override { contact(true, c); }

@@ -8,6 +8,12 @@
 //   plain, and by Box2D's test only within a hair of the skin's edge.
 // Two edges never touch, as in Box2D. A pair whose two shapes both became solid while touching
 // is kept here, tested as Box2D tests solids, until it parts.
+//
+// Pairs are kept from step to step. Each shape has a fat box, its box grown by a margin, and its
+// candidates are the shapes whose fat boxes meet it; only a shape whose box left its fat box (or
+// that is new, or changed its filter) looks for candidates again, in the fat boxes of its groups
+// kept in order of their left edges (an insertion sort of a nearly sorted list). Each step a
+// moving shape tests only its candidates.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -20,14 +26,33 @@ namespace {
 
 // Boxes wider than this are searched for apart from the ordered lists (field-wide walls).
 constexpr float kWide = 10.0f;
-// Candidates are boxes within this of each other: the skin is in the boxes already.
+// Boxes within this of each other may touch: the skin is in the boxes already.
 constexpr float kReach = 1e-3f;
+// How far a box may move inside its fat box before its candidates are looked for again: a walking
+// unit steps 0.0075 at a time.
+constexpr float kMargin = 0.25f;
 
 // Box2D's overlap test works in single precision on world coordinates: this close to the edge of
 // the skin it may round either way, so its own test decides.
 double hair(double coordinate) { return 1e-4 + 64.0 * FLT_EPSILON * coordinate; }
 
-enum : uint8_t { kActive = 1, kSensor = 2, kEdge = 4, kDynamic = 8, kFlat = 16 };
+bool near(const b2AABB& a, const b2AABB& b) {
+  return a.lowerBound.x <= b.upperBound.x + kReach && b.lowerBound.x <= a.upperBound.x + kReach &&
+         a.lowerBound.y <= b.upperBound.y + kReach && b.lowerBound.y <= a.upperBound.y + kReach;
+}
+
+bool inside(const b2AABB& box, const b2AABB& fat) {
+  return box.lowerBound.x >= fat.lowerBound.x && box.lowerBound.y >= fat.lowerBound.y &&
+         box.upperBound.x <= fat.upperBound.x && box.upperBound.y <= fat.upperBound.y;
+}
+
+bool dynamic(const Proxy& p) { return p.body->GetType() == b2_dynamicBody; }
+
+// Whether the two may ever touch, whatever their places: what a candidate must pass.
+bool mayPair(const Proxy& a, const Proxy& b) {
+  return a.body != b.body && (a.mask & b.category) != 0 && (a.category & b.mask) != 0 && (dynamic(a) || dynamic(b)) &&
+         !(a.edge && b.edge);
+}
 
 bool filtersPass(const Proxy& a, const Proxy& b) {
   return (a.mask & b.category) != 0 && (a.category & b.mask) != 0;
@@ -90,14 +115,21 @@ void Overlaps::join(Proxy& p) {
     groups_.emplace_back();
     groups_.back().category = p.category;
   }
+  Group& g = groups_[i];
   p.group = int(i);
-  (p.wide ? groups_[i].wide : groups_[i].byX).push_back(&p);
+  auto& v = p.wide ? g.wide : g.byX;
+  p.place = v.size();
+  v.push_back(&p);
+  g.dirty = true;
+  p.refit = true;
 }
 
+// In constant time: the place is left empty until the next sort.
 void Overlaps::leave(Proxy& p) {
   if (p.group < 0) return;
-  auto& v = p.wide ? groups_[std::size_t(p.group)].wide : groups_[std::size_t(p.group)].byX;
-  v.erase(std::find(v.begin(), v.end(), &p));
+  Group& g = groups_[std::size_t(p.group)];
+  (p.wide ? g.wide : g.byX)[p.place] = nullptr;
+  g.dirty = true;
   p.group = -1;
 }
 
@@ -109,7 +141,11 @@ void Overlaps::link(Proxy& a, Proxy& b) {
   } else {
     pair = &pairStore_.emplace_back();
   }
-  *pair = OverlapPair{&a, &b, stamp_, 0, a.partners.size(), b.partners.size()};
+  *pair = OverlapPair{};
+  pair->a = &a;
+  pair->b = &b;
+  pair->atA = a.partners.size();
+  pair->atB = b.partners.size();
   a.partners.push_back(pair);
   b.partners.push_back(pair);
 }
@@ -129,9 +165,15 @@ void Overlaps::unlink(OverlapPair* pair) {
 }
 
 void Overlaps::adopt(Proxy& a, Proxy& b) {
-  for (const OverlapPair* pair : a.partners)
-    if (pair->other(&a) == &b) return;
-  link(a, b);
+  OverlapPair* found = nullptr;
+  for (OverlapPair* pair : a.partners)
+    if (pair->other(&a) == &b) found = pair;
+  if (found && found->touching) return;
+  if (!found) {
+    link(a, b);
+    found = a.partners.back();
+  }
+  found->touching = true;
   world_.pairEvent(true, a.collider, b.collider, false);
 }
 
@@ -148,17 +190,19 @@ void Overlaps::wake(const b2AABB& box, const b2Body* self) {
 
 void Overlaps::remove(Proxy* p) {
   // The ends go out in the order of the partners' serials, whatever order the pairs began in.
-  std::vector<OverlapPair*> mine = p->partners;
+  std::vector<OverlapPair*> mine;
+  for (OverlapPair* pair : p->partners)
+    if (pair->touching) mine.push_back(pair);
   auto key = [p](const OverlapPair* pair) {
     const Proxy* o = pair->other(p);
     return std::make_pair(o->collider->serial(), o->id);
   };
   std::sort(mine.begin(), mine.end(), [&](const OverlapPair* a, const OverlapPair* b) { return key(a) < key(b); });
   for (OverlapPair* pair : mine) {
-    Collider* other = pair->other(p)->collider;
-    unlink(pair);
-    world_.pairEvent(false, p->collider, other, false);
+    pair->touching = false;
+    world_.pairEvent(false, p->collider, pair->other(p)->collider, false);
   }
+  while (!p->partners.empty()) unlink(p->partners.back());
   leave(*p);
   std::size_t slot = p->slot;
   proxies_[slot] = std::move(proxies_.back());
@@ -171,166 +215,259 @@ void Overlaps::clear() {
   groups_.clear();
   pairStore_.clear();
   freePairs_.clear();
+  refitted_.clear();
 }
 
-const Overlaps::Slot& Overlaps::slotOf(const Proxy& p) const {
-  const Group& g = groups_[std::size_t(p.group)];
-  return p.wide ? g.wideSlots[p.place] : g.slots[p.place];
+namespace {
+
+// The largest d for which |(max(0, x + d), max(0, y + d))| stays below c, for a point inside.
+double roomInside(double x, double y, double c) {
+  const double m = std::max(x, y), n = std::min(x, y);
+  if (c - m <= -n) return c - m;
+  return (-(m + n) + std::sqrt(std::max(0.0, 2 * c * c - (m - n) * (m - n)))) / 2;
+}
+
+// The largest d for which |(max(0, x - d), max(0, y - d))| stays above c, for a point outside.
+double roomOutside(double x, double y, double c) {
+  const double m = std::max(x, y), n = std::min(x, y);
+  if (n <= 0 || m - n >= c) return m - c;
+  return ((m + n) - std::sqrt(std::max(0.0, 2 * c * c - (m - n) * (m - n)))) / 2;
+}
+
+// A slack as far as it can be trusted: the room left, halved (both edges of a box's span move),
+// less what the hair's growth with the coordinates and the rounding could take.
+double trusted(double room) {
+  constexpr double kMost = 0.5;  // a slack never reaches further than this
+  return std::min(room / 2 - 1e-5, kMost);
 }
 
 // Two unrotated boxes, one of them a trigger, settled by arithmetic: 1 touching, 0 apart, -1 within
 // a hair of the skin's edge (or not such a pair), where Box2D's own test decides. Each box carries
-// its skin: the gap between the two cores comes from the boxes' own edges.
-inline int flatVerdict(const Overlaps::Slot& sa, const Overlaps::Slot& sb) {
-  if (!((sa.flags | sb.flags) & kSensor) || !(sa.flags & sb.flags & kFlat)) return -1;
-  const double skin = double(sa.skin) + sb.skin;
-  const double sx = double(std::max(sa.lx, sb.lx)) - std::min(sa.ux, sb.ux);
-  const double sy = double(std::max(sa.ly, sb.ly)) - std::min(sa.uy, sb.uy);
+// its skin: the gap between the two cores comes from the boxes' own edges. `slack` is how far
+// the boxes may move in all before the answer could change.
+int flatVerdict(const Proxy& a, const Proxy& b, double& slack) {
+  slack = 0;
+  if (!(a.sensor || b.sensor) || !a.level || !b.level) return -1;
+  const b2AABB& ba = a.box;
+  const b2AABB& bb = b.box;
+  const double skin = double(a.shape()->m_radius) + b.shape()->m_radius;
+  const double sx = double(std::max(ba.lowerBound.x, bb.lowerBound.x)) - std::min(ba.upperBound.x, bb.upperBound.x);
+  const double sy = double(std::max(ba.lowerBound.y, bb.lowerBound.y)) - std::min(ba.upperBound.y, bb.upperBound.y);
   const double dx = std::max(0.0, sx + skin), dy = std::max(0.0, sy + skin);
   const double gap2 = dx * dx + dy * dy;
-  const double h = hair(std::max(sa.magnitude, sb.magnitude));
+  const double h = hair(std::max(a.magnitude, b.magnitude));
   if (skin > h) {
-    if (gap2 < (skin - h) * (skin - h)) return 1;
-    if (gap2 > (skin + h) * (skin + h)) return 0;
+    if (gap2 < (skin - h) * (skin - h)) {
+      slack = trusted(roomInside(sx + skin, sy + skin, skin - h));
+      return 1;
+    }
+    if (gap2 > (skin + h) * (skin + h)) {
+      slack = trusted(roomOutside(sx + skin, sy + skin, skin + h));
+      return 0;
+    }
   }
   return -1;
 }
 
-bool Overlaps::touching(const Proxy& a, const Slot& sa, const Proxy& b, const Slot& sb) const {
-  if (!((sa.flags | sb.flags) & kSensor)) return solidTouch(a, b);
-  return b2TestOverlap(a.shape(), 0, b.shape(), 0, a.body->GetTransform(), b.body->GetTransform());
+// How far apart two boxes are beyond the reach, along the axis that parts them most (0 or less
+// when they are near).
+double apart(const b2AABB& a, const b2AABB& b) {
+  const double x = std::max(double(b.lowerBound.x) - a.upperBound.x, double(a.lowerBound.x) - b.upperBound.x);
+  const double y = std::max(double(b.lowerBound.y) - a.upperBound.y, double(a.lowerBound.y) - b.upperBound.y);
+  return std::max(x, y) - kReach;
 }
 
-// The proxies of one group that may touch p: in the ordered slots, from its left edge less the
-// group's widest box to its right edge; all of the wide ones.
-void Overlaps::search(Proxy& p, const Slot& self, const Group& g, const std::vector<Slot>& slots, bool ordered) {
-  std::size_t i = 0;
-  const std::size_t n = slots.size();
-  if (ordered) {
-    const float from = self.lx - g.widest - kReach;
-    i = std::size_t(std::lower_bound(slots.begin(), slots.end(), from, [](const Slot& q, float x) { return q.lx < x; }) -
-                    slots.begin());
+double boxMove(const b2AABB& from, const b2AABB& to) {
+  return std::max(std::max(std::fabs(double(to.lowerBound.x) - from.lowerBound.x), std::fabs(double(to.lowerBound.y) - from.lowerBound.y)),
+                  std::max(std::fabs(double(to.upperBound.x) - from.upperBound.x), std::fabs(double(to.upperBound.y) - from.upperBound.y)));
+}
+
+}  // namespace
+
+// Two boxes apart by more than the reach. A box moves each of its edges by at most its travel:
+// the gap closes by at most both travels.
+void Overlaps::settleApart(const Proxy& p, const Proxy& o, OverlapPair& pair) {
+  pair.travelA = pair.a->travel;
+  pair.travelB = pair.b->travel;
+  pair.flatSlack = false;
+  pair.slack = std::min(apart(p.box, o.box) - 1e-5, 0.5);
+}
+
+// Whether p (the shape that tests the pair: the moving one, or of two moving ones the older) and o
+// touch now, and how long that answer may stand.
+bool Overlaps::decide(Proxy& p, Proxy& o, OverlapPair& pair) {
+  pair.slack = 0;
+  pair.flatSlack = false;
+  pair.travelA = pair.a->travel;
+  pair.travelB = pair.b->travel;
+  if (!mayPair(p, o)) return false;
+  if (!near(p.box, o.box)) {
+    settleApart(p, o, pair);
+    return false;
   }
-  const float right = self.ux + kReach, left = self.lx - kReach, top = self.uy + kReach, bottom = self.ly - kReach;
-  for (; i < n; ++i) {
-    const Slot& q = slots[i];
-    if (q.lx > right) {
+  double slack;
+  const int verdict = flatVerdict(p, o, slack);
+  if (verdict >= 0) {
+    pair.slack = slack;
+    pair.flatSlack = true;
+    return verdict == 1;
+  }
+  if (!(p.sensor || o.sensor)) return solidTouch(p, o);
+  return b2TestOverlap(p.shape(), 0, o.shape(), 0, p.body->GetTransform(), o.body->GetTransform());
+}
+
+void Overlaps::refit(Proxy& p) {
+  p.fat.lowerBound = p.box.lowerBound - b2Vec2(kMargin, kMargin);
+  p.fat.upperBound = p.box.upperBound + b2Vec2(kMargin, kMargin);
+  p.refit = false;
+  if (p.group >= 0) groups_[std::size_t(p.group)].dirty = true;
+  refitted_.push_back(&p);
+}
+
+// Closes up the lists and puts the ordered ones back in order of their fat boxes' left edges:
+// nearly in order from the last step, so an insertion sort is a pass over each.
+void Overlaps::sortGroups() {
+  for (Group& g : groups_) {
+    if (!g.dirty) continue;
+    g.dirty = false;
+    g.wide.erase(std::remove(g.wide.begin(), g.wide.end(), nullptr), g.wide.end());
+    for (std::size_t i = 0; i < g.wide.size(); ++i) g.wide[i]->place = i;
+    auto& v = g.byX;
+    v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
+    float widest = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      Proxy* p = v[i];
+      widest = std::max(widest, p->fat.upperBound.x - p->fat.lowerBound.x);
+      const float x = p->fat.lowerBound.x;
+      std::size_t j = i;
+      while (j > 0 && v[j - 1]->fat.lowerBound.x > x) {
+        v[j] = v[j - 1];
+        v[j]->place = j;
+        --j;
+      }
+      v[j] = p;
+      p->place = j;
+    }
+    g.widest = widest;
+  }
+}
+
+// New candidates of p among the fat boxes of one list: the ordered one from `from` until the
+// boxes start right of p's, or the whole wide one.
+void Overlaps::scan(Proxy& p, const std::vector<Proxy*>& list, std::size_t from, bool ordered) {
+  const float right = p.fat.upperBound.x + kReach;
+  for (std::size_t i = from; i < list.size(); ++i) {
+    Proxy* q = list[i];
+    if (q->fat.lowerBound.x > right) {
       if (ordered) break;
       continue;
     }
-    if (q.ux < left || q.ly > top || q.uy < bottom) continue;
-    if ((q.mask & self.category) == 0) continue;
-    if (q.body == self.body) continue;  // p itself too
-    if ((q.flags & kActive) && q.id < self.id) continue;  // a moving older one tests the pair
-    if (!((self.flags | q.flags) & kDynamic) || (self.flags & q.flags & kEdge)) continue;
-    Proxy* other = q.proxy;
-    const bool partner = other->mark == search_;
-    if (!partner && !((self.flags | q.flags) & kSensor)) continue;  // two solids: Box2D's pair
-    const int verdict = flatVerdict(self, q);
-    if (verdict == 0 || (verdict < 0 && !touching(p, self, *other, q))) continue;
-    if (partner) other->ownerPair->keptAt = stamp_;
-    else begins_.emplace_back(&p, other);
+    if (q == &p || q->mark == search_ || !near(p.fat, q->fat) || !mayPair(p, *q)) continue;
+    link(p, *q);
+    q->mark = search_;
+  }
+}
+
+void Overlaps::findCandidates(Proxy& p) {
+  // The candidates whose fat boxes no longer meet p's go, unless they touch (a test ends those).
+  for (std::size_t i = p.partners.size(); i-- > 0;) {
+    OverlapPair* pair = p.partners[i];
+    if (!pair->touching && !near(p.fat, pair->other(&p)->fat)) unlink(pair);
+  }
+  ++search_;
+  for (OverlapPair* pair : p.partners) pair->other(&p)->mark = search_;
+  for (const Group& g : groups_) {
+    if ((p.mask & g.category) == 0) continue;
+    const float from = p.fat.lowerBound.x - g.widest - kReach;
+    const auto at = std::lower_bound(g.byX.begin(), g.byX.end(), from,
+                                     [](const Proxy* q, float x) { return q->fat.lowerBound.x < x; });
+    scan(p, g.byX, std::size_t(at - g.byX.begin()), true);
+    scan(p, g.wide, 0, false);
+  }
+}
+
+// The pairs a moving shape tests: with each candidate, unless that one moves too and is older.
+void Overlaps::test(Proxy& p) {
+  for (OverlapPair* pair : p.partners) {
+    Proxy& o = *pair->other(&p);
+    if (o.active && o.id < p.id) continue;
+    // Two solids are Box2D's pair, unless they were touching when they became solid.
+    if (!pair->touching && !(p.sensor || o.sensor)) continue;
+    // Settled with room to spare, and neither has moved that far since.
+    if (pair->slack > 0 && pair->travelSince() < pair->slack && (!pair->flatSlack || (p.level && o.level))) continue;
+    if (!pair->touching && !near(p.box, o.box)) {
+      // Still apart, whatever the filters say now: the common answer for a shape flying through a crowd.
+      settleApart(p, o, *pair);
+      continue;
+    }
+    const bool now = decide(p, o, *pair);
+    if (now == pair->touching) continue;
+    (now ? begins_ : ends_).push_back(pair);
   }
 }
 
 void Overlaps::step() {
-  ++stamp_;
-  // Boxes at the poses the step starts from, each in the group of its category, the wide apart.
+  // Boxes at the poses the step starts from, each in the group of its category, the wide apart;
+  // a box that left its fat box gets a new one.
+  refitted_.clear();
   for (auto& up : proxies_) {
     Proxy& p = *up;
     const b2Body* body = p.body;
     const b2Transform& xf = body->GetTransform();
     p.active = body->IsAwake() && body->GetType() != b2_staticBody;
-    if (p.stale || xf.p.x != p.at.p.x || xf.p.y != p.at.p.y || xf.q.s != p.at.q.s || xf.q.c != p.at.q.c) {
+    // A shape at rest with nothing changed (most of a crowd, most steps) is left as it was.
+    const bool moved = p.stale || xf.p.x != p.at.p.x || xf.p.y != p.at.p.y || xf.q.s != p.at.q.s || xf.q.c != p.at.q.c;
+    if (!moved && !p.refit && !p.recheck) continue;
+    if (moved) {
       p.shape()->ComputeAABB(&p.box, xf, 0);
       p.at = xf;
       p.stale = false;
+      p.travel += boxMove(p.lastBox, p.box);
+      p.lastBox = p.box;
+      p.level = p.flat && xf.q.s == 0.0f && xf.q.c == 1.0f;
+      p.magnitude = magnitude(p.box);
     }
+    // The category changes only with a recheck.
     const bool wide = p.box.upperBound.x - p.box.lowerBound.x > kWide;
     if (wide != p.wide || groups_[std::size_t(p.group)].category != p.category) {
       leave(p);
       p.wide = wide;
       join(p);
     }
+    // A changed filter or kind may let new pairs through, and settles none for good.
+    if (p.recheck)
+      for (OverlapPair* pair : p.partners) pair->slack = 0;
+    if (p.refit || p.recheck || !inside(p.box, p.fat)) refit(p);
   }
-  // Nearly in order from the last step: an insertion sort is a pass over each list.
-  auto fill = [](const std::vector<Proxy*>& from, std::vector<Slot>& to, float& widest) {
-    to.clear();
-    widest = 0;
-    for (std::size_t i = 0; i < from.size(); ++i) {
-      Proxy& p = *from[i];
-      p.place = i;
-      widest = std::max(widest, p.box.upperBound.x - p.box.lowerBound.x);
-      uint8_t flags = 0;
-      if (p.active) flags |= kActive;
-      if (p.sensor) flags |= kSensor;
-      if (p.edge) flags |= kEdge;
-      if (p.body->GetType() == b2_dynamicBody) flags |= kDynamic;
-      if (p.flat && p.at.q.s == 0.0f && p.at.q.c == 1.0f) flags |= kFlat;
-      to.push_back(Slot{p.box.lowerBound.x, p.box.lowerBound.y, p.box.upperBound.x, p.box.upperBound.y,
-                        p.shape()->m_radius, magnitude(p.box), p.category, p.mask, flags, p.id, p.body, &p});
-    }
-  };
-  for (Group& g : groups_) {
-    auto& v = g.byX;
-    for (std::size_t i = 1; i < v.size(); ++i) {
-      Proxy* p = v[i];
-      std::size_t j = i;
-      while (j > 0 && v[j - 1]->box.lowerBound.x > p->box.lowerBound.x) {
-        v[j] = v[j - 1];
-        --j;
-      }
-      v[j] = p;
-    }
-    fill(g.byX, g.slots, g.widest);
-    float unused;
-    fill(g.wide, g.wideSlots, unused);
-  }
+  sortGroups();
+  for (Proxy* p : refitted_) findCandidates(*p);
 
   begins_.clear();
   ends_.clear();
+  for (auto& up : proxies_)
+    if (up->active) test(*up);
+  // At rest, only a filter that shut tells, as Box2D checks filters before it skips a resting pair.
   for (auto& up : proxies_) {
     Proxy& p = *up;
-    if (!p.active) continue;
-    ++search_;
-    for (OverlapPair* pair : p.partners) {
-      Proxy* o = pair->other(&p);
-      o->mark = search_;
-      o->ownerPair = pair;
-    }
-    const Slot& self = slotOf(p);
-    for (const Group& g : groups_) {
-      if ((p.mask & g.category) == 0) continue;
-      search(p, self, g, g.slots, true);
-      search(p, self, g, g.wideSlots, false);
-    }
-  }
-  // A pair with a moving side that was not seen touching has ended. At rest, only a filter that
-  // shut tells, as Box2D checks filters before it skips a resting pair.
-  for (auto& up : proxies_) {
-    Proxy& p = *up;
-    if (!p.active && !p.recheck) continue;
-    for (OverlapPair* pair : p.partners) {
-      if (pair->endAt == stamp_) continue;
-      const Proxy& o = *pair->other(&p);
-      const bool ended = p.active ? pair->keptAt != stamp_ : (p.recheck && !o.active && !filtersPass(p, o));
-      if (!ended) continue;
-      pair->endAt = stamp_;
-      ends_.push_back(pair);
-    }
+    if (!p.recheck) continue;
     p.recheck = false;
+    if (p.active) continue;
+    for (OverlapPair* pair : p.partners) {
+      const Proxy& o = *pair->other(&p);
+      if (pair->touching && !o.active && !filtersPass(p, o) &&
+          std::find(ends_.begin(), ends_.end(), pair) == ends_.end())
+        ends_.push_back(pair);
+    }
   }
 
   // Begins first: a collider of many shapes that hands a touch from one to the next keeps it.
-  for (auto [a, b] : begins_) {
-    link(*a, *b);
-    world_.pairEvent(true, a->collider, b->collider, a->sensor || b->sensor);
+  for (OverlapPair* pair : begins_) {
+    pair->touching = true;
+    world_.pairEvent(true, pair->a->collider, pair->b->collider, pair->a->sensor || pair->b->sensor);
   }
   for (OverlapPair* pair : ends_) {
-    Collider* a = pair->a->collider;
-    Collider* b = pair->b->collider;
-    unlink(pair);
-    world_.pairEvent(false, a, b, false);
+    pair->touching = false;
+    world_.pairEvent(false, pair->a->collider, pair->b->collider, false);
   }
 }
 

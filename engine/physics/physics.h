@@ -56,6 +56,7 @@ class Rigidbody : public Component {
   friend struct physics_detail::WorldImpl;
   physics_detail::WorldImpl* world_ = nullptr;
   std::unique_ptr<physics_detail::Host> host_;
+  std::size_t index_ = static_cast<std::size_t>(-1);  // in the world's list of rigidbodies
   bool swept_ = false;
   // Kept while there is no body, so that a deactivated body resumes its motion.
   Vec2 heldVelocity_{};

@@ -68,6 +68,10 @@ bool bySerials(const ContactEvent& a, const ContactEvent& b) {
   return a.serialA != b.serialA ? a.serialA < b.serialA : a.serialB < b.serialB;
 }
 
+bool byKey(const WorldImpl::StepKey& x, const WorldImpl::StepKey& y) {
+  return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.at < y.at;
+}
+
 class WakeQuery : public b2QueryCallback {
  public:
   explicit WakeQuery(b2Body* self) : self_(self) {}
@@ -99,7 +103,10 @@ WorldImpl::~WorldImpl() {
     c->state_->proxies.clear();
     c->state_->index = kNoIndex;
   }
-  for (Rigidbody* rb : rigidbodies) rb->world_ = nullptr;
+  for (Rigidbody* rb : rigidbodies) {
+    rb->world_ = nullptr;
+    rb->index_ = kNoIndex;
+  }
   for (Host* h : hosts) h->body = nullptr;
 }
 
@@ -202,9 +209,7 @@ void WorldImpl::step() {
   stepKeys.clear();
   for (std::size_t i = 0; i < stepEvents.size(); ++i)
     stepKeys.push_back({stepEvents[i].serialA, stepEvents[i].serialB, i});
-  std::sort(stepKeys.begin(), stepKeys.end(), [](const StepKey& x, const StepKey& y) {
-    return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.at < y.at;
-  });
+  std::sort(stepKeys.begin(), stepKeys.end(), byKey);
   for (const StepKey& k : stepKeys) queue.push_back(std::move(stepEvents[k.at]));
   stepEvents.clear();
   flush();
@@ -336,7 +341,19 @@ bool receives(const GameObject& o) { return o.activeInHierarchy() && !o.sweeping
 // Ends from one call that join a running dispatch go out in the order a step's would.
 void WorldImpl::sortTail(std::size_t from) {
   if (!dispatching || from >= queue.size()) return;
-  std::stable_sort(queue.begin() + std::ptrdiff_t(from), queue.end(), bySerials);
+  sortQueue(from);
+}
+
+// The queue from `from` on, stably sorted by serials: the keys are sorted with their places, and
+// the events moved once, as a death's hundreds of ends made moving them about in a sort show.
+void WorldImpl::sortQueue(std::size_t from) {
+  queueKeys.clear();
+  for (std::size_t i = from; i < queue.size(); ++i) queueKeys.push_back({queue[i].serialA, queue[i].serialB, i});
+  std::sort(queueKeys.begin(), queueKeys.end(), byKey);
+  queueScratch.clear();
+  for (const StepKey& k : queueKeys) queueScratch.push_back(std::move(queue[k.at]));
+  for (std::size_t i = 0; i < queueScratch.size(); ++i) queue[from + i] = std::move(queueScratch[i]);
+  queueScratch.clear();
 }
 
 void WorldImpl::flush() {
@@ -346,7 +363,7 @@ void WorldImpl::flush() {
     return;
   }
   // Ends from one call (a switch-off, a sweep) go out in the same order as a step's.
-  if (!std::is_sorted(queue.begin(), queue.end(), bySerials)) std::stable_sort(queue.begin(), queue.end(), bySerials);
+  if (!std::is_sorted(queue.begin(), queue.end(), bySerials)) sortQueue(0);
   dispatching = true;
   struct Reset {
     bool& flag;
@@ -377,9 +394,8 @@ void WorldImpl::deliver(const ContactEvent& ev) {
   // serials: a receiver may destroy, add or remove components, so each is looked up again.
   std::vector<uint64_t>& receivers = receiverScratch;
   auto callAll = [&](GameObject& o, ObjectRef self, ObjectRef other) {
-    receivers.clear();
-    for (auto& c : o.components())
-      if (c->classId() < 0 || (c->classInfo().contactHooks & bit)) receivers.push_back(c->serial());
+    const std::vector<uint64_t>& hooked = o.contactReceivers(bit);
+    receivers.assign(hooked.begin(), hooked.end());
     for (uint64_t serial : receivers) {
       GameObject* live = self.tryGet();
       if (!live) return;
@@ -514,7 +530,10 @@ Host* WorldImpl::bodyFor(Rigidbody& rb) {
 }
 
 void WorldImpl::attach(Rigidbody& rb) {
-  if (std::find(rigidbodies.begin(), rigidbodies.end(), &rb) == rigidbodies.end()) rigidbodies.push_back(&rb);
+  if (rb.index_ == kNoIndex) {
+    rb.index_ = rigidbodies.size();
+    rigidbodies.push_back(&rb);
+  }
   refresh(rb);
 }
 
@@ -551,7 +570,12 @@ void WorldImpl::destroyBody(Rigidbody& rb) {
 void WorldImpl::sweep(Rigidbody& rb) {
   rb.swept_ = true;
   destroyBody(rb);
-  rigidbodies.erase(std::remove(rigidbodies.begin(), rigidbodies.end(), &rb), rigidbodies.end());
+  if (rb.index_ != kNoIndex) {
+    rigidbodies[rb.index_] = rigidbodies.back();
+    rigidbodies[rb.index_]->index_ = rb.index_;
+    rigidbodies.pop_back();
+    rb.index_ = kNoIndex;
+  }
 }
 
 void WorldImpl::forget(Rigidbody& rb) {

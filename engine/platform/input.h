@@ -1,4 +1,6 @@
 #pragma once
+// The one pointer (mouse or first touch) as the frame sees it: the platform queues raw events, and
+// each frame turns them into held/pressed/released state for the interface.
 #include <vector>
 
 #include "engine/scene/types.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The executable's front: the command line, and the loop that runs scenes headless (fixed 1/60 s
+// frames, input script, trace) or hands them to the window.
 #include <cstdint>
 #include <optional>
 #include <string>

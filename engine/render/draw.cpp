@@ -703,24 +703,12 @@ void SceneDrawer::drawWorld(Engine& e, const std::vector<SpriteBase*>& order, bo
 
 void SceneDrawer::drawWorldSprite(const SpriteBase& s, Vec2 cam, float upp, float W, float H) {
   const SpriteData* sd = s.sprite.tryGet();
-  if (!sd) return;
-  const Transform& t = s.transform();
-  Vec3 pos = t.position();
-  Vec3 sc = t.lossyScale();
-  float rad = t.rotation() * kDegToRad;
-  float cs = std::cos(rad), sn = std::sin(rad);
-  float ppu = sd->ppu > 0 ? sd->ppu : 100.0f;
-  float w = float(sd->width) / ppu, h = float(sd->height) / ppu;
-  float x0 = -sd->pivot.x * w, y0 = -sd->pivot.y * h;
-  float fx = sc.x * (s.flipX ? -1.0f : 1.0f), fy = sc.y * (s.flipY ? -1.0f : 1.0f);
-  // Corners bottom left, bottom right, top right, top left, in sprite space.
-  const float lx[4] = {x0, x0 + w, x0 + w, x0}, ly[4] = {y0, y0, y0 + h, y0 + h};
+  Vec2 corners[4];
+  if (!sd || !worldCorners(s, corners)) return;
   SDL_FPoint p[4];
   float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
   for (int i = 0; i < 4; ++i) {
-    float ax = lx[i] * fx, ay = ly[i] * fy;
-    float wx = pos.x + cs * ax - sn * ay, wy = pos.y + sn * ax + cs * ay;
-    p[i] = {W * 0.5f + (wx - cam.x) / upp, H * 0.5f - (wy - cam.y) / upp};
+    p[i] = {W * 0.5f + (corners[i].x - cam.x) / upp, H * 0.5f - (corners[i].y - cam.y) / upp};
     if (!finitePoint(p[i])) return;
     minX = std::min(minX, p[i].x), maxX = std::max(maxX, p[i].x);
     minY = std::min(minY, p[i].y), maxY = std::max(maxY, p[i].y);

@@ -52,6 +52,26 @@ void SpriteBase::setSortingLayer(std::string name) {
   layerName_ = std::move(name);
 }
 
+bool worldCorners(const SpriteBase& s, Vec2 out[4]) {
+  const SpriteData* sd = s.sprite.tryGet();
+  if (!sd) return false;
+  const Transform& t = s.transform();
+  Vec3 pos = t.position();
+  Vec3 sc = t.lossyScale();
+  float rad = t.rotation() * kDegToRad;
+  float cs = std::cos(rad), sn = std::sin(rad);
+  float ppu = sd->ppu > 0 ? sd->ppu : 100.0f;
+  float w = float(sd->width) / ppu, h = float(sd->height) / ppu;
+  float x0 = -sd->pivot.x * w, y0 = -sd->pivot.y * h;
+  float fx = sc.x * (s.flipX ? -1.0f : 1.0f), fy = sc.y * (s.flipY ? -1.0f : 1.0f);
+  const float lx[4] = {x0, x0 + w, x0 + w, x0}, ly[4] = {y0, y0, y0 + h, y0 + h};
+  for (int i = 0; i < 4; ++i) {
+    float ax = lx[i] * fx, ay = ly[i] * fy;
+    out[i] = {pos.x + cs * ax - sn * ay, pos.y + sn * ax + cs * ay};
+  }
+  return true;
+}
+
 void RenderSystem::warnUnknownLayer(const std::string& name) {
   if (warnedLayers_.insert(name).second)
     engine_.log(LogLevel::warning, "unknown sorting layer \"" + name + "\"; drawing on \"Default\"");

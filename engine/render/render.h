@@ -62,6 +62,10 @@ class SpriteBase : public Component {
   int layer_ = kDefaultSortingLayer;
 };
 
+// The corners of the sprite's picture in the world as it is drawn: its bottom left, bottom right,
+// top right and top left before flips. False without a sprite.
+bool worldCorners(const SpriteBase& s, Vec2 out[4]);
+
 class SpriteRenderer final : public SpriteBase {};
 // A unit's body segment: its own type so that the body can be listed without bars and icons.
 class SkinSprite final : public SpriteBase {};

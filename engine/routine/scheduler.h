@@ -1,4 +1,6 @@
 #pragma once
+// Runs the timed routines: starts one on a host component, resumes the due ones in the frame's routine
+// phase, and ends them when their host or their object goes, by name, or when the scene unloads.
 #include <cstdint>
 #include <memory>
 #include <string>

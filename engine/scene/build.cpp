@@ -23,7 +23,7 @@ GameObject& Engine::buildTree(const nlohmann::json& node, GameObject* parent, Lo
   Placement pl = readNode(node, source, objPath);
   GameObject& o = newObject(nodeName(node), parent);
   made.push_back(&o);
-  if (node.contains("tag")) o.tag_ = node["tag"].get<std::string>();
+  if (node.contains("tag")) o.setTag(node["tag"].get<std::string>());
   if (node.contains("active")) o.active_ = node["active"].get<bool>();
   if (node.contains("startOrder")) o.startOrder_ = node["startOrder"].get<int>();
   applyPlacement(pl, o.transform_);

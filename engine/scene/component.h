@@ -1,4 +1,6 @@
 #pragma once
+// The base of everything the game attaches to an object: the hooks the frame calls (start, update,
+// contacts), the ways to reach its object and transform, and the routines it hosts.
 #include <cstdint>
 #include <string>
 #include <type_traits>

@@ -1,7 +1,5 @@
 #include "engine/scene/engine.h"
 
-#include <spawn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +15,6 @@
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 #include "engine/store/store.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -61,7 +57,7 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
   try {
     if (!registry_.findClass("Camera")) registerEngineComponents(registry_);
     addEngineModules(*this);
-    resources_->index();
+    resources_->index(registry_.ownTextFolders());
     for (auto& s : resources_->buildList()) buildList_.push_back(s.get<std::string>());
     if (config_.validateContent && !resources_->empty()) {
       validateAll(*this);
@@ -72,6 +68,8 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
     store_ = Store::open(config_.storePath, &moved, [this](const std::string& w) { log(LogLevel::warning, w); });
     if (!moved.empty()) log(LogLevel::error, moved);
     store_->onSet = [this](const std::string& k, int32_t v) { emit("save", {{"key", k}, {"value", v}}); };
+    // Reconnections keep to the game's clock, so a headless run is the same every time.
+    store_->clock = [this] { return realMicros(); };
   } catch (...) {
     g_engine = nullptr;
     detail::g_objects = {};
@@ -88,6 +86,7 @@ Engine::~Engine() {
     store_->discardPending();
     store_->onSet = nullptr;
     store_->onWarning = nullptr;
+    store_->clock = nullptr;
     store_.reset();
   }
   // Tear down without running game code.
@@ -485,6 +484,16 @@ void Engine::runUpdates() {
 
 void Engine::hierarchyKey(const Component& c, std::vector<int>& key) const { hierarchyKey(c, key, nullptr); }
 
+// Roots are many (every unit is one): their places are looked up once, not searched per key.
+std::unordered_map<const GameObject*, int> Engine::rootPlaces() const {
+  std::unordered_map<const GameObject*, int> place;
+  place.reserve(keptRoots_.size() + sceneRoots_.size());
+  int n = 0;
+  for (auto* roots : {&keptRoots_, &sceneRoots_})
+    for (const GameObject* r : *roots) place.emplace(r, n++);
+  return place;
+}
+
 namespace {
 Component& entryComponent(Component* c) { return *c; }
 Component& entryComponent(const Ref<Component>& r) { return *r.tryGet(); }
@@ -506,11 +515,18 @@ void Engine::keepInHierarchyOrder(std::vector<Entry>& list, std::vector<Entry>& 
     version = orderVersion_;
     return;
   }
+  if (added.empty()) return;
+  // Each placement searches the roots a dozen times; past a few placements a table of the roots'
+  // places, made once, costs less.
+  constexpr std::size_t kTableFrom = 8;
+  std::unordered_map<const GameObject*, int> table;
+  if (added.size() >= kTableFrom) table = rootPlaces();
+  const auto* rootPlace = added.size() >= kTableFrom ? &table : nullptr;
   std::vector<int> key, probe;
   for (const Entry& n : added) {
-    hierarchyKey(entryComponent(n), key);
+    hierarchyKey(entryComponent(n), key, rootPlace);
     auto at = std::upper_bound(list.begin(), list.end(), key, [&](const std::vector<int>& k, const Entry& e) {
-      hierarchyKey(entryComponent(e), probe);
+      hierarchyKey(entryComponent(e), probe, rootPlace);
       return k < probe;
     });
     list.insert(at, n);
@@ -535,12 +551,7 @@ void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list, bool active
     std::vector<int> key;
     Ref<Component> ref;
   };
-  // Roots are many (every unit is one): their places are looked up once, not searched per entry.
-  std::unordered_map<const GameObject*, int> rootPlace;
-  rootPlace.reserve(keptRoots_.size() + sceneRoots_.size());
-  int place = 0;
-  for (auto* roots : {&keptRoots_, &sceneRoots_})
-    for (const GameObject* r : *roots) rootPlace.emplace(r, place++);
+  const std::unordered_map<const GameObject*, int> rootPlace = rootPlaces();
   std::vector<Keyed> keyed;
   keyed.reserve(list.size());
   for (auto& r : list) {
@@ -663,9 +674,10 @@ void Engine::advance(int64_t dR) {
   }
 }
 
-// Another program holding the save's lock, a full disk or a read-only file fail every frame's
-// commit; the changes stay pending and are tried again next frame. One line says so, and one
-// more when the cause changes, every few seconds while it lasts, and when saving works again.
+// Another program holding the save's lock, a full disk or a read-only file fail the commit; the
+// changes stay pending and are tried again, next frame for a lock, else about once a second. One
+// line says so, and one more when the cause changes, every few seconds while it lasts, and when
+// saving works again.
 void Engine::commitStore() {
   if (!store_->hasPending()) return;
   constexpr int64_t kRepeatUs = 5'000'000;
@@ -676,7 +688,7 @@ void Engine::commitStore() {
     return;
   }
   if (err != saveError_ || realMicros() - saveErrorLoggedUs_ >= kRepeatUs) {
-    log(LogLevel::error, "save failed: " + err + "; the changes are kept and tried again each frame");
+    log(LogLevel::error, "save failed: " + err + "; the changes are kept and tried again");
     saveError_ = err;
     saveErrorLoggedUs_ = realMicros();
   }
@@ -839,15 +851,10 @@ bool Engine::openLink(const std::string& url) {
     return true;
   }
   // A fixed argument vector: the address never reaches a shell.
-  pid_t pid;
-  std::string prog = "xdg-open";
-  std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) {
-    log(LogLevel::error, "openLink: cannot start xdg-open: " + std::string(std::strerror(rc)));
-    return false;
-  }
-  return true;
+  std::string note;
+  const bool started = links_.open(url, &note);
+  if (!note.empty()) log(LogLevel::error, note);
+  return started;
 }
 
 // ---- free functions --------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "engine/scene/failure.h"
 #include "engine/scene/module.h"
 #include "engine/scene/object.h"
+#include "engine/services/links.h"
 #include "engine/services/services.h"
 
 namespace engine {
@@ -45,6 +46,7 @@ struct EngineConfig {
   bool logToStderr = true;
   bool validateContent = true;
   bool checkNeeds = false;  // also the game's declared needs (Registry::need*, checkContent)
+  bool mixAudio = false;    // headless, but decode what plays into the mixer (tests pull the mix)
   Trace* trace = nullptr;
 };
 
@@ -212,6 +214,7 @@ class Engine {
   void publishSlots();
   void hierarchyKey(const Component& c, std::vector<int>& key,
                     const std::unordered_map<const GameObject*, int>* rootPlace) const;
+  std::unordered_map<const GameObject*, int> rootPlaces() const;  // each root's place in hierarchy order
   void reportFailure(const char* boundary, const Component* c, std::string_view method, const char* kind, const char* what);
   GameObject& newObject(const std::string& name, GameObject* parent);
   void registerBuiltins();
@@ -239,6 +242,7 @@ class Engine {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Random> random_;
+  LinkOpener links_;
   std::unique_ptr<RoutineScheduler> routines_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
   Input input_;

@@ -231,6 +231,11 @@ void GameObject::setName(std::string n) {
     if (Engine* e = Engine::currentOrNull()) e->nameChanged(*this, old);
 }
 
+Name GameObject::untagged() {
+  static const Name name("Untagged");
+  return name;
+}
+
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)
     if (!o->active_) return false;
@@ -256,6 +261,21 @@ void GameObject::setActive(bool on) {
   bool was = activeInHierarchy();
   active_ = on;
   if (built_ && was != activeInHierarchy()) Engine::current().activeChanged(*this, was);
+}
+
+const std::vector<uint64_t>& GameObject::contactReceivers(uint8_t hook) const {
+  if (!contactReceivers_ || contactReceivers_->components != components_.size()) {
+    if (!contactReceivers_) contactReceivers_ = std::make_unique<ContactReceivers>();
+    ContactReceivers& r = *contactReceivers_;
+    for (int i = 0; i < 4; ++i) {
+      r.byHook[i].clear();
+      for (auto& c : components_)
+        if (c->classId() < 0 || (c->classInfo().contactHooks & (1u << i))) r.byHook[i].push_back(c->serial());
+    }
+    r.components = components_.size();
+  }
+  const int i = hook == 1 ? 0 : hook == 2 ? 1 : hook == 4 ? 2 : 3;
+  return contactReceivers_->byHook[i];
 }
 
 Component* GameObject::componentBySerial(uint64_t serial) const noexcept {

@@ -1,4 +1,6 @@
 #pragma once
+// Objects of a scene: a GameObject holds a name, tag, active flag and its components; its
+// Transform places it in the hierarchy (parent, children, local position, rect for the interface).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/failure.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/name.h"
 #include "engine/scene/types.h"
 
 namespace engine {
@@ -108,8 +111,13 @@ class GameObject {
   const std::string& name() const { return name_; }
   void setName(std::string name);
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag) {
+    tag_ = std::move(tag);
+    tagName_ = Name(tag_);
+  }
   bool compareTag(const std::string& t) const { return tag_ == t; }
+  Name tagName() const { return tagName_; }
+  bool hasTag(Name t) const { return tagName_ == t; }  // compareTag without a string compare
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
@@ -157,6 +165,10 @@ class GameObject {
   template <class T>
   T& addComponent();
   Component& addComponent(const std::string& className);
+  // The serials of the components a contact hook reaches (its class overrides the hook, given as
+  // one ClassInfo::ContactHook bit, or is not registered), in component order. Worked out once
+  // per set of components: components are only ever added.
+  const std::vector<uint64_t>& contactReceivers(uint8_t hook) const;
 
  private:
   friend class Engine;
@@ -177,6 +189,8 @@ class GameObject {
   uint32_t slot_ = 0, gen_ = 0;
   std::string name_;
   std::string tag_ = "Untagged";
+  Name tagName_ = untagged();
+  static Name untagged();
   bool active_ = true;
   bool pendingDestroy_ = false;
   bool sweeping_ = false;
@@ -185,6 +199,11 @@ class GameObject {
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  struct ContactReceivers {
+    std::size_t components = 0;
+    std::vector<uint64_t> byHook[4];
+  };
+  mutable std::unique_ptr<ContactReceivers> contactReceivers_;
   std::vector<uint64_t> serials_;  // the components' serials, side by side: lookups by serial stay in one array
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -1,4 +1,5 @@
 #pragma once
+// The small value types every module shares: 2D and 3D vectors and colours, all in float.
 #include <cmath>
 
 namespace engine {

@@ -30,11 +30,24 @@ std::string languageFromLocale(std::string_view value) {
 
 std::string systemLanguage(std::string_view overrideCode) {
   if (!overrideCode.empty()) return languageFromLocale(overrideCode);
-  for (const char* name : {"LC_ALL", "LANG"}) {
-    const std::string_view value = envValue(name);
-    if (!value.empty()) return languageFromLocale(value);
+  // The locale of messages, found as the C library finds it.
+  std::string_view locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    locale = envValue(name);
+    if (!locale.empty()) break;
   }
-  return "";
+  // LANGUAGE, a list such as "uk:ru:en", goes before it, as gettext reads it, and as gettext it
+  // counts for nothing while the locale is C: programs in the C locale speak the default language.
+  if (!locale.empty() && locale != "C" && locale != "POSIX") {
+    std::string_view list = envValue("LANGUAGE");
+    while (!list.empty()) {
+      const size_t colon = list.find(':');
+      const std::string language = languageFromLocale(list.substr(0, colon));
+      if (!language.empty()) return language;
+      list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+    }
+  }
+  return languageFromLocale(locale);
 }
 
 bool validLangCode(std::string_view code) {

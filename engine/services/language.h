@@ -11,8 +11,10 @@ namespace engine {
 std::string languageFromLocale(std::string_view value);
 
 // overrideCode (usually from --lang) when non-empty, cut and lower-cased the
-// same way; otherwise the first non-empty of LC_ALL and LANG. As in POSIX, a
-// set LC_ALL wins even if it is "C", which gives "".
+// same way; otherwise in the C library's order for messages: the first entry of
+// LANGUAGE (a list like "uk:ru") that names a language, then the first non-empty
+// of LC_ALL, LC_MESSAGES and LANG. As in gettext, LANGUAGE counts only while that
+// locale is set and not "C" or "POSIX"; a set LC_ALL of "C" gives "".
 std::string systemLanguage(std::string_view overrideCode);
 
 // Accepted by --lang: two or three lower-case letters, optionally followed by

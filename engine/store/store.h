@@ -15,7 +15,8 @@ class Store {
   using WarningFn = std::function<void(const std::string&)>;
 
   // Opens (or creates) the store file; ":memory:" works. A file whose content is bad (not a
-  // database, corrupt, a failed integrity check, the wrong schema) is moved aside to
+  // database, a damaged header, corrupt, a failed integrity check, no table kv of text keys and
+  // integer values) is moved aside to
   // FILE.broken-YYYYMMDDTHHMMSS (UTC, "-2", "-3"... if taken) together with its -wal, -shm and
   // -journal siblings, a one-line note goes to *movedAsideMessage, and a fresh store is opened
   // at FILE. Throws std::runtime_error, naming the file and the cause and touching nothing, for
@@ -41,7 +42,10 @@ class Store {
   // Writes all pending changes (a pending deleteAll first) in one transaction. On
   // failure returns false, sets *error and keeps the changes for the next commit.
   // Another program's write lock fails it at once, so a frame never waits; waitMs lets a
-  // last commit wait that long for the lock.
+  // last commit wait that long for the lock. SQLite never sleeps longer than waitMs in it.
+  // After any other failure the connection is closed and opened again before the next try,
+  // and until a second has passed on `clock` commits fail at once with the same error; a
+  // commit given a wait tries at once.
   bool commit(std::string* error = nullptr, int waitMs = 0);
   bool hasPending() const;
   // Drops uncommitted changes, as a crash before the end of the frame would.
@@ -52,10 +56,13 @@ class Store {
   std::function<void(const std::string&, int32_t)> onSet;
   // Called with a warning line, e.g. a stored value outside int32 clamped at open.
   WarningFn onWarning;
+  // Microseconds, for pacing the reconnections; the steady clock when unset.
+  std::function<int64_t()> clock;
 
  private:
   struct Impl;
   explicit Store(std::unique_ptr<Impl> impl);
+  bool attempt(std::string* error, int waitMs, bool keepPace);
   std::unique_ptr<Impl> impl_;
 };
 

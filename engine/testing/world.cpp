@@ -51,6 +51,7 @@ World::World(Options o) {
     cfg.headless = true;
     cfg.logToStderr = o.logToStderr;
     cfg.checkNeeds = o.checkNeeds;
+    cfg.mixAudio = o.mixAudio;
     cfg.trace = o.trace ? &trace_ : nullptr;
     engine_ = std::make_unique<Engine>(registry_, cfg);
     if (o.start) {

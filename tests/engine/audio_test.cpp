@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/decode.h"
@@ -66,28 +67,67 @@ std::string float32(const std::vector<float>& samples) {
   return s;
 }
 
-std::string oggPage(uint32_t serial, uint64_t granule, const std::string& payload) {
-  std::string lacing;
-  std::size_t left = payload.size();
-  do {
-    const std::size_t n = std::min<std::size_t>(left, 255);
-    lacing.push_back(char(n));
-    left -= n;
-    if (n < 255) break;
-  } while (true);
-  return "OggS" + std::string(1, '\0') + std::string(1, '\0') + le(granule, 8) + le(serial, 4) + le(0, 4) + le(0, 4) +
-         std::string(1, char(lacing.size())) + lacing + payload;
+// A real Ogg Vorbis file of the given interleaved samples, made with libvorbisenc.
+std::string oggFile(const std::vector<float>& samples, int channels, int rate) {
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) throw std::runtime_error("vorbis_encode_init_vbr");
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, 1);
+  std::string out;
+  ogg_page og;
+  auto pages = [&](bool flush) {
+    while (flush ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) {
+      out.append(reinterpret_cast<const char*>(og.header), std::size_t(og.header_len));
+      out.append(reinterpret_cast<const char*>(og.body), std::size_t(og.body_len));
+    }
+  };
+  ogg_packet h1, h2, h3;
+  vorbis_analysis_headerout(&vd, &vc, &h1, &h2, &h3);
+  ogg_stream_packetin(&os, &h1);
+  ogg_stream_packetin(&os, &h2);
+  ogg_stream_packetin(&os, &h3);
+  pages(true);
+  const std::size_t frames = samples.size() / std::size_t(channels);
+  for (std::size_t at = 0;; at += 1024) {
+    const std::size_t n = at < frames ? std::min<std::size_t>(1024, frames - at) : 0;
+    if (n) {
+      float** buf = vorbis_analysis_buffer(&vd, int(n));
+      for (std::size_t i = 0; i < n; ++i)
+        for (int c = 0; c < channels; ++c) buf[c][i] = samples[(at + i) * std::size_t(channels) + std::size_t(c)];
+    }
+    vorbis_analysis_wrote(&vd, int(n));
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      ogg_packet op;
+      while (vorbis_bitrate_flushpacket(&vd, &op)) {
+        ogg_stream_packetin(&os, &op);
+        pages(false);
+      }
+    }
+    if (!n) break;
+  }
+  pages(true);
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  return out;
 }
 
-std::string vorbisFile(uint32_t rate, uint64_t lastGranule) {
-  std::string id = std::string("\x01vorbis", 7) + le(0, 4) + std::string(1, '\2') + le(rate, 4) + le(0, 12) +
-                   std::string("\xB8\x01", 2);
-  return oggPage(7, 0, id) + oggPage(7, ~uint64_t(0), std::string(300, 'x')) + oggPage(7, lastGranule, std::string(40, 'y'));
-}
-
-std::string opusFile(uint16_t preskip, uint64_t lastGranule) {
-  std::string head = "OpusHead" + std::string(1, '\1') + std::string(1, '\2') + le(preskip, 2) + le(48000, 4) + le(0, 3);
-  return oggPage(9, 0, head) + oggPage(9, lastGranule, std::string(50, 'z'));
+std::vector<float> sineWave(std::size_t frames, int channels, int rate, double hz, float amp) {
+  std::vector<float> v;
+  for (std::size_t i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c) v.push_back(amp * float(std::sin(2 * M_PI * hz * double(i) / rate)));
+  return v;
 }
 
 std::vector<float> constant(std::size_t n, float v) { return std::vector<float>(n, v); }
@@ -122,6 +162,12 @@ World::Options withFiles(std::map<std::string, std::string> files, std::string s
   return o;
 }
 
+World::Options decoding(std::map<std::string, std::string> files) {
+  World::Options o = withFiles(std::move(files));
+  o.mixAudio = true;
+  return o;
+}
+
 World::Options fromRoot(std::string root) {
   World::Options o;
   o.content = std::move(root);
@@ -130,7 +176,7 @@ World::Options fromRoot(std::string root) {
 
 class AudioSourceTest : public ::testing::Test {
  protected:
-  World w{withFiles(soundFiles())};
+  World w{decoding(soundFiles())};
 
   Engine& e() { return w.engine(); }
   Audio& audio() { return *e().module<Audio>(); }
@@ -164,8 +210,8 @@ TEST(AudioClipTest, LengthsComeFromFileHeadersOrTheManifest) {
       {"Sounds/pcm16", wav(1, 1, 22050, 16, pcm16(constant(11025, 0.1f))), 0.5f},
       {"Sounds/pcm8stereo", wav(1, 2, 8000, 8, std::string(8000 * 2 * 3 / 4, char(128))), 0.75f},
       {"Sounds/float", wav(3, 2, 44100, 32, float32(constant(44100 * 2, 0.f))), 1.0f},
-      {"Sounds/vorbis", vorbisFile(44100, 66150), 1.5f},
-      {"Sounds/opus", opusFile(312, 48000 + 312), 1.0f},
+      {"Sounds/vorbis", oggFile(sineWave(66150, 2, 44100, 440, 0.3f), 2, 44100), 1.5f},
+      {"Sounds/vorbisMono", oggFile(sineWave(12000, 1, 24000, 440, 0.3f), 1, 24000), 0.5f},
       {"Sounds/declared", "", 0.8f},
   };
   std::map<std::string, std::string> files;
@@ -193,8 +239,9 @@ TEST(AudioClipTest, UnreadableClipsAreContentErrorsNamingTheFile) {
       {"Resources/Sounds/nodata.wav", wav(1, 1, 8000, 16, "").substr(0, 36 + 12), "no data chunk"},
       {"Resources/Sounds/zero.wav", wav(1, 0, 8000, 16, "abcd"), "bad channel count"},
       {"Resources/Sounds/adpcm.wav", wav(2, 2, 8000, 4, "abcd").replace(28, 4, le(0, 4)), "compressed WAV without a length"},
-      {"Resources/Sounds/junk.ogg", "OggS but nothing after it", "Resources/Sounds/junk.ogg"},
-      {"Resources/Sounds/flac.ogg", oggPage(1, 0, "\x7f" "FLAC" + std::string(40, '\0')), "neither Vorbis nor Opus"},
+      {"Resources/Sounds/junk.ogg", "OggS but nothing after it", "Resources/Sounds/junk.ogg: not an Ogg Vorbis file"},
+      {"Resources/Sounds/cut.ogg", oggFile(sineWave(4800, 1, 24000, 440, 0.3f), 1, 24000).substr(0, 60),
+       "Resources/Sounds/cut.ogg: "},
       {"Resources/manifest.json", R"({"sounds": {"Sounds/x": {"length": -1}}})", "sounds \"Sounds/x\": length"},
       {"Resources/manifest.json", R"({"sounds": {"Sounds/x": {"length": "long"}}})", "sounds \"Sounds/x\": length"},
   };
@@ -234,9 +281,81 @@ TEST(AudioClipTest, WavDecodesToStereoFloatAtTheMixerRate) {
   }
 }
 
+TEST(AudioClipTest, OggDecodesWholeOrAsAStreamAtItsOwnRate) {
+  const std::string root = World::writeContent({{"Resources/Sounds/a.ogg", oggFile(sineWave(12000, 1, 24000, 440, 0.5f), 1, 24000)},
+                                                {"Resources/Sounds/b.ogg", oggFile(sineWave(4410, 2, 44100, 1000, 0.25f), 2, 44100)}});
+  struct Case {
+    const char* file;
+    int rate, channels;
+    std::size_t frames;
+    double hz, rms;
+  };
+  for (const Case& c : {Case{"a.ogg", 24000, 1, 12000, 440, 0.5 / std::sqrt(2.0)}, Case{"b.ogg", 44100, 2, 4410, 1000, 0.25 / std::sqrt(2.0)}}) {
+    const std::string file = root + "/Resources/Sounds/" + c.file;
+    Mixer::Samples whole;
+    std::string why;
+    ASSERT_TRUE(audio::decodeOgg(file, whole, &why)) << why;
+    EXPECT_EQ(whole.rate, c.rate);
+    EXPECT_EQ(whole.channels, c.channels);
+    ASSERT_EQ(whole.frames(), c.frames) << c.file;
+    // the tone comes back: its loudness, and its pitch counted by rising zero crossings
+    double sum = 0;
+    int rises = 0;
+    for (std::size_t i = 0; i < whole.frames(); ++i) {
+      const float v = whole.data[i * std::size_t(c.channels)];
+      sum += double(v) * v;
+      if (i && whole.data[(i - 1) * std::size_t(c.channels)] < 0 && v >= 0) ++rises;
+    }
+    EXPECT_NEAR(std::sqrt(sum / double(whole.frames())), c.rms, 0.02) << c.file;
+    EXPECT_NEAR(rises / (double(c.frames) / c.rate), c.hz, c.hz * 0.02) << c.file;
+
+    std::unique_ptr<Mixer::Stream> s = audio::openOggStream(file, &why);
+    ASSERT_TRUE(s) << why;
+    std::vector<float> got(whole.data.size() + 64);
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass after a rewind reads the same samples
+      std::size_t n = 0, k;
+      while ((k = s->read(got.data() + n * std::size_t(c.channels), 500)) > 0) n += k;
+      ASSERT_EQ(n, c.frames) << c.file;
+      EXPECT_TRUE(std::equal(whole.data.begin(), whole.data.end(), got.begin())) << c.file;
+      ASSERT_TRUE(s->rewind());
+    }
+  }
+  std::string why;
+  EXPECT_FALSE(audio::openOggStream(root + "/Resources/Sounds/none.ogg", &why));
+  EXPECT_EQ(why, "cannot open the file");
+  std::filesystem::remove_all(root);
+}
+
 // ---------------------------------------------------------------- the mixer
 
-TEST(AudioMixerTest, SumsVoicesTimesVolumeTimesMasterAndClamps) {
+Mixer::Pcm steady(std::size_t frames, float v) { return Mixer::stereo(constant(frames * 2, v)); }
+
+// A stream of samples held in memory.
+class MemoryStream : public Mixer::Stream {
+ public:
+  MemoryStream(std::vector<float> mono, int rate) : data_(std::move(mono)), rate_(rate) {}
+  int rate() const override { return rate_; }
+  int channels() const override { return 1; }
+  std::size_t read(float* out, std::size_t frames) override {
+    const std::size_t n = std::min(frames, data_.size() - at_);
+    std::copy_n(data_.begin() + std::ptrdiff_t(at_), n, out);
+    at_ += n;
+    return n;
+  }
+  bool rewind() override {
+    at_ = 0;
+    ++rewinds;
+    return true;
+  }
+  int rewinds = 0;
+
+ private:
+  std::vector<float> data_;
+  int rate_;
+  std::size_t at_ = 0;
+};
+
+TEST(AudioMixerTest, SumsVoicesTimesVolumeTimesMasterUnderTheCeiling) {
   struct Case {
     std::vector<std::pair<float, float>> voices;  // sample value, volume
     float master;
@@ -246,15 +365,15 @@ TEST(AudioMixerTest, SumsVoicesTimesVolumeTimesMasterAndClamps) {
       {{{0.5f, 1.0f}}, 1.0f, 0.5f},
       {{{0.5f, 0.5f}, {0.2f, 1.0f}}, 1.0f, 0.45f},
       {{{0.5f, 1.0f}, {0.25f, 1.0f}}, 0.5f, 0.375f},
-      {{{0.8f, 1.0f}, {0.8f, 1.0f}}, 1.0f, 1.0f},     // clamped
-      {{{-0.8f, 1.0f}, {-0.8f, 1.0f}}, 1.0f, -1.0f},  // both ways
-      {{{0.5f, 7.0f}}, 1.0f, 0.5f},                   // volumes clamp to 1
-      {{{0.5f, 1.0f}}, std::nanf(""), 0.0f},          // a NaN master is silence
+      {{{0.8f, 1.0f}, {0.8f, 1.0f}}, 1.0f, Mixer::kCeiling},     // held under full scale
+      {{{-0.8f, 1.0f}, {-0.8f, 1.0f}}, 1.0f, -Mixer::kCeiling},  // both ways
+      {{{0.5f, 7.0f}}, 1.0f, 0.5f},                              // volumes clamp to 1
+      {{{0.5f, 1.0f}}, std::nanf(""), 0.0f},                     // a NaN master is silence
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     Mixer m;
-    for (auto [v, vol] : cases[i].voices)
-      m.start(std::make_shared<const std::vector<float>>(constant(64, v)), vol, false);
+    for (std::size_t k = 0; k < cases[i].voices.size(); ++k)
+      m.start(steady(64, cases[i].voices[k].first), {reinterpret_cast<const void*>(k + 1), cases[i].voices[k].second});
     m.setMaster(cases[i].master);
     std::vector<float> out(8 * 2);
     m.mixInto(out.data(), 8);
@@ -264,20 +383,103 @@ TEST(AudioMixerTest, SumsVoicesTimesVolumeTimesMasterAndClamps) {
 
 TEST(AudioMixerTest, VoicesEndWithTheirSamplesUnlessLooping) {
   Mixer m;
-  auto three = std::make_shared<const std::vector<float>>(std::vector<float>{0.1f, 0.1f, 0.2f, 0.2f, 0.3f, 0.3f});
-  const Mixer::VoiceId once = m.start(three, 1, false);
+  auto three = Mixer::stereo({0.1f, 0.1f, 0.2f, 0.2f, 0.3f, 0.3f});
+  const Mixer::VoiceId once = m.start(three, {});
   std::vector<float> out(5 * 2);
   m.mixInto(out.data(), 5);
   EXPECT_EQ(out, (std::vector<float>{0.1f, 0.1f, 0.2f, 0.2f, 0.3f, 0.3f, 0, 0, 0, 0}));
   EXPECT_FALSE(m.has(once));
 
-  const Mixer::VoiceId looped = m.start(three, 1, true);
+  const Mixer::VoiceId looped = m.start(three, {nullptr, 1, true});
   m.mixInto(out.data(), 5);
   EXPECT_EQ(out, (std::vector<float>{0.1f, 0.1f, 0.2f, 0.2f, 0.3f, 0.3f, 0.1f, 0.1f, 0.2f, 0.2f}));
   EXPECT_TRUE(m.has(looped));
 
-  EXPECT_EQ(m.start(std::make_shared<const std::vector<float>>(), 1, true), 0u);  // nothing to loop over
+  EXPECT_EQ(m.start(Mixer::stereo({}), {nullptr, 1, true}), 0u);  // nothing to loop over
   EXPECT_EQ(m.voiceCount(), 1u);
+}
+
+TEST(AudioMixerTest, ClipsAtOtherRatesAreResampledAndLoopingStreamsRunOnAcrossTheSeam) {
+  // A 24 kHz mono tone of whole cycles: at 48 kHz it lasts twice as many frames, and looped it
+  // goes on with no jump where the stream starts again.
+  const int frames = 2400;  // 0.1 s: 44 cycles of 440 Hz
+  auto tone = sineWave(frames, 1, 24000, 440, 0.5f);
+  Mixer m;
+  auto* raw = new MemoryStream(tone, 24000);
+  ASSERT_NE(m.start(std::unique_ptr<Mixer::Stream>(raw), {nullptr, 1, true}), 0u);
+  std::vector<float> out(4800 * 3 * 2);
+  for (std::size_t at = 0; at < out.size(); at += 1024 * 2) m.mixInto(out.data() + at, int(std::min<std::size_t>(1024, (out.size() - at) / 2)));
+  EXPECT_GE(raw->rewinds, 2);  // (it reads a little ahead)
+  const float most = float(2 * M_PI * 440 / 48000 * 0.5) * 1.05f;  // the largest step of the tone itself
+  for (std::size_t i = 2; i < out.size(); i += 2) ASSERT_LE(std::fabs(out[i] - out[i - 2]), most) << "frame " << i / 2;
+
+  Mixer once;
+  auto mono = std::make_shared<Mixer::Samples>();
+  mono->rate = 24000;
+  mono->channels = 1;
+  mono->data = constant(100, 0.25f);
+  once.start(mono, {});
+  std::vector<float> two(300 * 2);
+  once.mixInto(two.data(), 300);
+  EXPECT_FLOAT_EQ(two[2 * 198], 0.25f);
+  EXPECT_FLOAT_EQ(two[2 * 198 + 1], 0.25f) << "mono plays on both sides";
+  EXPECT_FLOAT_EQ(two[2 * 200], 0.0f);
+  EXPECT_EQ(once.voiceCount(), 0u);
+}
+
+TEST(AudioMixerTest, ACrowdOfOneClipIsThinnedAndTheMixNeverReachesFullScale) {
+  Mixer m;
+  const int clips = 30;
+  std::vector<Mixer::Pcm> pcm;
+  for (int k = 0; k < clips; ++k) pcm.push_back(steady(48000, 0.6f));
+  int started = 0;
+  // 200 hits of one clip in one frame: only the first sounds
+  for (int i = 0; i < 200; ++i) started += m.start(pcm[0], {pcm[0].get(), 1, false, 1000}) != 0;
+  EXPECT_EQ(started, 1);
+  // every 50 ms: up to three at once
+  for (int i = 1; i < 10; ++i) started += m.start(pcm[0], {pcm[0].get(), 1, false, 1000 + 50000 * i}) != 0;
+  EXPECT_EQ(started, 3);
+  // thirty different clips: twelve short voices in all
+  for (int k = 1; k < clips; ++k) m.start(pcm[std::size_t(k)], {pcm[std::size_t(k)].get(), 1, false, 1000});
+  EXPECT_EQ(m.voiceCount(), 12u);
+  {
+    // the twelfth starts at half its volume: twelve sound as loud as three
+    Mixer alone;
+    for (int k = 0; k < 12; ++k) alone.start(pcm[std::size_t(k)], {pcm[std::size_t(k)].get(), 1, false, 1000});
+    std::vector<float> one(2);
+    alone.mixInto(one.data(), 1);
+    float expect = 0;
+    for (int k = 1; k <= 12; ++k) expect += 0.6f * std::min(1.0f, std::sqrt(3.0f / float(k)));
+    EXPECT_NEAR(one[0], std::min(expect, Mixer::kCeiling), 1e-4);
+  }
+  // music is never held back
+  EXPECT_NE(m.start(steady(4800, 0.1f), {nullptr, 1, true}), 0u);
+  EXPECT_NE(m.start(std::make_unique<MemoryStream>(constant(4800, 0.1f), 48000), {}), 0u);
+  EXPECT_EQ(m.voiceCount(), 14u);
+
+  std::vector<float> out(48000 * 2);
+  for (std::size_t at = 0; at < out.size(); at += 1024 * 2) m.mixInto(out.data() + at, int(std::min<std::size_t>(1024, (out.size() - at) / 2)));
+  float top = 0;
+  for (float x : out) top = std::max(top, std::fabs(x));
+  EXPECT_LE(top, Mixer::kCeiling);
+  EXPECT_GT(top, 0.8f) << "held under the ceiling, not pushed far below it";
+}
+
+TEST(AudioMixerTest, VolumeChangesGlideOverAFewMilliseconds) {
+  Mixer m;
+  const Mixer::VoiceId v = m.start(steady(4800, 0.5f), {nullptr, 1, true});
+  std::vector<float> out(256 * 2);
+  m.mixInto(out.data(), 256);
+  m.setVolume(v, 0);
+  m.mixInto(out.data(), 256);
+  for (std::size_t i = 2; i < out.size(); i += 2) ASSERT_LE(std::fabs(out[i] - out[i - 2]), 0.5f / 100) << "a step at " << i / 2;
+  EXPECT_GT(out[0], 0.49f);
+  EXPECT_EQ(out[2 * 200], 0.0f) << "silent after the glide";
+  m.setVolume(v, 1);
+  m.setMaster(0);
+  m.mixInto(out.data(), 256);
+  EXPECT_LT(out[2], 0.01f);
+  EXPECT_EQ(out[2 * 255], 0.0f);
 }
 
 // ---------------------------------------------------------------- AudioSource
@@ -381,7 +583,9 @@ TEST(AudioSourceStopTest, StopDisableDeactivateDestroyAndUnloadEndThePlay) {
       {"scene unload", [](Engine& e, AudioSource&) { e.loadScene("Other"); }, false},
   };
   for (auto& c : cases) {
-    World w(withFiles(soundFiles(), "Stage"));
+    World::Options o = decoding(soundFiles());
+    o.scene = "Stage";
+    World w(o);
     Engine& e = w.engine();
     w.frames(1);
     ObjectRef speaker = e.find("Speaker");
@@ -411,6 +615,7 @@ TEST_F(AudioSourceTest, MasterVolumeIsReadAtMixTimeAndKeptAcrossLoads) {
   EXPECT_NEAR(peak(mix(256)), 0.5f, 1e-3);
 
   Audio::setMasterVolume(0);
+  mix(256);  // the mute glides in over a few milliseconds
   EXPECT_EQ(peak(mix(256)), 0.0f);
 
   Audio::setMasterVolume(0.25f);
@@ -436,7 +641,7 @@ TEST_F(AudioSourceTest, HeadlessRunsNeverStartSdlAudio) {
 TEST(AudioDeviceTest, OpensOnTheDriverAndPullsFromOurMixer) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   Mixer m;
-  m.start(std::make_shared<const std::vector<float>>(constant(48000 * 2, 0.5f)), 1, true);
+  m.start(steady(48000, 0.5f), {nullptr, 1, true});
   AudioDevice d;
   std::string why;
   if (!d.open(m, &why)) GTEST_SKIP() << "no audio driver here: " << why;

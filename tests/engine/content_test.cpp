@@ -113,6 +113,21 @@ std::map<std::string, std::string> chainOfInstances(int n) {
 
 ObjectRef copyOf(const std::string& path) { return create(Engine::current().resources().loadTemplate(path)); }
 
+// Text the game reads itself is kept as it is: one that does not parse is the game's to report.
+TEST(CoreContent, TextTheGameReadsItselfIsNotParsed) {
+  testing::World::Options o = contentOf({{"Texts/Broken.json", "{\"items\": ["}, {"Other/Broken.json", "{\"items\": ["}});
+  EXPECT_THROW(testing::World{o}, ContentError);
+  o.files.erase("Resources/Other/Broken.json");
+  o.registerGame = [](Registry& r) {
+    registerAll(r);
+    r.ownText("Texts/");
+  };
+  testing::World w(o);
+  TextAssetRef text = w.engine().resources().loadText("Texts/Broken");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text, "{\"items\": [");
+}
+
 TEST(CoreContent, TestDataLoads) {
   testing::World::Options o;
   o.content = FORTYLANES_TEST_DATA;
@@ -194,6 +209,20 @@ TEST(CoreContent, TemplateAndFileRules) {
        R"(a second text asset at path "Texts/Intro")"},
       {"a build-list scene without a file", {}, R"(content error: build.json: scene "Ghost" has no file)", R"(["Main", "Ghost"])"},
       {"build.json of the wrong shape", {}, "content error: build.json: expected", R"("Main")"},
+      // Valid JSON of the wrong shape names itself, not the file that wanted it.
+      {"a build-list scene whose file holds a list", {{"Scenes/Ghost.json", "[]"}},
+       R"(content error: Resources/Scenes/Ghost.json holds a JSON array; a scene is an object with "kind": "scene" (build.json lists scene "Ghost"))",
+       R"(["Main", "Ghost"])"},
+      {"a base without its kind",
+       {{"Units/A.json", R"({"kind": "template", "base": "Units/B", "name": "A"})"}, {"Units/B.json", R"({"root": {"name": "B"}})"}},
+       R"(content error: Resources/Units/B.json has no "kind"; a template is an object with "kind": "template" (the base of Resources/Units/A.json))"},
+      {"an instance of a clip",
+       {{"Units/Walk.json", R"({"kind": "clip", "length": 1})"},
+        {"Scenes/Main.json", R"({"kind": "scene", "roots": [{"instance": "Units/Walk"}]})"}},
+       R"(content error: Resources/Units/Walk.json is a clip, not a template (an instance in Resources/Scenes/Main.json))"},
+      {"a manifest that is a list", {{"manifest.json", "[]"}}, "content error: Resources/manifest.json: expected an object"},
+      {"a manifest whose sprites are a list", {{"manifest.json", R"({"sprites": []})"}},
+       R"(content error: Resources/manifest.json: "sprites" must be an object of paths)"},
       {"override on a missing object",
        {{"Units/Knight.json", knight},
         {"Units/Blue.json", R"({"kind": "template", "base": "Units/Knight", "name": "Blue",

@@ -709,3 +709,127 @@ TEST(PhysicsPairTable, KeepsEveryCountThroughGrowthAndRemovals) {
         EXPECT_EQ(table.find({low, high}), nullptr) << low << "-" << high;
       }
 }
+
+// ---- a crowd's kept pairs ----------------------------------------------------------------------
+
+namespace {
+
+// Counts enters less exits per (receiver, other) by object name.
+std::map<std::pair<std::string, std::string>, int>& touchCounts() {
+  static std::map<std::pair<std::string, std::string>, int> counts;
+  return counts;
+}
+
+class Tally : public engine::Component {
+ public:
+  void onTriggerEnter(ObjectRef o) override { ++touchCounts()[{name(), o->name()}]; }
+  void onTriggerExit(ObjectRef o) override {
+    if (--touchCounts()[{name(), o->name()}] == 0) touchCounts().erase({name(), o->name()});
+  }
+};
+
+// One box of the crowd as the engine builds it: its shape in its body's frame, on that body.
+struct CrowdBox {
+  std::string object, body;  // names of its object and of its body's object
+  int unit = 0;
+  b2PolygonShape shape;
+  b2Transform at;
+  uint16_t category = 0, mask = 0;
+};
+
+}  // namespace
+
+// Units walking through each other in one band, as a battle's crowd does: most steps a few move by
+// a walking step, some jump past the margin of their fat box, some change their reach's size or
+// filter. After every step the touching pairs the engine reports are those a fresh overlap test
+// of every pair finds at the poses the step started from: kept pairs, settled pairs and the fat
+// boxes never keep a stale answer.
+TEST(PhysicsCrowd, KeptPairsMatchAFreshTestEveryStep) {
+  World::Options o;
+  o.registerGame = [](engine::Registry& r) { r.component<Tally>("Tally"); };
+  World w(o);
+  engine::Engine& e = w.engine();
+  PhysicsWorld& phys = *e.module<PhysicsWorld>();
+  phys.setGravity({0, 0});
+  touchCounts().clear();
+
+  constexpr int kUnits = 40;
+  std::mt19937 rng(11);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  std::vector<ObjectRef> units;
+  for (int i = 0; i < kUnits; ++i) {
+    const float face = i % 2 ? -1.0f : 1.0f;
+    json reach = {{"name", "R" + std::to_string(i)},
+                  {"components",
+                   {{{"type", "BoxCollider"}, {"size", {2.5, 0.8}}, {"offset", {face, 0}}, {"isTrigger", true}, {"category", 8}},
+                    {{"type", "Tally"}}}}};
+    json unit = node("U" + std::to_string(i), {uniform(-4, 4), i % 3 * 0.05f},
+                     {sleeper(), {{"type", "BoxCollider"}, {"size", {0.5, 1.0}}, {"isTrigger", true}, {"category", 4}}, {{"type", "Tally"}}},
+                     json::array({reach}));
+    units.push_back(e.createFromJson(unit));
+  }
+
+  auto expected = [&] {
+    std::vector<CrowdBox> boxes;
+    for (int i = 0; i < kUnits; ++i) {
+      GameObject& u = *units[std::size_t(i)];
+      const Vec3 p = u.transform().position();
+      const b2Transform at(b2Vec2(p.x, p.y), b2Rot(0));
+      for (GameObject* g : {&u, &u.transform().child(0)}) {
+        const auto& c = g->require<BoxCollider>();
+        CrowdBox b;
+        b.object = g->name();
+        b.body = u.name();
+        b.unit = i;
+        const Vec3 local = g == &u ? Vec3{0, 0, 0} : g->transform().localPosition();
+        b.shape.SetAsBox(std::fabs(c.size.x) * 0.5f, std::fabs(c.size.y) * 0.5f, b2Vec2(local.x + c.offset.x, local.y + c.offset.y), 0);
+        b.at = at;
+        b.category = uint16_t(c.category);
+        b.mask = uint16_t(c.mask);
+        boxes.push_back(b);
+      }
+    }
+    std::map<std::pair<std::string, std::string>, int> counts;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const CrowdBox& a = boxes[i];
+        const CrowdBox& b = boxes[j];
+        if (a.unit == b.unit || !(a.mask & b.category) || !(b.mask & a.category)) continue;
+        if (!b2TestOverlap(&a.shape, 0, &b.shape, 0, a.at, b.at)) continue;
+        for (auto [self, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+          ++counts[{self->object, other->object}];
+          if (self->body != self->object) ++counts[{self->body, other->object}];
+        }
+      }
+    return counts;
+  };
+
+  int checked = 0;
+  for (int step = 0; step < 400; ++step) {
+    for (int i = 0; i < kUnits; ++i) {
+      GameObject& u = *units[std::size_t(i)];
+      const float roll = uniform(0, 1);
+      Vec3 p = u.transform().position();
+      if (roll < 0.3f) p.x += (i % 2 ? -1.0f : 1.0f) * 0.0075f;  // a walking step
+      else if (roll < 0.35f) p.x += uniform(-0.6f, 0.6f);       // past the fat box's margin
+      if (p.x > 4.5f || p.x < -4.5f) p.x = uniform(-4, 4);
+      if (roll >= 0.35f && roll < 0.37f) {
+        auto& reach = u.transform().child(0).require<BoxCollider>();
+        reach.setSize({reach.size.x > 2.7f ? 2.5f : 3.0f, 0.8f});
+      } else if (roll >= 0.37f && roll < 0.39f) {
+        // A filter that shuts or opens, with a step so that the unit moves (at rest nothing begins).
+        auto& reach = u.transform().child(0).require<BoxCollider>();
+        reach.setFilter(8, reach.mask == 0xFFFF ? 0xFFFF & ~4 : 0xFFFF);
+        p.x += 0.0075f;
+      }
+      u.transform().setPosition(p);
+    }
+    const auto want = expected();
+    uint64_t before = phys.stepCount();
+    while (phys.stepCount() == before) w.frame();
+    ASSERT_EQ(touchCounts(), want) << "step " << step;
+    checked += int(want.size());
+  }
+  EXPECT_GT(checked, 400 * 40);  // the crowd kept touching throughout
+  EXPECT_THAT(w.failures(), IsEmpty());
+}

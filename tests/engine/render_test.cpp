@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "engine/platform/input_script.h"
 #include "engine/platform/runner.h"
@@ -669,13 +671,24 @@ TEST(RenderCache, LabelCacheStaysBounded) {
   EXPECT_GE(d.textCacheSize(), 100u);  // this drawing's labels stay
 }
 
-// A windowed run with a trace reads out its frame times once a second.
+// Holds one frame up for longer than the game's clock takes a frame to be.
+struct Stall : engine::Component {
+  int frames = 0;
+  void update() override {
+    if (++frames == 20) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+};
+
+// A windowed run with a trace reads out its frame times once a second, each line within its own
+// span of "t": a stalled frame once claimed 160 s as the worst of a line 15 s into the run.
 TEST(RenderWindow, TraceReadsOutFrameTimes) {
   useDummyDrivers();
-  World w(options({{"build.json", R"({"scenes": ["Menu"]})"},
-                   {"Resources/Scenes/Menu.json", R"({"kind": "scene", "roots": [
-      {"name": "Main Camera", "components": [{"type": "Camera"}]}]})"}},
-                  "Menu"));
+  World::Options o = options({{"build.json", R"({"scenes": ["Menu"]})"},
+                              {"Resources/Scenes/Menu.json", R"({"kind": "scene", "roots": [
+      {"name": "Main Camera", "components": [{"type": "Camera"}, {"type": "Stall"}]}]})"}},
+                             "Menu");
+  o.registerGame = [](engine::Registry& r) { r.component<Stall>("Stall"); };
+  World w(o);
   engine::CommandLine cl;
   cl.width = 320;
   cl.height = 200;
@@ -684,13 +697,18 @@ TEST(RenderWindow, TraceReadsOutFrameTimes) {
   ASSERT_EQ(engine::runWindowed(w.engine(), cl, script), 0);
   std::vector<std::string> lines = w.traceEvents("fps");
   ASSERT_GE(lines.size(), 1u);
+  double lineStart = 0;
   for (const std::string& l : lines) {
     auto j = nlohmann::json::parse(l);
     double frames = j.at("frames").get<double>(), mean = j.at("mean").get<double>();
+    const double spanMs = (j.at("t").get<double>() - lineStart) * 1000;
+    lineStart = j.at("t").get<double>();
     EXPECT_GE(frames, 1) << l;
     EXPECT_GE(frames * mean, 999.0) << "a line covers at least a second: " << l;
+    EXPECT_NEAR(frames * mean, spanMs, 1.5) << "a line's frames fill the time since the last line: " << l;
     EXPECT_NEAR(j.at("fps").get<double>(), 1000.0 / mean, 0.2) << l;
     EXPECT_GE(j.at("worst").get<double>(), mean) << l;
+    EXPECT_LE(j.at("worst").get<double>(), 100.0) << l;
     EXPECT_LE(j.at("draw").get<double>(), mean) << l;
   }
 }

@@ -1,6 +1,10 @@
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +25,7 @@
 #include "engine/scene/failure.h"
 #include "engine/services/json.h"
 #include "engine/services/language.h"
+#include "engine/services/links.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 
@@ -486,6 +492,46 @@ TEST_F(TextFileTest, FailuresNameThePath) {
   }
 }
 
+// ---------------------------------------------------------------- Links
+
+// The opener gets the address as its one argument, untouched by any shell, and once it has ended
+// it is gone: no zombie per tap.
+TEST_F(TextFileTest, ALinkOpenerGetsTheAddressWholeAndIsReaped) {
+  const std::filesystem::path out = dir_ / "args.txt", pwned = dir_ / "pwned";
+  const std::string opener = write("opener.sh", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + out.string() + "\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string url = "https://x.example/a b?c=1&d=$(touch " + pwned.string() + ");e='f'";
+
+  LinkOpener links(opener);
+  std::string note;
+  ASSERT_TRUE(links.open(url, &note)) << note;
+  EXPECT_EQ(note, "");
+  const pid_t child = links.lastChild();
+  ASSERT_GT(child, 0);
+  // Reaped: the process is gone, not a zombie that kill() still finds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::kill(child, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(::kill(child, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+  std::ifstream in(out);
+  std::string count, arg;
+  std::getline(in, count);
+  std::getline(in, arg);
+  EXPECT_EQ(count, "1");
+  EXPECT_EQ(arg, url);
+  EXPECT_FALSE(std::filesystem::exists(pwned));
+}
+
+TEST(LinkTest, AMissingOpenerIsToldOnce) {
+  LinkOpener links("fortylanes-no-such-opener");
+  std::string first, second;
+  EXPECT_FALSE(links.open("https://x.example/", &first));
+  EXPECT_FALSE(links.open("https://x.example/", &second));
+  EXPECT_NE(first.find("fortylanes-no-such-opener is not installed"), std::string::npos) << first;
+  EXPECT_EQ(second, "");
+}
+
 // ---------------------------------------------------------------- Language
 
 TEST(LanguageTest, LanguageFromLocale) {
@@ -504,7 +550,7 @@ TEST(LanguageTest, LanguageFromLocale) {
   }
 }
 
-// Puts LC_ALL and LANG back as they were, so tests do not leak into each other.
+// Puts the locale variables back as they were, so tests do not leak into each other.
 class SystemLanguageTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -524,7 +570,7 @@ class SystemLanguageTest : public testing::Test {
     }
   }
 
-  static constexpr const char* kNames[] = {"LC_ALL", "LANG"};
+  static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
   std::vector<std::optional<std::string>> saved_;
 };
 
@@ -550,6 +596,35 @@ TEST_F(SystemLanguageTest, ReadsEnvironmentInOrder) {
 
   ::setenv("LC_ALL", "C", 1);  // a set LC_ALL decides, even when it names no language
   EXPECT_EQ(systemLanguage(""), "");
+}
+
+// LANGUAGE, LC_ALL, LC_MESSAGES, LANG: the C library's order for the language of messages.
+TEST_F(SystemLanguageTest, MessagesLanguageAsTheCLibraryFindsIt) {
+  const struct {
+    const char *language, *all, *messages, *lang;
+    const char* expected;
+  } cases[] = {
+      {nullptr, nullptr, "uk_UA.UTF-8", "en_US.UTF-8", "uk"},  // LC_MESSAGES before LANG
+      {nullptr, "de_DE", "uk_UA", "en_US", "de"},              // LC_ALL before both
+      {"be:ru:en", nullptr, nullptr, "en_US.UTF-8", "be"},     // LANGUAGE first
+      {"ru_RU", "en_US", nullptr, nullptr, "ru"},
+      {"C::ru", nullptr, nullptr, "en_US", "ru"},              // entries that name no language are passed over
+      {"", nullptr, nullptr, "uk_UA", "uk"},                   // set but empty
+      {"ru", nullptr, nullptr, nullptr, ""},                   // no locale is the C locale: LANGUAGE counts for nothing
+      {"ru", "C", nullptr, "en_US", ""},
+      {"ru", nullptr, "POSIX", nullptr, ""},
+      {"ru", "C.UTF-8", nullptr, nullptr, "ru"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.language ? c.language : "-") << " " << (c.all ? c.all : "-") << " "
+                                      << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-"));
+    const char* values[] = {c.language, c.all, c.messages, c.lang};
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+      if (values[i]) ::setenv(kNames[i], values[i], 1);
+      else ::unsetenv(kNames[i]);
+    }
+    EXPECT_EQ(systemLanguage(""), c.expected);
+  }
 }
 
 TEST(LanguageTest, ValidLangCode) {

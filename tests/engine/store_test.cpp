@@ -100,6 +100,21 @@ std::string utcStamp(std::time_t t) {
   return buf;
 }
 
+// A good save, as the game leaves it, with one header byte changed.
+std::function<void(const std::string&)> pokedSave(size_t at, char byte) {
+  return [at, byte](const std::string& p) {
+    {
+      RawDb raw(p);
+      raw.exec("PRAGMA journal_mode=WAL; CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+               "INSERT INTO kv VALUES('key1', 5)");
+    }
+    std::string bytes = readBytes(p);
+    ASSERT_GT(bytes.size(), at);
+    bytes[at] = byte;
+    writeBytes(p, bytes);
+  };
+}
+
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -278,6 +293,8 @@ struct Fault {
   std::function<void()> heal;
 };
 
+// A failed commit writes nothing and keeps the frame. Another program's lock passes, so the next
+// frame tries again; any other failure reopens the save first, at most once a second.
 TEST_F(StoreTest, FailedCommitWritesNothingAndKeepsTheFrame) {
   const auto trigger = [](const std::string& path, const std::string& sql) {
     RawDb(path).exec(sql);
@@ -286,24 +303,28 @@ TEST_F(StoreTest, FailedCommitWritesNothingAndKeepsTheFrame) {
   const struct {
     const char* name;
     std::function<Fault(const std::string&)> inject;
+    bool lock;
   } cases[] = {
       // Fails on "b", after "a" and the delete went through: all must roll back.
       {"write of the second key fails",
        [&](const std::string& p) {
          return trigger(p, "CREATE TRIGGER fault BEFORE INSERT ON kv WHEN NEW.key = 'b' "
                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-       }},
+       },
+       false},
       {"delete fails",
        [&](const std::string& p) {
          return trigger(p, "CREATE TRIGGER fault BEFORE DELETE ON kv BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-       }},
+       },
+       false},
       // Another process holds the write lock past our busy timeout.
       {"file is locked",
        [](const std::string& p) {
          auto other = std::make_shared<RawDb>(p);
          other->exec("BEGIN IMMEDIATE");
          return Fault{[other] { other->exec("ROLLBACK"); }};
-       }},
+       },
+       true},
   };
   const std::map<std::string, int64_t> before{{"a", 1}, {"c", 3}};
   const std::map<std::string, int64_t> after{{"a", 7}, {"b", 8}};
@@ -312,6 +333,8 @@ TEST_F(StoreTest, FailedCommitWritesNothingAndKeepsTheFrame) {
     SCOPED_TRACE(c.name);
     const std::string path = dir_ + "/" + c.name + ".db";
     auto store = openClean(path);
+    int64_t now = 0;
+    store->clock = [&] { return now; };
     store->set("a", 1);
     store->set("c", 3);
     ASSERT_TRUE(store->commit());
@@ -329,6 +352,14 @@ TEST_F(StoreTest, FailedCommitWritesNothingAndKeepsTheFrame) {
     EXPECT_EQ(RawDb(path).rows(), before);
 
     fault.heal();
+    if (!c.lock) {
+      now += 990'000;
+      std::string again;
+      EXPECT_FALSE(store->commit(&again));  // not yet a second
+      EXPECT_EQ(again, error);
+      EXPECT_EQ(RawDb(path).rows(), before);
+      now += 10'000;
+    }
     ASSERT_TRUE(store->commit(&error)) << error;
     EXPECT_FALSE(store->hasPending());
     EXPECT_EQ(RawDb(path).rows(), after);
@@ -381,6 +412,7 @@ TEST_F(StoreTest, StoredValuesOutsideInt32AreClampedWithAWarning) {
   EXPECT_EQ(warnings.size(), warned);
 }
 
+// Any table kv of text keys and integer values is a save, however it was declared.
 TEST_F(StoreTest, ExistingFilesOfTheRightShapeAreKept) {
   const struct {
     const char* name;
@@ -394,6 +426,15 @@ TEST_F(StoreTest, ExistingFilesOfTheRightShapeAreKept) {
       {"as created here",
        "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID; INSERT INTO kv VALUES('a', 5)",
        true},
+      {"value may be null",
+       "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER); INSERT INTO kv VALUES('a', 5), ('gone', NULL)", true},
+      {"no primary key", "CREATE TABLE kv(key TEXT, value INTEGER NOT NULL); INSERT INTO kv VALUES('a', 5)", true},
+      {"other type names, other order, a unique key",
+       "CREATE TABLE KV(Value BIGINT, Key VARCHAR(40) UNIQUE); INSERT INTO kv(key, value) VALUES('a', 5)", true},
+      {"columns of its own beside them",
+       "CREATE TABLE kv(id INTEGER, key TEXT PRIMARY KEY, value INT, note TEXT NOT NULL DEFAULT '');"
+       "INSERT INTO kv(key, value) VALUES('a', 5)",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -405,11 +446,16 @@ TEST_F(StoreTest, ExistingFilesOfTheRightShapeAreKept) {
     {
       auto store = openClean(path);
       EXPECT_EQ(store->get("a"), c.hasRow ? 5 : 0);
+      EXPECT_FALSE(store->has("gone"));
+      store->set("a", 9);
       store->set("b", 6);
       std::string error;
       ASSERT_TRUE(store->commit(&error)) << error;
     }
     EXPECT_EQ(openClean(path)->get("b"), 6);
+    const auto rows = RawDb(path).rows();
+    EXPECT_EQ(rows.at("a"), 9);
+    EXPECT_EQ(rows.size(), std::string(c.name) == "value may be null" ? 3u : 2u);
     EXPECT_TRUE(brokenCopies(path).empty());
   }
 }
@@ -427,10 +473,15 @@ TEST_F(StoreTest, UnreadableFileIsMovedAsideAndAFreshStoreOpened) {
       {"random bytes", [](const std::string& p) { writeBytes(p, randomBytes(4096)); }},
       {"text", [](const std::string& p) { writeBytes(p, "hello"); }},
       {"value column is text", sqlite("CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)")},
-      {"value may be null", sqlite("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER)")},
-      {"no primary key", sqlite("CREATE TABLE kv(key TEXT, value INTEGER NOT NULL)")},
-      {"extra column", sqlite("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL, extra INTEGER)")},
+      {"value column is real", sqlite("CREATE TABLE kv(key TEXT PRIMARY KEY, value REAL)")},
+      {"key column is an integer", sqlite("CREATE TABLE kv(key INTEGER PRIMARY KEY, value INTEGER)")},
+      {"no value column", sqlite("CREATE TABLE kv(key TEXT PRIMARY KEY, amount INTEGER)")},
+      {"a column a new key cannot fill",
+       sqlite("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL, owner TEXT NOT NULL)")},
       {"kv is a view", sqlite("CREATE TABLE t(x); CREATE VIEW kv AS SELECT x AS key, x AS value FROM t")},
+      // SQLite opens such a file read-only, or not at all, as if its place were at fault.
+      {"header: a later write version", pokedSave(18, 3)},
+      {"header: an unknown schema format", pokedSave(47, 5)},
       {"damaged table page",
        [](const std::string& p) {
          {
@@ -584,7 +635,10 @@ namespace {
 
 // Faults of the place a save lives in, injected under SQLite: a full disk, a file or a folder
 // that refuses writes, a disk that fails reads.
-enum class DiskFault { none, diskFull, readOnlyFile, readOnlyFolder, readError };
+// unlockFailsOnce: the first release of a read lock of the shared memory fails and leaves the lock
+// held, as a failing fcntl does (SQLite's own bookkeeping then believes it forever).
+// shmFull: the shared-memory file cannot grow, which SQLite calls a disk I/O error.
+enum class DiskFault { none, diskFull, readOnlyFile, readOnlyFolder, readError, shmFull, unlockFailsOnce };
 
 class FaultyDisk {
  public:
@@ -602,6 +656,9 @@ class FaultyDisk {
     sqlite3_vfs_register(real_, 1);
     fault_ = DiskFault::none;
   }
+  // Files opened while it is registered take faults set later too.
+  static void set(DiskFault f) { fault_ = f; }
+  static DiskFault fault() { return fault_; }
 
  private:
   struct File {
@@ -645,9 +702,20 @@ class FaultyDisk {
       m.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
       m.xDeviceCharacteristics = [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
       m.xShmMap = [](sqlite3_file* f, int i, int sz, int w, void volatile** p) {
+        if (fault_ == DiskFault::shmFull) {
+          errno = ENOSPC;
+          return SQLITE_IOERR_SHMSIZE;
+        }
         return real(f)->pMethods->xShmMap(real(f), i, sz, w, p);
       };
-      m.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); };
+      m.xShmLock = [](sqlite3_file* f, int o, int n, int fl) {
+        // Slots 3 and up are the read marks.
+        if (fault_ == DiskFault::unlockFailsOnce && fl == (SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE) && o >= 3) {
+          fault_ = DiskFault::none;
+          return SQLITE_BUSY;
+        }
+        return real(f)->pMethods->xShmLock(real(f), o, n, fl);
+      };
       m.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
       m.xShmUnmap = [](sqlite3_file* f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); };
       m.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** p) {
@@ -671,6 +739,12 @@ class FaultyDisk {
 // A healthy save as an older build or another tool leaves it: rollback journal, one row.
 void writeGoodSave(const std::string& path) {
   RawDb(path).exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID; INSERT INTO kv VALUES('a', 5)");
+}
+
+// The same as the game leaves it: in WAL mode, so reading it needs the shared memory.
+void writeWalSave(const std::string& path) {
+  RawDb(path).exec("PRAGMA journal_mode=WAL; CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+                   "INSERT INTO kv VALUES('a', 5)");
 }
 
 }  // namespace
@@ -709,7 +783,8 @@ TEST_F(StoreTest, OpenMovesAsideOnlyBadContentAndRefusesTheRest) {
          if (mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) fs::create_symlink("/dev/null", p);
        },
        DiskFault::none, refused, "it is a device, not a regular file"},
-      {"disk full", writeGoodSave, DiskFault::diskFull, refused, "disk is full"},
+      {"disk full", writeGoodSave, DiskFault::diskFull, refused, "the disk is full"},
+      {"disk full, the shared memory cannot grow", writeWalSave, DiskFault::shmFull, refused, "the disk is full"},
       {"read-only file", writeGoodSave, DiskFault::readOnlyFile, refused, "read-only"},
       {"read-only folder", writeGoodSave, DiskFault::readOnlyFolder, refused, "unable to open"},
       {"read errors", writeGoodSave, DiskFault::readError, refused, "disk I/O error"},
@@ -732,15 +807,15 @@ TEST_F(StoreTest, OpenMovesAsideOnlyBadContentAndRefusesTheRest) {
     }
 
     std::string moved, error;
+    // The store goes before the disk it was opened on; the fault only lasts for the opening.
+    FaultyDisk disk(c.fault);
     std::unique_ptr<Store> store;
-    {
-      FaultyDisk disk(c.fault);
-      try {
-        store = Store::open(path, &moved);
-      } catch (const std::runtime_error& e) {
-        error = e.what();
-      }
+    try {
+      store = Store::open(path, &moved);
+    } catch (const std::runtime_error& e) {
+      error = e.what();
     }
+    FaultyDisk::set(DiskFault::none);
     holder.reset();
     if (c.outcome == refused) {
       EXPECT_EQ(store, nullptr);
@@ -773,6 +848,61 @@ TEST_F(StoreTest, OpenMovesAsideOnlyBadContentAndRefusesTheRest) {
     }
   }
   EXPECT_TRUE(hasBytes(dir_ + "/a folder/save.db/keep", "mine"));
+}
+
+// Faults that come while the game runs. One failed unlock of the shared memory once made every
+// later commit spin about 10 s inside SQLite and fail ("locking protocol"): the game froze for
+// 10 s a frame for good. No commit may take more than a moment, and about a second after a
+// failure that is not another program's lock the save is opened again and written.
+TEST_F(StoreTest, AFaultWhileRunningCostsNoFrameItsTimeAndTheSaveIsReopened) {
+  const struct {
+    const char* name;
+    DiskFault fault;
+    const char* error;
+  } cases[] = {
+      {"an unlock fails once", DiskFault::unlockFailsOnce, "locking protocol"},
+      {"the disk is full for a while", DiskFault::diskFull, "the disk is full"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_ + "/" + c.name + ".db";
+    writeWalSave(path);
+    FaultyDisk disk(DiskFault::none);
+    auto store = openClean(path);
+    int64_t now = 0;
+    store->clock = [&] { return now; };
+    for (int i = 0; i < 3; ++i) {
+      store->set("coins", i);
+      ASSERT_TRUE(store->commit());
+    }
+
+    FaultyDisk::set(c.fault);
+    double slowest = 0;
+    std::vector<int> failedFrames;
+    std::string firstError;
+    for (int frame = 0; frame < 150; ++frame) {  // two and a half seconds
+      if (frame == 30) FaultyDisk::set(DiskFault::none);  // a full disk clears up after half a second
+      store->set("coins", 100 + frame);
+      std::string error;
+      const auto started = std::chrono::steady_clock::now();
+      const bool ok = store->commit(&error);
+      slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+      if (!ok) {
+        failedFrames.push_back(frame);
+        if (firstError.empty()) firstError = error;
+      }
+      now += 16'667;
+    }
+    EXPECT_LT(slowest, 0.1);  // it took 10 s
+    ASSERT_FALSE(failedFrames.empty()) << "the fault was never met";
+    EXPECT_EQ(failedFrames.front(), 0);
+    EXPECT_NE(firstError.find("cannot write save file " + path), std::string::npos) << firstError;
+    EXPECT_NE(firstError.find(c.error), std::string::npos) << firstError;
+    // Failing at once until a second has passed, then written through a new connection.
+    EXPECT_EQ(failedFrames.size(), 60u) << ::testing::PrintToString(failedFrames);
+    EXPECT_FALSE(store->hasPending());
+    EXPECT_EQ(RawDb(path).rows().at("coins"), 249);
+  }
 }
 
 // ---- the store in the running engine ----

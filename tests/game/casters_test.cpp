@@ -329,7 +329,8 @@ TEST_F(Casters, WitchSpellsHoldEightSecondsAlsoPastHerDeath) {
 // ---- the Lich, the Manticore, the Leshiy -----------------------------------------------------------
 
 // The Lich cures the heroes, casts, raises one to three skeletons of one drawn kind beside it under
-// the first free "Skeleton" numbers, and poisons the heroes again, unless it is busy by then.
+// the first free "Skeleton" numbers, and poisons the heroes again, unless it is busy by then. The
+// cast's flag comes down as the summon begins, so a Lich that fights by then is not held in its pose.
 TEST_F(Casters, LichRaisesNumberedSkeletonsOfOneKindThenPoisons) {
   struct Case {
     int32_t count, kind;
@@ -372,7 +373,7 @@ TEST_F(Casters, LichRaisesNumberedSkeletonsOfOneKindThenPoisons) {
     EXPECT_EQ(lich.gameObject().require<badCaster>().frog, engine::find("Skeleton" + std::to_string(c.count - 1)));
     EXPECT_EQ(hero.PoisonOnChek, !c.busyBeforeTheEnd);
     EXPECT_EQ(anim(lich).getBool("Move"), !c.busyBeforeTheEnd);
-    EXPECT_EQ(anim(lich).getBool("StartCast"), c.busyBeforeTheEnd);
+    EXPECT_FALSE(anim(lich).getBool("StartCast"));
     for (ObjectRef s : raised) engine::destroy(s);
     engine::destroy(lich.object());
     engine::destroy(hero.object());

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "battle/CasterDetect.h"
 #include "battle/GarguleLand.h"
@@ -90,6 +94,93 @@ TEST(CastContent, EveryCasterCarriesItsCycleAndShowsItsCast) {
   EXPECT_TRUE(w.failures().empty()) << w.failures().front();
 }
 
+// Two transitions that can hold at once: neither asks of a flag what the other forbids.
+bool holdTogether(const nlohmann::json& a, const nlohmann::json& b) {
+  for (const auto& [param, value] : a["when"].items())
+    if (b["when"].contains(param) && b["when"][param] != value) return false;
+  return true;
+}
+
+// A "*" transition into the current state is skipped, so two that hold together flip a unit
+// between their states every update and neither clip reaches its events; so does a state's own
+// way out while the "*" way in still holds, or two states' ways into each other.
+TEST(CastContent, NoAnimatorFlipsBetweenTwoStates) {
+  namespace fs = std::filesystem;
+  std::size_t animators = 0;
+  for (const fs::directory_entry& f : fs::recursive_directory_iterator(fs::path(FORTYLANES_CONTENT) / "Resources")) {
+    if (f.path().extension() != ".json") continue;
+    std::ifstream in(f.path());
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (!doc.is_object() || doc.value("kind", "") != "animator") continue;
+    ++animators;
+    SCOPED_TRACE(f.path().filename().string());
+    const nlohmann::json& ts = doc["transitions"];
+    for (const nlohmann::json& a : ts)
+      for (const nlohmann::json& b : ts) {
+        if (&a == &b || a["to"] == b["to"]) continue;
+        const bool anyA = a["from"] == "*", anyB = b["from"] == "*";
+        const bool rivals = (anyA && anyB) || (anyA && b["from"] == a["to"]) || (!anyA && !anyB && a["from"] == b["to"] && b["from"] == a["to"]);
+        if (rivals) {
+          EXPECT_FALSE(holdTogether(a, b)) << a.dump() << " and " << b.dump();
+        }
+      }
+  }
+  EXPECT_GT(animators, 40u);
+}
+
+// A foe reaches a caster 0.1 s into its cast: the cast still lands, once, and the caster fights.
+TEST(CastContent, ACastThatAFoeInterruptsLandsOnceAndTheAttackFollows) {
+  struct Cast {
+    const char* kind;
+    const char* flag;
+    const char* state;
+    int32_t witchSpell;
+  } casts[] = {
+      {"Witch", "Red", "Red", 1},         {"Witch", "Green", "Green", 2}, {"Witch", "Yellow", "Yellow", 3},
+      {"Manticore", "Roar", "Roar", 0},   {"Lich", "StartCast", "Cast", 0}, {"Leshiy", "StartCast", "Cast", 0},
+      {"Necromant", "StartCast", "Cast", 0},
+  };
+  World w(test_arena::battleScene(4));
+  w.frame();
+  int n = 0;
+  for (const Cast& c : casts) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.flag);
+    const std::string path = std::string("Animations/Bad/") + c.kind + "/" + c.kind;
+    ObjectRef o = w.engine().create(w.engine().resources().loadTemplate(path));
+    ASSERT_TRUE(o);
+    const std::string name = "caster" + std::to_string(n++);
+    o->setName(name);
+    w.frame();  // its own start: lane, registry, walking
+    o->require<badCaster>().numCast = c.witchSpell;
+    engine::Animator& a = o->require<engine::Animator>();
+    a.setBool("Move", false);
+    a.setBool(c.flag, true);
+    int entered = 0;
+    std::string was = a.stateName();
+    auto play = [&](double seconds, const char* until = nullptr) {
+      for (double t = 0; t < seconds && !(until && was == until); t += 1.0 / 60) {
+        w.frame();
+        if (a.stateName() != was && a.stateName() == c.state) ++entered;
+        was = a.stateName();
+      }
+    };
+    play(0.1);
+    a.setBool("StartAttack", true);
+    play(2.0, "Attack");
+    // A little into the attack, short of its first blow: there is no foe to take it.
+    play(0.2);
+    std::size_t landed = 0;
+    for (const std::string& l : w.logs(engine::LogLevel::info)) landed += l.rfind("cast: " + name + " ", 0) == 0;
+    EXPECT_EQ(landed, 1u);
+    EXPECT_EQ(entered, 1);
+    EXPECT_FALSE(a.getBool(c.flag));
+    EXPECT_EQ(a.stateName(), "Attack");
+    engine::destroy(o);
+    w.frame();
+  }
+  EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+}
+
 // ---- the casting bosses' levels, played -------------------------------------------------------------
 
 struct BossLevel {
@@ -99,6 +190,8 @@ struct BossLevel {
   const char* shown;
   std::function<bool(World&)> effect;
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const BossLevel& r, std::ostream* os) { *os << r.boss; }
 
 bool anyUnit(int32_t side, const std::function<bool(const unitAttack&)>& f) {
   for (ObjectRef o : globalMagic::sideList(side))

@@ -129,12 +129,45 @@ TEST(ContentCheck, BrokenGameContentStopsTheStart) {
          });
        },
        "content error: Resources/Scenes/TestScane.json: object \"TestScript\": badTest.KnighrPref: no template"},
+      // Valid JSON of the wrong shape names its own file and what is wrong with it.
+      {"a scene file holding a list", [](const ContentCopy& c) { c.write("Scenes/RateScane.json", "[]"); },
+       "content error: Resources/Scenes/RateScane.json holds a JSON array; a scene is an object with \"kind\": "
+       "\"scene\" (build.json lists scene \"RateScane\")"},
+      {"a template without its kind",
+       [](const ContentCopy& c) { c.edit("Animations/Bad/Slime/SmallSlime.json", [](json& j) { j.erase("kind"); }); },
+       "content error: Resources/Animations/Bad/Slime/SmallSlime.json has no \"kind\"; a template is an object with "
+       "\"kind\": \"template\", which the game creates by name"},
+      {"a template that does not parse",
+       [](const ContentCopy& c) { c.write("UI/Battle/Swamp/SwampUI.json", "{\"kind\": \"template\",\n"); },
+       "content error: Resources/UI/Battle/Swamp/SwampUI.json: JSON syntax error at line 2, column 1: "
+       "syntax error while parsing object key - unexpected end of input; expected string literal"},
+      {"the manifest as a list", [](const ContentCopy& c) { c.write("manifest.json", "[]"); },
+       "content error: Resources/manifest.json: expected an object with \"sprites\" and \"sounds\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ContentCopy content;
     c.breakIt(content);
     EXPECT_EQ(startError(content), c.line);
+  }
+}
+
+// A language file that does not read at all loads as an empty table: the game starts, with one
+// warning naming the file.
+TEST(ContentCheck, AnUnreadableLanguageFileIsAWarning) {
+  for (const char* text : {"{\"items\": [", "[]"}) {
+    SCOPED_TRACE(text);
+    ContentCopy content;
+    content.write("Languages/en_US.json", text);
+    engine::testing::World::Options o;
+    o.content = content.root.string();
+    o.registerGame = registerGame;
+    o.checkNeeds = true;
+    o.start = false;
+    engine::testing::World w(o);
+    const auto warnings = w.logs(engine::LogLevel::warning);
+    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(warnings[0].rfind("content: Resources/Languages/en_US.json: not read: ", 0), 0u) << warnings[0];
   }
 }
 

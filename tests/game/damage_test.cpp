@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -494,6 +495,11 @@ TEST_F(Damage, TheBarTurnsFromGreenToRedAndShrinksWithHealth) {
   const Case cases[] = {
       {0, 0, 0.8f}, {34, 0.8f, 0.8f}, {50, 0.8f, 0.416f}, {67, 0.8f, 0}, {100, 0.8f, 0}, {10, 0.24f, 0.8f}, {40, 0.8f, 0.656f},
   };
+  {
+    // Before any hit: the template's own colour (white here) never shows.
+    const engine::Color fresh = make("Warrior").healthBar->require<engine::SpriteRenderer>().color;
+    EXPECT_EQ(std::vector<float>({fresh.r, fresh.g, fresh.b, fresh.a}), std::vector<float>({0, 0.8f, 0, 1}));
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hit);
     unitAttack& u = make("Warrior");
@@ -576,6 +582,49 @@ TEST_F(Damage, GiveMoneyAddsTheUnitsCoinsToThePurse) {
 }
 
 // ---- the real battle -----------------------------------------------------------------------------
+
+// A full bar is green on either side from the moment a unit exists, so a bar that turns green
+// never reads as healed; the frame round it, in the side's colour, tells the sides apart.
+TEST(DamageBattle, EveryUnitsBarShowsItsHealthFromTheStartAndItsSideByItsFrame) {
+  namespace fs = std::filesystem;
+  World w(test_arena::battleScene(4));
+  w.frame();
+  std::map<std::string, std::set<std::vector<float>>> frames;  // side -> frame colours
+  int units = 0;
+  for (const char* side : {"Good", "Bad"})
+    for (const fs::directory_entry& d : fs::directory_iterator(fs::path(FORTYLANES_CONTENT) / "Resources/Animations" / side)) {
+      const std::string kind = d.path().filename().string();
+      if (!fs::exists(d.path() / (kind + ".json"))) continue;
+      engine::TemplateRef t = w.engine().resources().loadTemplate(std::string("Animations/") + side + "/" + kind + "/" + kind);
+      if (!t) continue;
+      SCOPED_TRACE(kind);
+      ObjectRef o = w.engine().create(t);
+      w.frame();
+      std::vector<unitAttack*> found = o->getComponentsInChildren<unitAttack>();
+      ASSERT_FALSE(found.empty());
+      unitAttack& u = *found.front();
+      ASSERT_TRUE(u.healthBar);
+      ++units;
+      const engine::Color full = u.healthBar->require<engine::SpriteRenderer>().color;
+      EXPECT_EQ(std::vector<float>({full.r, full.g, full.b, full.a}), std::vector<float>({0, 0.8f, 0, 1}));
+      EXPECT_EQ(u.healthBar->transform().localScale().x, 1);
+      ObjectRef back = u.healthBar->parent()->transform().find("barBack");
+      ASSERT_TRUE(back);
+      const engine::Color f = back->require<engine::SpriteRenderer>().color;
+      frames[u.Stats.unitSide].insert({f.r, f.g, f.b, f.a});
+      u.TakeDamage(u.Stats.health / 2, {});  // the regenerating kinds are already healing a little
+      EXPECT_NEAR(u.healthBar->require<engine::SpriteRenderer>().color.g, unitAttack::barLook(u.CurHealth / u.Stats.health).green, 1e-5);
+      EXPECT_LT(u.healthBar->require<engine::SpriteRenderer>().color.g, 0.5f);
+      engine::destroy(o);
+      w.frame();
+    }
+  EXPECT_GE(units, 16 + 40);
+  ASSERT_EQ(frames["good"].size(), 1u);
+  ASSERT_EQ(frames["bad"].size(), 1u);
+  const std::vector<float> hero = *frames["good"].begin(), enemy = *frames["bad"].begin();
+  EXPECT_GT(hero[2], hero[0]) << "heroes' frame is blue";
+  EXPECT_GT(enemy[0], enemy[2]) << "enemies' frame is red";
+}
 
 TEST(DamageBattle, KilledUnitsPayLeaveTheRegistryAndGo) {
   World w(test_arena::battleScene(12));  // validates all content first

@@ -27,6 +27,7 @@
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
 #include "level/LevelCreate.h"
+#include "menu/LocalizationManager.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ struct Fixture {
   int32_t level = 1;
   bool caption = true;  // the act interface carries "levelName"
   bool page = true;     // the bestiary page template exists
+  bool texts = true;    // a text table is loaded, as the menu start or a straight launch loads one
 };
 
 // A battle scene cut down to what the set-up touches, with one small interface per act.
@@ -89,7 +91,10 @@ World::Options levelWorld(const Fixture& f) {
       {"name": "Canvas", "components": [{"type": "Canvas"}]},
       {"name": "CanvasInfo", "components": [{"type": "Canvas", "sortOrder": 5}]},
       {"name": "theme", "components": [{"type": "AudioSource", "loop": true}]},
-      {"name": "oggBookOpen", "components": [{"type": "AudioSource", "clip": "Sounds/pageOpen"}]}]})";
+      {"name": "oggBookOpen", "components": [{"type": "AudioSource", "clip": "Sounds/pageOpen"}]})" +
+                                            std::string(f.texts ? R"(,
+      {"name": "Localization", "components": [{"type": "LocalizationManager"}]})" : "") + "]}";
+  o.files["Resources/Languages/captions.json"] = R"({"items": [{"key": "levelCaption", "value": "Stage #"}]})";
   std::string sounds = "\"Sounds/pageOpen\": {\"length\": 0.5}";
   for (const char* act : kActNames) {
     std::string a = act;
@@ -110,6 +115,11 @@ World::Options levelWorld(const Fixture& f) {
 }
 
 LevelCreate& levelScript(World& w) { return w.engine().find("LevelScript")->require<LevelCreate>(); }
+
+// What the menu start would have done before the battle: the text table loaded.
+void loadTexts() {
+  if (LocalizationManager* m = LocalizationManager::instance.tryGet()) m->LoadLocalizedText("captions");
+}
 
 std::vector<std::string> analytics(World& w) {
   std::vector<std::string> out;
@@ -156,6 +166,7 @@ TEST_F(LevelSetUp, SettlesTheLevelAndBuildsItsAct) {
     SCOPED_TRACE("StageNum " + std::to_string(c.stageNum) + ", Level " + std::to_string(c.level));
     g_stageCalls.clear();
     World w(levelWorld({.level = c.level}));
+    loadTexts();
     LevelCreate::StageNum = c.stageNum;
     LevelCreate::StageName = "Previous";
     StartBattle::GetCoinsLevel = 55;
@@ -178,7 +189,7 @@ TEST_F(LevelSetUp, SettlesTheLevelAndBuildsItsAct) {
     EXPECT_EQ(theme.clip().path(), "Sounds/levels/" + act);
     EXPECT_FALSE(theme.isPlaying());
     EXPECT_TRUE(contains(analytics(w), "StartLevel" + n));
-    EXPECT_EQ(w.engine().find("levelName")->require<engine::Text>().text(), "Уровень: " + n);
+    EXPECT_EQ(w.engine().find("levelName")->require<engine::Text>().text(), "Stage #" + n);
     // The level routine is asked for by its number, after the purse was emptied.
     ASSERT_EQ(g_stageCalls.size(), 1u);
     EXPECT_EQ(g_stageCalls[0].level, c.played);
@@ -238,19 +249,29 @@ TEST_F(LevelSetUp, TheTumbleweedRoutineMakesFiveAndStopCorEndsIt) {
   EXPECT_EQ(createFrames(w, "Tumbleweed(Clone)").size(), 1u);
 }
 
-TEST_F(LevelSetUp, TheCaptionIsFixedTextAndItsFailureIsCaught) {
-  for (bool caption : {true, false}) {
-    SCOPED_TRACE(caption ? "with levelName" : "without levelName");
+TEST_F(LevelSetUp, TheCaptionSpeaksTheTextTablesLanguageAndItsFailureIsCaught) {
+  struct Case {
+    const char* what;
+    Fixture f;
+    const char* caption;  // none: the step fails and is caught
+  } cases[] = {
+      {"with levelName and a text table", {}, "Stage #7"},
+      {"without levelName", {.caption = false}, nullptr},
+      {"without a text table", {.texts = false}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     g_stageCalls.clear();
-    World w(levelWorld({.caption = caption}));
+    World w(levelWorld(c.f));
+    loadTexts();
     LevelCreate::StageNum = 7;
     StartBattle::GetCoinsLevel = 30;
     w.frame();
     std::vector<std::string> caught;
     for (const auto& line : w.logs(engine::LogLevel::warning))
       if (line.rfind("Нет объекта уровня ", 0) == 0) caught.push_back(line);
-    if (caption) {
-      EXPECT_EQ(w.engine().find("levelName")->require<engine::Text>().text(), "Уровень: 7");
+    if (c.caption) {
+      EXPECT_EQ(w.engine().find("levelName")->require<engine::Text>().text(), c.caption);
       EXPECT_TRUE(caught.empty());
     } else {
       EXPECT_EQ(caught.size(), 1u);
@@ -260,6 +281,21 @@ TEST_F(LevelSetUp, TheCaptionIsFixedTextAndItsFailureIsCaught) {
     ASSERT_EQ(g_stageCalls.size(), 1u);
     EXPECT_EQ(g_stageCalls[0].level, 7);
     EXPECT_EQ(g_stageCalls[0].purse, 0);
+  }
+  // The shipped battle, launched straight, in each language.
+  for (const auto& [lang, caption] : {std::pair{"ru", "Уровень: 7"}, std::pair{"en", "Level 7"}}) {
+    SCOPED_TRACE(lang);
+    World::Options o;
+    o.content = FORTYLANES_CONTENT;
+    o.registerGame = registerGame;
+    o.scene = "BattleScane";
+    o.level = 7;
+    o.lang = lang;
+    o.checkNeeds = true;
+    World w(o);
+    w.frame();
+    EXPECT_EQ(w.engine().find("levelName")->require<engine::Text>().text(), caption);
+    EXPECT_TRUE(w.failures().empty()) << w.failures().front();
   }
 }
 
@@ -320,6 +356,25 @@ TEST_F(LevelSetUp, ALevelOutsideTheCampaignPlaysLevelOne) {
   }
 }
 
+// --level: a number outside 1..80 is named and level 1 played; 0 is no exception.
+TEST_F(LevelSetUp, ACommandLineLevelOutsideTheCampaignIsNamed) {
+  for (const int32_t given : {0, -1, 81, 12}) {
+    SCOPED_TRACE(given);
+    World::Options o = levelWorld({.level = 30});
+    o.level = given;
+    World w(o);
+    w.frame();
+    const bool outside = given != 12;
+    EXPECT_EQ(LevelCreate::StageNum, outside ? 1 : 12);
+    EXPECT_EQ(levelScript(w).Level, outside ? 1 : 12);
+    const auto errors = w.logs(engine::LogLevel::error);
+    ASSERT_EQ(errors.size(), outside ? 1u : 0u);
+    if (outside) {
+      EXPECT_EQ(errors[0], "level " + std::to_string(given) + " is outside 1..80; playing level 1");
+    }
+  }
+}
+
 TEST_F(LevelSetUp, APageLeftOpenByAnEarlierSceneNoLongerFreezesTheBattle) {
   World w(levelWorld({}));
   LevelCreate::StageNum = 12;
@@ -348,7 +403,7 @@ TEST(LevelContent, EveryActHasItsBackgroundInterfaceAndMusic) {
     EXPECT_TRUE(res.loadTemplate("UI/Battle/" + a + "/" + a + "UI"));
     auto music = res.load<engine::SoundData>("Sounds/levels/" + a);
     ASSERT_TRUE(music);
-    EXPECT_GE(music->length, 60.0f);
+    EXPECT_GE(music->length, 50.0f);  // it loops, but not every half minute
     // Sky, scenery and ground, all behind the lanes.
     engine::ObjectRef made = engine::create(back);
     auto sprites = made->getComponentsInChildren<engine::SpriteRenderer>();

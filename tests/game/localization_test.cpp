@@ -142,26 +142,35 @@ TEST(Localization, BrokenFilesLogTheFileAndEntryAndTheGameGoesOn) {
     std::map<std::string, std::string> kept;
     bool ready;
   };
+  // One error line per load, however many entries are wrong.
+  std::string allNumbers = R"({"items":[)";
+  for (int i = 0; i < 343; ++i) allNumbers += (i ? "," : "") + std::string(R"({"key":"k)") + std::to_string(i) + R"(","value":7})";
+  allNumbers += "]}";
   const std::vector<Case> cases = {
-      // A .txt holds what a .json could not: a JSON syntax error.
-      {"broken", "broken.txt", R"({"items":[{"key":"win","value":"Victory!"})",
-       {{"\"Languages/broken\"", "JSON syntax error", "line 1"}}, {}, false},
+      {"broken", "broken.json", R"({"items":[{"key":"win","value":"Victory!"})",
+       {{"\"Languages/broken\"", "JSON syntax error", "line 1", "every text will read \"" + kMissing + "\""}}, {}, false},
       {"noitems", "noitems.json", R"({"entries":[{"key":"win","value":"Victory!"}]})",
        {{"\"Languages/noitems\"", "\"items\""}}, {}, false},
       {"itemsobject", "itemsobject.json", R"({"items":{"key":"win","value":"Victory!"}})",
        {{"\"Languages/itemsobject\"", "\"items\""}}, {}, false},
-      {"toplist", "toplist.txt", R"([{"key":"win","value":"Victory!"}])", {{"\"Languages/toplist\"", "object"}}, {}, false},
+      {"toplist", "toplist.json", R"([{"key":"win","value":"Victory!"}])", {{"\"Languages/toplist\"", "object"}}, {}, false},
       {"entries", "entries.json", R"({"items":[
          {"key":"win","value":"Victory!"}, {"value":"no key"}, {"key":"lose","value":5}, "menu",
          {"key":7,"value":"seven"}, {"key":"menu","value":"Menu"}]})",
-       {{"\"Languages/entries\"", "items[1]", "\"key\""},
-        {"\"Languages/entries\"", "items[2]", "\"lose\"", "\"value\""},
-        {"\"Languages/entries\"", "items[3]"},
-        {"\"Languages/entries\"", "items[4]", "\"key\""}},
+       {{"\"Languages/entries\"", "items[1]: no string \"key\"; skipped (3 more problems)"}},
        {{"win", "Victory!"}, {"menu", "Menu"}}, true},
+      {"numbers", "numbers.json", allNumbers,
+       {{"\"Languages/numbers\"", "items[0]: key \"k0\" has no string \"value\"; skipped (342 more problems)"}}, {},
+       true},
       {"repeat", "repeat.json", R"({"items":[
          {"key":"a","value":"1"}, {"key":"b","value":"2"}, {"key":"a","value":"3"}, {"key":"c","value":"4"}]})",
        {{"\"Languages/repeat\"", "items[2]", "\"a\"", "repeats"}}, {{"a", "1"}, {"b", "2"}}, false},
+      // Where a repeated key stopped the reading is said even when it was not the first problem.
+      {"skipsthenrepeat", "skipsthenrepeat.json", R"({"items":[
+         {"key":"a","value":1}, {"key":"b","value":"2"}, {"key":"b","value":"3"}, {"key":"c","value":"4"}]})",
+       {{"\"Languages/skipsthenrepeat\"", "items[0]", "(1 more problem, the last: items[2]: key \"b\" repeats; the rest "
+                                                        "of the file is not read)"}},
+       {{"b", "2"}}, false},
       {"nofile", "", "", {{"\"Languages/nofile\"", "missing"}}, {}, false},
       {"empty", "empty.json", R"({"items":[]})", {}, {}, true},
   };
@@ -212,12 +221,13 @@ std::vector<std::string> expectedKeys() {
       "back", "menu", "win", "lose", "bankText", "speachSkeleton", "speachEnt", "speachKnight", "speachGhost",
       "speachSpider", "speachWitch", "speachSlime", "speachLeshiy", "speachGoblin", "speachManticore", "speachPuge",
       "speachLich", "speachKamikadze", "speachWaha", "speachBalista", "speachNecromant",
-      // level help panels
-      "hintWarText", "hintArchText", "hintBankText", "hintDragText", "hintThugText", "hintCastText", "hintCombText",
-      "hintFreezText", "hintFastText", "hintAngerText", "helpText", "spellFast", "spellAnger", "spellFreez",
+      // level caption and help panels
+      "levelCaption", "hintWarText", "hintArchText", "hintBankText", "hintDragText", "hintThugText", "hintCastText",
+      "hintCombText", "hintFreezText", "hintFastText", "hintAngerText", "helpText", "spellFast", "spellAnger",
+      "spellFreez",
       // menu screens, shop and buy panels
       "newGame", "continue", "skillHelpText", "heroes", "heroMenu", "chooseLevel", "language", "adsName", "adsBut",
-      "shop", "buy", "skillMax", "needBuyHero", "rateTitle", "rateText", "act1_name", "act2_name", "act3_name",
+      "adsFailed", "shop", "buy", "skillMax", "needBuyHero", "rateTitle", "rateText", "act1_name", "act2_name", "act3_name",
       "act4_name", "act5_name", "act6_name", "act7_name", "act8_name",
       // stat captions, bestiary titles, attack types
       "health", "attType", "damage", "attSpeed", "speed", "advantages", "weakness", "singleShort", "aoeShort",
@@ -261,7 +271,7 @@ bool hasCyrillic(const std::string& s) {
 TEST(LanguageFiles, BothShippedFilesHoldTheSameCompleteKeySet) {
   const std::vector<std::string> expected = expectedKeys();
   const std::set<std::string> expectedSet(expected.begin(), expected.end());
-  ASSERT_EQ(expected.size(), 343u);
+  ASSERT_EQ(expected.size(), 346u);
   ASSERT_EQ(expectedSet.size(), expected.size());
 
   std::map<std::string, std::string> copies;

@@ -112,6 +112,10 @@ TEST(BestiaryBook, ListOpensTheSlotsOfTheKindsMetWithBossFramesAndArrows) {
     EXPECT_EQ(countOf(traced(w, "sound", "object"), "oggBookPage"), 0);
     expectSlots(w, 0, c.met);
     EXPECT_FALSE(need(w, "enemyBookList(Clone)").transform().find("enemyListBack")->activeSelf());
+    // Closing is a cross, not an arrow like the page turn back or the menu's back button.
+    const std::string close = spriteOf(w, "enemyBookClose");
+    EXPECT_NE(close, need(w, "enemyBookList(Clone)").transform().find("enemyListBack")->require<engine::Image>().sprite.path());
+    EXPECT_NE(close, "UI/Buttons/back");
     EXPECT_EQ(bool(w.engine().find("enemyListFront")), c.met > 24);
 
     // A locked slot answers with the block sound only.
@@ -170,19 +174,16 @@ TEST(BestiaryBook, AnOpenSlotOpensItsKindsPageAndTheListGoes) {
   EXPECT_TRUE(w.failures().empty()) << w.failures().front();
 }
 
-// The page of a sample of kinds: the attack key, where the model stands and how big it is, the
-// stats of its template, the texts; the model is a picture only.
+// The page of a sample of kinds: the attack key, the stats of its template, the texts; the model
+// is a picture only, without the battle's health bar or a caster's aura. (Where it stands and how
+// big it is, on every screen: menu_bestiary_screens_test.cpp.)
 TEST(BestiaryBook, PagesShowTheirKindsTextsStatsAndModel) {
   struct Case {
     int32_t num;
     const char* attack;
-    float x, y, scale;  // scale 0: the template's own
   };
-  const Case cases[] = {
-      {1, "singleShort", -1.73f, 0.47f, 0},   {7, "aoeShort", -1.75f, -0.19f, 0.5f},  {14, "doubleShort", -1.8f, 0, 0},
-      {20, "notAtt", -1.63f, 0.23f, 0.8f},     {31, "notAtt", -1.33f, 0.68f, 1.5f},   {33, "doubleShort", -1.91f, 0, 0.8f},
-      {40, "aoeLong", -1.66f, 0.38f, 0},       {44, "singleShort", -1.52f, 0.18f, 0.7f},
-  };
+  const Case cases[] = {{1, "singleShort"}, {7, "aoeShort"},  {14, "doubleShort"}, {20, "notAtt"},
+                        {31, "notAtt"},     {33, "doubleShort"}, {40, "aoeLong"},  {44, "singleShort"}};
   for (const Case& c : cases) {
     const std::string tag = Bestiary::tagOf(c.num);
     SCOPED_TRACE(tag);
@@ -210,12 +211,13 @@ TEST(BestiaryBook, PagesShowTheirKindsTextsStatsAndModel) {
     engine::GameObject& model = need(w, "enemyObj");
     EXPECT_EQ(model.tag(), tag);
     EXPECT_EQ(model.parent(), nullptr);
-    const float camX = need(w, "Main Camera").transform().position().x;
-    EXPECT_FLOAT_EQ(model.transform().position().x, camX + c.x);
-    EXPECT_FLOAT_EQ(model.transform().position().y, c.y);
-    const engine::Vec3 scale = model.transform().localScale();
-    EXPECT_FLOAT_EQ(scale.x, c.scale > 0 ? c.scale : 1);
-    EXPECT_FLOAT_EQ(scale.z, c.scale > 0 ? 0 : 1);
+    EXPECT_FLOAT_EQ(model.transform().position().z, 0);
+    engine::ObjectRef bar = modelUnit(w).transform().find("Health");
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->activeSelf());
+    if (engine::ObjectRef glow = modelUnit(w).transform().find("glow")) {
+      EXPECT_FALSE(glow->activeSelf());
+    }
     // The Ghost is shown from the start; every model stands in its template's idle state otherwise.
     EXPECT_EQ(modelAnimator(w).getBool("Show"), c.num == 14);
     for (const char* b : {"Move", "StartAttack", "Death", "Victory"}) EXPECT_FALSE(modelAnimator(w).getBool(b)) << b;

@@ -81,6 +81,8 @@ struct HeroRow {
   const char* picked;       // the picked flag, and the other two of the class
   const char* otherPicked[2];
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const HeroRow& r, std::ostream* os) { *os << r.name; }
 
 const HeroRow kHeroes[] = {
     {1, "Knight", 1, "Left", "knightDisc", "Right", "KnightActive", {"RogueActive", "MonkActive"}},
@@ -190,6 +192,8 @@ struct SkillCase {
   const char* shown;   // the event of every fill
   const char* boughtEvent;
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const SkillCase& r, std::ostream* os) { *os << r.what; }
 
 const SkillCase kSkills[] = {
     {1, "KnightHealth", 1, "Left/Skill1Icon", "KnightHealthSkillLvl", "KnightOn", "Skills/Health/skill",
@@ -568,9 +572,14 @@ TEST(Advert, EachAdvertWatchedToItsEndPays200OnceWhereverItFinds) {
     EXPECT_EQ(PlayerStats::Coins, s.coins) << engine::resultName(s.result);
     EXPECT_EQ(m.saved("CoinsSave"), s.coins);
     EXPECT_EQ(m.text("CoinsText"), std::to_string(s.coins));
+    // Only a failed advert says so, on the shop.
+    EXPECT_EQ(m.text("AdsFailText"), s.result == R::failed ? "No video right now. Check the connection and try again." : "");
   }
   EXPECT_EQ(count(traced(m.w, "sound", "object"), "oggBuyCoins"), 2);
   EXPECT_EQ(warnings(m.w, "The ad did not finish due to an error."), 1);
+  m.click("BuySmall");  // asked again: the message goes
+  EXPECT_EQ(m.text("AdsFailText"), "");
+  EXPECT_EQ(count(m.events(), "ShowADS"), 2);
   use.fake().error("no fill");
   m.w.frame();
   EXPECT_EQ(warnings(m.w, "error: no fill"), 1);

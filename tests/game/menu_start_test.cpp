@@ -2,6 +2,7 @@
 // cutscene and rate-us scenes, and what a battle launched straight from the command line saves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "menu/StartMenu.h"
 #include "menu/videoScript.h"
 #include "menu_world.h"
+#include "screen_pixels.h"
 
 namespace {
 
@@ -60,6 +62,8 @@ struct StartRow {
   int32_t langIndex;  // saved afterwards
   bool soundOn, bookShown, hint;
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const StartRow& r, std::ostream* os) { *os << r.what; }
 
 const StartRow kStarts[] = {
     {"first launch, German system", {}, "de", "New game", 1, 1, "0", 0.5f, 2, true, false, false},
@@ -130,6 +134,24 @@ INSTANTIATE_TEST_SUITE_P(Saves, MenuStart, ::testing::ValuesIn(kStarts), [](cons
   return name;
 });
 
+// A damaged save is named in the log once per menu start, each key that was held to its range.
+TEST(MenuStart, AValueOutOfRangeIsNamedOncePerMenuStart) {
+  SaveFile save({{"StageOpen", 500}, {"soundOff", 3}, {"EnemyOpen", 99}, {"RogueOn", 7}});
+  World w(shipped(save));
+  for (int starts = 1; starts <= 2; ++starts) {
+    if (starts == 2) engine::loadScene("MainMenu");
+    w.frames(2);
+    for (const char* key : {"StageOpen", "soundOff", "EnemyOpen", "RogueOn"}) {
+      int n = 0;
+      for (const std::string& l : w.logs(engine::LogLevel::warning))
+        n += l.find("save: \"" + std::string(key) + "\"") != std::string::npos;
+      EXPECT_EQ(n, starts) << key;
+    }
+  }
+  EXPECT_EQ(LevelState::EnemyOpen, 44);
+  EXPECT_TRUE(w.engine().find("BookBut"));
+}
+
 TEST(MenuStart, WideScreenAndRatio) {
   struct Row {
     int width, height;
@@ -195,7 +217,52 @@ TEST(MenuCoins, AnchorByDigitCountAndNegativeTotals) {
   EXPECT_EQ(PlayerStats::Coins, 2147483647);
   PlayerStats::Coins = -2147483000;
   m.checkCoins(2147483647);
-  EXPECT_EQ(PlayerStats::Coins, -2147483647 - 1);
+  EXPECT_EQ(PlayerStats::Coins, -2147483647);
+}
+
+// Coins may be negative; only the one total the game never keeps is named, like every other odd value.
+TEST(MenuCoins, ASavedTotalOfTheLowestIntegerIsNamed) {
+  const struct {
+    int32_t saved;
+    int32_t read;
+    bool warns;
+  } rows[] = {{-50, -50, false}, {2147483647, 2147483647, false}, {-2147483647, -2147483647, false},
+              {-2147483647 - 1, -2147483647, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.saved);
+    SaveFile save({{"CoinsSave", r.saved}, {"StageOpen", 2}, {"showSkillHelp", 1}});
+    World w(shipped(save));
+    w.frame();
+    EXPECT_EQ(PlayerStats::Coins, r.read);
+    EXPECT_EQ(textOf(w, "CoinsText"), std::to_string(r.read));
+    EXPECT_EQ(logged(w, engine::LogLevel::warning, "\"CoinsSave\" holds " + std::to_string(r.saved)), r.warns);
+  }
+}
+
+// The number stays inside the coin background at any length: the background widens by the digit
+// count up to seven digits, and a longer number shrinks to fit it.
+TEST(MenuCoins, ANumberOfAnyLengthStaysInsideItsBackground) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+    SaveFile save;
+    World w(shipped(save, "MainMenu", "en", width, height));
+    w.frame();
+    screen_pixels::Screen screen(w.engine(), width, height);
+    for (int32_t total : {7, 99, 100, 54321, 1234567, 123456789, 2147483647}) {
+      SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", " + std::to_string(total) + " coins");
+      PlayerStats::Coins = total;
+      menuOf(w).checkCoins(0);
+      const std::vector<uint32_t> shown = screen.draw();
+      w.engine().find("CoinsText")->require<engine::Text>().setText("");
+      const std::optional<screen_pixels::Box> drawn = screen.changed(shown, screen.draw());
+      ASSERT_TRUE(drawn);
+      const auto box = w.engine().module<engine::UiSystem>()->screenRect(*w.engine().find("CoinsBac"));
+      ASSERT_TRUE(box);
+      EXPECT_GE(drawn->x0, box->x);
+      EXPECT_LE(drawn->x1, box->x + box->w);
+      EXPECT_GE(drawn->y0, box->y);
+      EXPECT_LE(drawn->y1, box->y + box->h);
+    }
+  }
 }
 
 // ---- screens and the back button -------------------------------------------------------------------
@@ -353,21 +420,29 @@ TEST(MenuLaunch, StartPlaysTheIntroBeforeLevelOneAndTheBattleOtherwise) {
   struct Row {
     const char* what;
     Saved saved;
-    std::optional<int32_t> stageNum;  // set before the tap (the level map or a result panel)
+    std::optional<int32_t> lastPlayed;  // StageNum as a battle left it for the menu
+    std::optional<int32_t> setByMap;    // StageNum set after the menu start, as the level map does
     const char* scene;
     int32_t level;  // the battle's level once it plays
   };
   const Row rows[] = {
-      {"new game", {}, std::nullopt, "VideoScane", 1},
-      {"continue right after a launch plays the opened level", {{"StageOpen", 30}}, std::nullopt, "BattleScane", 30},
-      {"a level set by the map", {{"StageOpen", 30}}, 12, "BattleScane", 12},
+      {"new game", {}, std::nullopt, std::nullopt, "VideoScane", 1},
+      {"continue right after a launch plays the opened level", {{"StageOpen", 30}}, std::nullopt, std::nullopt,
+       "BattleScane", 30},
+      {"continue after a replay of level 12 plays the opened level", {{"StageOpen", 30}}, 12, std::nullopt,
+       "BattleScane", 30},
+      {"continue after the level before the opened one plays the opened level", {{"StageOpen", 21}}, 20, std::nullopt,
+       "BattleScane", 21},
+      {"a new game after the reset of a save at level 30", {}, 30, std::nullopt, "VideoScane", 1},
+      {"a level set by the map", {{"StageOpen", 30}}, 25, 12, "BattleScane", 12},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     SaveFile save(r.saved);
     World w(shipped(save));
+    if (r.lastPlayed) LevelState::StageNum = *r.lastPlayed;
     w.frame();
-    if (r.stageNum) LevelState::StageNum = *r.stageNum;
+    if (r.setByMap) LevelState::StageNum = *r.setByMap;
     ASSERT_TRUE(w.tap("NewGameBut"));
     EXPECT_EQ(w.engine().find("BlackScreen")->require<engine::ClipPlayer>().clipName(), "BlackOn");
     w.runFor(0.9);
@@ -405,6 +480,43 @@ TEST(MenuLaunch, OutsideLinksOpenOnlyTheConfiguredAddresses) {
     EXPECT_EQ(count(ev, "OpenGP"), 1);
     // Anything else is refused by the application service.
     EXPECT_FALSE(w.engine().openLink("https://elsewhere.example/"));
+  }
+}
+
+// The test arena has no way back to the menu, so the menu offers it only with the setting "developer".
+TEST(MenuLaunch, TheArenaButtonIsThereOnlyWithTheDeveloperSetting) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* developer;  // the setting's value, or none: the shipped settings
+    bool shown;
+  } cases[] = {{"as shipped", nullptr, false}, {"on", "true", true}, {"not true or false", "\"yes\"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveFile save;
+    World::Options o = shipped(save);
+    std::string copy;
+    if (c.developer) {
+      copy = World::writeContent({});
+      fs::copy(FORTYLANES_CONTENT, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      std::ifstream in(fs::path(copy) / "settings.json");
+      nlohmann::json settings = nlohmann::json::parse(in);
+      settings["developer"] = nlohmann::json::parse(c.developer);
+      std::ofstream(fs::path(copy) / "settings.json") << settings.dump();
+      o.content = copy;
+    }
+    {
+      World w(o);
+      w.frame();
+      EXPECT_EQ(bool(w.engine().find("StartTest")), c.shown);
+      EXPECT_EQ(w.tap("StartTest"), c.shown);
+      w.frame();
+      EXPECT_EQ(lastScene(w), c.shown ? "TestScane" : "MainMenu");
+      EXPECT_EQ(logged(w, engine::LogLevel::warning, "\"developer\" must be true or false"),
+                std::string(c.what) == "not true or false");
+      EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+    }
+    if (!copy.empty()) fs::remove_all(copy);
   }
 }
 
@@ -472,26 +584,6 @@ TEST(MenuReset, TheFifthTapErasesTheProgressInOneFrame) {
 }
 
 // ---- the cutscene and rate-us scenes ---------------------------------------------------------------
-
-// An engine on the shipped content that has not started yet: startAt loads a scene the way a
-// scene that sets clipNum first would.
-World::Options unstarted(const SaveFile& save) {
-  World::Options o = shipped(save);
-  o.scene.clear();
-  o.start = false;
-  return o;
-}
-
-void startAt(World& w, const std::string& scene, int32_t clip) {
-  engine::LaunchOptions lo;
-  lo.scene = scene;
-  lo.lang = "en";
-  lo.headless = true;
-  w.registry().runResets();
-  w.registry().runLaunch(lo);
-  videoScript::clipNum = clip;
-  w.engine().loadSceneNow(scene);
-}
 
 TEST(Cutscene, EachClipLeadsToItsScene) {
   struct Row {
@@ -595,37 +687,84 @@ TEST(StraightLaunch, ABattleOnAGoodSaveLowersNothing) {
   EXPECT_EQ(save.get("StageOpen"), 40);
 }
 
-TEST(StraightLaunch, TheWinOfLevelTwentyLeadsThroughTheCutsceneAndRateUsToLevel21) {
-  SaveFile save({{"StageOpen", 20}, {"showSkillHelp", 1}});
-  World::Options o = shipped(save, "BattleScane");
-  o.level = 20;
-  World w(o);
-  // The boss dialog pauses the battle until it is closed.
-  for (int i = 0; i < 240; ++i) {
-    w.frame();
-    ObjectRef d = w.engine().find("dialogPanel");
-    if (d && d->require<engine::Button>().listenerCount() > 0) {
-      d->require<engine::Button>().click();
-      break;
+// Level 20 launched straight on `saved` and won with a purse of 120; its boss dialog pauses the
+// battle until it is closed.
+struct WonLevelTwenty {
+  explicit WonLevelTwenty(const Saved& saved) : save(saved), w(options(save)) {
+    for (int i = 0; i < 240; ++i) {
+      w.frame();
+      ObjectRef d = w.engine().find("dialogPanel");
+      if (d && d->require<engine::Button>().listenerCount() > 0) {
+        d->require<engine::Button>().click();
+        break;
+      }
     }
+    w.frame();
+    StartBattle::GetCoinsLevel = 120;
+    engine::broadcast(w.engine().find("MainScript"), "showResult", std::string("bad"));
+    w.runFor(3.0);
   }
-  w.frame();
-  StartBattle::GetCoinsLevel = 120;
-  engine::broadcast(w.engine().find("MainScript"), "showResult", std::string("bad"));
-  w.runFor(3.0);
-  ASSERT_TRUE(w.tap("nextButton"));
+  static World::Options options(const SaveFile& save) {
+    World::Options o = shipped(save, "BattleScane");
+    o.level = 20;
+    return o;
+  }
+  SaveFile save;
+  World w;
+};
+
+// With the skills hint still to show and the coins for it, as without: the cutscene and the first
+// rate-us screen come first, and the hint waits for the next menu.
+TEST(StraightLaunch, TheWinOfLevelTwentyLeadsThroughTheCutsceneAndRateUsToLevel21) {
+  struct Row {
+    const char* what;
+    Saved saved;
+    bool hint;  // the next menu shows the hint
+  };
+  const Row rows[] = {
+      {"the hint shown before", {{"StageOpen", 20}, {"showSkillHelp", 1}}, false},
+      {"the hint still to show", {{"StageOpen", 20}, {"CoinsSave", 5000}}, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    WonLevelTwenty won(r.saved);
+    World& w = won.w;
+    const SaveFile& save = won.save;
+    ASSERT_TRUE(w.tap("nextButton"));
+    w.runFor(1.6);
+    EXPECT_EQ(lastScene(w), "VideoScane");
+    EXPECT_EQ(videoScript::clipNum, 2);
+    ASSERT_TRUE(w.tap("Skip"));
+    w.frame();
+    EXPECT_EQ(lastScene(w), "RateScane");
+    ASSERT_TRUE(w.tap("butNo"));
+    w.frames(2);
+    EXPECT_EQ(lastScene(w), "BattleScane");
+    EXPECT_EQ(w.engine().find("LevelScript")->require<LevelCreate>().Level, 21);
+    EXPECT_EQ(save.get("StageOpen"), 21);
+    EXPECT_EQ(save.get("showRate"), 1);
+
+    engine::loadScene("MainMenu");
+    w.frames(2);
+    EXPECT_EQ(bool(menuOf(w).skillHelp), r.hint);
+    EXPECT_EQ(save.get("showSkillHelp"), 1);
+  }
+}
+
+// Won, then home instead of next: "Continue" goes on to the level the win opened.
+TEST(StraightLaunch, HomeAfterAWinThenContinuePlaysTheOpenedLevel) {
+  WonLevelTwenty won({{"StageOpen", 20}, {"showSkillHelp", 1}, {"showRate", 1}});
+  World& w = won.w;
+  ASSERT_TRUE(w.tap("homeButton"));
   w.runFor(1.6);
-  EXPECT_EQ(lastScene(w), "VideoScane");
-  EXPECT_EQ(videoScript::clipNum, 2);
-  ASSERT_TRUE(w.tap("Skip"));
+  ASSERT_EQ(lastScene(w), "MainMenu");
   w.frame();
-  EXPECT_EQ(lastScene(w), "RateScane");
-  ASSERT_TRUE(w.tap("butNo"));
-  w.frames(2);
-  EXPECT_EQ(lastScene(w), "BattleScane");
+  EXPECT_EQ(textOf(w, "NewGameText"), "Continue");
+  ASSERT_TRUE(w.tap("NewGameBut"));
+  w.runFor(1.1);
+  ASSERT_EQ(lastScene(w), "BattleScane");
+  w.frame();
   EXPECT_EQ(w.engine().find("LevelScript")->require<LevelCreate>().Level, 21);
-  EXPECT_EQ(save.get("StageOpen"), 21);
-  EXPECT_EQ(save.get("showRate"), 1);
 }
 
 // ---- the game binary, headless ----------------------------------------------------------------------

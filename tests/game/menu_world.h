@@ -19,6 +19,7 @@
 #include "engine/store/store.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
+#include "menu/videoScript.h"
 
 namespace menu_test {
 
@@ -64,6 +65,26 @@ inline engine::testing::World::Options shipped(const SaveFile& save, const std::
   o.height = height;
   o.checkNeeds = true;
   return o;
+}
+
+// An engine on the shipped content that has not started yet: startAt loads a scene the way a
+// scene that sets clipNum first would.
+inline engine::testing::World::Options unstarted(const SaveFile& save, int width = 1280, int height = 720) {
+  engine::testing::World::Options o = shipped(save, "MainMenu", "en", width, height);
+  o.scene.clear();
+  o.start = false;
+  return o;
+}
+
+inline void startAt(engine::testing::World& w, const std::string& scene, int32_t clip) {
+  engine::LaunchOptions lo;
+  lo.scene = scene;
+  lo.lang = "en";
+  lo.headless = true;
+  w.registry().runResets();
+  w.registry().runLaunch(lo);
+  videoScript::clipNum = clip;
+  w.engine().loadSceneNow(scene);
 }
 
 inline std::string textOf(engine::testing::World& w, const std::string& name) {

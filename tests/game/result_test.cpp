@@ -105,6 +105,8 @@ struct Row {
   const char* scene;  // the scene asked for by the panel's right-hand button
   int32_t stageNumAfter, clipNum;
 };
+// ctest names its cases by this; the default would print the row's raw bytes.
+void PrintTo(const Row& r, std::ostream* os) { *os << r.what; }
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
@@ -115,7 +117,7 @@ const Row kRows[] = {
     {"purse below the record pays nothing", true, 30, 12, 200, 150, 40, 1, 40, std::nullopt, 30, "BattleScane", 13, 0},
     {"501 coins without the hint detour to the menu", true, 12, 12, 0, 401, 100, 0, 501, 401, 13, "MainMenu", 13, 0},
     {"500 coins go straight on", true, 12, 12, 0, 400, 100, 0, 500, 400, 13, "BattleScane", 13, 0},
-    {"the hint comes before the level-20 cutscene", true, 20, 20, 0, 50, 600, 0, 650, 50, 21, "MainMenu", 21, 0},
+    {"the level-20 cutscene comes before the hint", true, 20, 20, 0, 50, 600, 0, 650, 50, 21, "VideoScane", 21, 2},
     {"level 20 leads to its cutscene", true, 20, 20, 0, 50, 600, 1, 650, 50, 21, "VideoScane", 21, 2},
     {"level 80 opens nothing and plays the last cutscene", true, 80, 80, 10, 50, 600, 0, 640, 50, 80, "VideoScane", 80, 3},
     {"level beyond the open ones, no list", true, 4, 12, std::nullopt, 150, 10, 1, 160, 150, 13, "BattleScane", 13, 0},
@@ -206,11 +208,68 @@ TEST(ResultButtons, HomeLeavesForTheMenuWithTheLevelKept) {
   EXPECT_EQ(w.engine().find("homeButton")->require<engine::Button>().listenerCount(), 0u);
   w.runFor(1.4);
   const size_t before = w.traceEvents("scene").size();
-  w.runFor(0.2);
+  for (int i = 0; i < 12 && w.traceEvents("scene").size() == before; ++i) w.frame();
   std::vector<std::string> scenes = w.traceEvents("scene");
   ASSERT_EQ(scenes.size(), before + 1);
   EXPECT_EQ(json::parse(scenes.back())["name"], "MainMenu");
   EXPECT_EQ(LevelState::StageNum, 7);
+  // The menu's start then makes Continue go on to the level the win opened.
+  w.frame();
+  EXPECT_EQ(LevelState::StageNum, 8);
+}
+
+// A tap meant for a hero button as the battle ends must not leave the battle unseen: the panel's
+// buttons take taps only once it is fully shown, half a second at least, and never lie over the
+// hero or spell buttons.
+TEST(ResultButtons, TakeTapsOnlyOnceThePanelIsShown) {
+  World w(test_arena::battleScene(7));
+  w.frames(2);
+  loadTexts();
+  LevelState::StageOpen = 7;
+  showPanel(w);
+  const int64_t shown = w.engine().realMicros();
+  auto clicks = [&] {
+    std::vector<std::string> out;
+    for (const std::string& l : w.traceEvents("click")) out.push_back(json::parse(l)["object"]);
+    return out;
+  };
+  for (double at : {0.1, 0.24, 0.4}) {
+    while (w.engine().realMicros() - shown < int64_t(at * 1e6)) w.frame();
+    w.tap("homeButton");
+    w.tap("nextButton");
+  }
+  EXPECT_TRUE(clicks().empty());
+  EXPECT_EQ(w.engine().find("homeButton")->require<engine::Button>().listenerCount(), 1u);
+  w.runFor(0.2);
+  ASSERT_TRUE(w.tap("homeButton"));
+  EXPECT_EQ(clicks(), std::vector<std::string>{"homeButton"});
+  w.runFor(1.6);
+  EXPECT_EQ(json::parse(w.traceEvents("scene").back())["name"], "MainMenu");
+}
+
+TEST(ResultButtons, LieClearOfTheHeroAndSpellButtonsOnEveryScreen) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2400, 1080}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    World::Options o = test_arena::battleScene(7);
+    o.width = width;
+    o.height = height;
+    World w(o);
+    w.frames(2);
+    loadTexts();
+    LevelState::StageOpen = 7;  // a replay: the record panel shows too
+    showPanel(w);
+    w.runFor(1.0);
+    const engine::UiSystem& ui = *w.engine().module<engine::UiSystem>();
+    auto rect = [&](const char* name) { return ui.screenRect(*w.engine().find(name)).value(); };
+    for (const char* mine : {"homeButton", "nextButton"})
+      for (const char* theirs : {"WarriorBut", "ArcherBut", "ThugBut", "CasterBut", "FastBut", "AngerBut", "FreezBut"}) {
+        const engine::ScreenRect a = rect(mine), b = rect(theirs);
+        EXPECT_TRUE(a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y) << mine << " over " << theirs;
+      }
+    // A tap on any of those buttons lands on the panel's backdrop and does nothing.
+    for (const char* theirs : {"WarriorBut", "ThugBut", "CasterBut", "FreezBut"}) w.tapAt(rect(theirs).center());
+    EXPECT_TRUE(w.traceEvents("click").empty());
+  }
 }
 
 // ---- the count-up and the fade -------------------------------------------------------------------

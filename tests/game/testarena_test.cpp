@@ -123,6 +123,24 @@ TEST(TestArena, ReadOutsFollowTheLatestHeroAndTheLatestEnemyOrSilentUnit) {
   for (const std::string& f : a.w.failures()) EXPECT_EQ(f.find("badTest"), std::string::npos) << f;
 }
 
+// Every unit there is, added one after another, fights it out: the gates they pass and the purse
+// their kills pay into are the arena's, so the session logs no failure.
+TEST(TestArena, EveryUnitFightsThereWithoutAFailure) {
+  Arena a;
+  StartBattle::GetCoinsLevel = 0;
+  ASSERT_TRUE(a.w.tap("lev1But"));
+  for (const badTest::UnitButton& b : badTest::unitButtons()) {
+    ASSERT_TRUE(a.w.tap(b.button)) << b.button;
+    a.w.runFor(0.3);
+  }
+  a.w.runFor(30);
+  EXPECT_GT(StartBattle::GetCoinsLevel, 0) << "kills pay into the arena's purse";
+  EXPECT_EQ(a.text("CoinsText"), engine::toText(StartBattle::GetCoinsLevel));
+  ASSERT_TRUE(a.w.tap("clearBut"));
+  a.w.runFor(1);
+  EXPECT_TRUE(a.w.failures().empty()) << a.w.failures().size() << " failures, the first: " << a.w.failures().front();
+}
+
 TEST(TestArena, SilentUnitsNeverStrike) {
   struct Case {
     const char* silent;

@@ -2,6 +2,7 @@
 and the fly, the two trees, ghosts and ballistas, part by part, as their bestiary icons show them.
 Drawn facing right in the unit's frame (units.py) at scale 1, like enemy_parts.py."""
 from .beasts import glow
+from . import figure
 from .figure import wood
 from .kit import INK, gold, shaded
 from .raster import (Linear, Path, Radial, circle, darker, ellipse, lighter, line, poly, rect, ring, rrect, stroke,
@@ -14,7 +15,16 @@ BEASTS = {'Warg': ('#6b6f7a', '#b9bcc4', '#ff4a3a'), 'Dog': ('#9a6a3e', '#e0c29a
           'Manticore': ('#d99a4a', '#f0c88a', '#ff3a2a')}
 
 
-def beast_leg(c, p, x, fur, dark):
+def beast_leg(c, p, x, fur, dark, gait):
+    """One leg from the hip at (x, 22); walking, it swings with the legs of its diagonal (gait 1 or -1)."""
+    if figure.STEP is None:
+        _beast_leg(c, p, x, fur, dark)
+        return
+    with c.at(rot=16 * figure.STEP * gait, cx=x, cy=22):
+        _beast_leg(c, p, x, fur, dark)
+
+
+def _beast_leg(c, p, x, fur, dark):
     col = darker(fur, dark)
     leg = Path(x - 4.5, 22).quad(x - 5, 34, x - 2.5, 40).to(x - 3, 47).to(x + 2.5, 47).to(x + 2.5, 38)
     leg.quad(x + 4, 30, x + 4.5, 22)
@@ -27,13 +37,13 @@ def beast_leg(c, p, x, fur, dark):
 def _beast(kind, fur, belly, eye):
     @drawing(kind, 'legsBack')
     def back_(c, p):
-        beast_leg(c, p, -25, fur, 0.3)
-        beast_leg(c, p, -19, fur, 0.05)
+        beast_leg(c, p, -25, fur, 0.3, 1)
+        beast_leg(c, p, -19, fur, 0.05, -1)
 
     @drawing(kind, 'legsFront')
     def front_(c, p):
-        beast_leg(c, p, 19, fur, 0.3)
-        beast_leg(c, p, 25, fur, 0.05)
+        beast_leg(c, p, 19, fur, 0.3, -1)
+        beast_leg(c, p, 25, fur, 0.05, 1)
 
     @drawing(kind, 'body')
     def body_(c, p):

@@ -3,7 +3,7 @@ butchers, mages, the witch, the tall man, the centaur, the gargoyle), part by pa
 bestiary icons show them (enemies.py). Drawn facing right in the unit's frame (units.py) at
 scale 1; units.py mirrors them, for enemies walk left, and scales the kinds up or down."""
 from .beasts import BONE, glow, horn
-from .figure import arm, fist, head, legs, metal, orb, torso, wood
+from .figure import arm, fist, head, legs, metal, orb, swing, torso, wood
 from .kit import INK, gold, shaded
 from .raster import Linear, Path, circle, darker, ellipse, lighter, line, poly, rect, ring, rrect, star, stroke
 from .units import drawing
@@ -39,7 +39,8 @@ def skull(c, p, bone, eye, cx=0.0, cy=-36.0, r=10.5, teeth=True):
 
 
 def skeleton_legs(c, p, bone, foot=None):
-    for hx, dx, dark in ((-3.5, -3, 0.25), (3.5, 3, 0.0)):
+    reach = swing(3, 7)
+    for hx, dx, dark in ((-3.5, -reach, 0.25), (3.5, reach, 0.0)):
         b = darker(bone, dark)
         bones(c, p, [(hx, 24), (hx + dx * 0.6, 36), (hx + dx, 46)], b)
         c.fill(rrect(hx + dx - 2.6, 45.5, 9, 4, (1.5, 2.5, 1.5, 1.5)), foot or b, outline=(INK, p.ol * 0.8))

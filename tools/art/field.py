@@ -59,9 +59,11 @@ def world(path, size, tinted_by_game=False):
 
 # --- bars and shadows (the game tints them) --------------------------------------------------------
 
-@world('Animations/Common/barBack', (64, 10), tinted_by_game=True)
+@world('Animations/Common/barBack', (68, 14), tinted_by_game=True)
 def bar_back(c):
-    c.fill(rrect(0, 0, 64, 10, 3), '#ffffff')
+    # a frame in the side's colour (the template's tint) round a dark bed that any bar colour reads on
+    c.fill(rrect(0, 0, 68, 14, 4), '#ffffff')
+    c.fill(rrect(3, 3, 62, 8, 1.5), '#1c1c1c')
 
 
 @world('Animations/Common/barHealth', (60, 6), tinted_by_game=True)

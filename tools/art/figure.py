@@ -1,15 +1,37 @@
 """Painters for people in the battle: legs, a torso with its arms, a head seen three-quarters on,
 and the fist that holds a weapon. They draw in a unit's own frame (units.py): origin at the unit's
 centre, pixels, y down, facing right; feet on y = 50, the head's centre near (0, -36)."""
+from contextlib import contextmanager
+
 from .kit import INK, shaded
 from .raster import Linear, Path, Radial, circle, darker, ellipse, lighter, poly, rrect, stroke, with_alpha
 
 SKIN, TAN, DARK_SKIN = '#f2c29b', '#d9a070', '#a86d45'
 
+# The walk the leg painters draw: None the battle's stance; 1 a long stride, 0 the feet passing, -1 the
+# stride the other way round. The cutscenes' figures draw their steps with it (cutscene.py).
+STEP = None
+
+
+@contextmanager
+def walking(step):
+    global STEP
+    old, STEP = STEP, step
+    try:
+        yield
+    finally:
+        STEP = old
+
+
+def swing(rest, stride):
+    """A leg's angle or reach: `rest` in the battle's stance, `stride` times the step while walking."""
+    return rest if STEP is None else stride * STEP
+
 
 def legs(c, p, trousers, boots, stride=9.0, hip=22.0, cuff=None):
     """Two legs from the hips to the feet, the far one darker, the feet pointing forward."""
-    for hx, ang, dark in ((-4.0, stride, 0.25), (4.0, -stride, 0.0)):
+    ang0 = swing(stride, 2 * stride)
+    for hx, ang, dark in ((-4.0, ang0, 0.25), (4.0, -ang0, 0.0)):
         with c.at(rot=ang, cx=hx, cy=hip):
             c.fill(rrect(hx - 4.3, hip - 6, 8.6, 50 - hip, 3.5), darker(trousers, dark), outline=(INK, p.ol))
             if cuff:

@@ -13,3 +13,7 @@ from . import arena  # noqa: F401
 from . import units
 
 MISSING = units.bind()  # template parts without a drawing stay placeholders
+
+from . import cutscene  # noqa: E402  (after the parts: the figures redraw them)
+
+cutscene.bind()

@@ -65,8 +65,10 @@ Vec2 toPixels(SDL_Window* w, SDL_Renderer* r, int x, int y) {
   return {float(x) * sx, float(y) * sy};
 }
 
-// With a trace, one "fps" line a second of how long frames really took, so that a windowed run
-// can be measured. Headless frames have a fixed length and draw nothing, so they write none.
+// With a trace, one "fps" line a second of how long frames took, so that a windowed run can be
+// measured. A frame counts as long as the game's real clock counts it (a stall past 100 ms counts
+// 100 ms), so a line's frames add up to the time since the line before, as "t" tells it.
+// Headless frames have a fixed length and draw nothing, so they write none.
 class FrameTimes {
  public:
   void add(Engine& e, int64_t frameUs, int64_t drawUs) {
@@ -133,14 +135,11 @@ int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script) {
   Clock::time_point last = Clock::now();
   bool quitAsked = false;
   FrameTimes times;
-  bool first = true;
   int64_t drawUs = 0;
   while (!e.finished()) {
     Clock::time_point now = Clock::now();
-    int64_t dR = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
-    if (e.trace() && !first) times.add(e, std::max<int64_t>(dR, 0), drawUs);
-    first = false;
-    dR = std::clamp<int64_t>(dR, 0, 100000);
+    const int64_t dR =
+        std::clamp<int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now - last).count(), 0, 100000);
     last = now;
 
     SDL_Event ev;
@@ -170,6 +169,9 @@ int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script) {
 
     script.feed(e, e.realMicros() + dR);
     e.frame(dR);
+    // After the frame, so that a line's "t" is the end of the frames it counts. dR spans the last
+    // drawing, which counts no longer than dR does.
+    if (e.trace()) times.add(e, dR, std::min(drawUs, dR));
     if (e.finished()) break;
     Clock::time_point drawStart = Clock::now();
     drawer.draw(e);
