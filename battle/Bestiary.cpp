@@ -22,6 +22,7 @@ std::array<Bestiary::Kind, Bestiary::kCount> Bestiary::parse(const std::string& 
     throw bad("holds " + std::to_string(rows.size()) + " kinds, the bestiary numbers " + std::to_string(kCount));
   std::array<Kind, kCount> out;
   std::set<std::string> seen;
+  int32_t bosses = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const nlohmann::json& r = rows[i];
     const std::string where = "kind " + std::to_string(i + 1);
@@ -33,11 +34,20 @@ std::array<Bestiary::Kind, Bestiary::kCount> Bestiary::parse(const std::string& 
     if (!seen.insert(k.tag).second) throw bad(where + ": \"" + k.tag + "\" is numbered twice");
     k.big = r.value("boss", false);
     if (k.big != r.contains("line")) throw bad(where + " \"" + k.tag + "\": a boss, and only a boss, has a ground \"line\"");
+    if (k.big != r.contains("portrait"))
+      throw bad(where + " \"" + k.tag + "\": a boss, and only a boss, has a \"portrait\"");
     if (k.big) {
       if (!r["line"].is_number()) throw bad(where + " \"" + k.tag + "\": \"line\" must be a number");
       k.bigLine = r["line"].get<float>();
+      if (!r["portrait"].is_string() || r["portrait"].get<std::string>().empty())
+        throw bad(where + " \"" + k.tag + "\": \"portrait\" must be a sprite path");
+      k.portrait = r["portrait"].get<std::string>();
+      ++bosses;
     }
   }
+  if (bosses != kBosses)
+    throw bad("marks " + std::to_string(bosses) + " kinds as bosses, one for each of the " + std::to_string(kBosses) +
+              " boss levels");
   return out;
 }
 
@@ -61,4 +71,12 @@ std::optional<float> Bestiary::bigLine(const std::string& tag) {
   for (const Kind& k : kinds())
     if (k.big && tag == k.tag) return k.bigLine;
   return std::nullopt;
+}
+
+const Bestiary::Kind* Bestiary::bossOf(int32_t level) {
+  if (level < 5 || level > 5 * kBosses || level % 5 != 0) return nullptr;
+  int32_t k = level / 5;
+  for (const Kind& kind : kinds())
+    if (kind.big && --k == 0) return &kind;
+  return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "battle/LevelScript.h"
 #include "battle/StartBattle.h"
 #include "battle/dialog.h"
 #include "engine/audio/audio.h"
@@ -13,11 +14,10 @@
 #include "engine/scene/engine.h"
 #include "engine/services/numbers.h"
 #include "engine/ui/ui.h"
-#include "level/LevelCreate.h"
-#include "level/LevelState.h"
-#include "menu/StartMenu.h"
+#include "progress/LevelState.h"
+#include "progress/Progress.h"
 
-float CameraMove::limit() { return StartMenu::resol == 1 ? 3.9f : 4.7f; }
+float CameraMove::limit() { return progress::resol == 1 ? 3.9f : 4.7f; }
 
 void CameraMove::place(float x) { transform().setPosition({x, kY, kZ}); }
 
@@ -90,7 +90,7 @@ void CameraMove::closeDialog() {
                               "\" caster to start; the boss casts nothing",
                           object());
     }
-    if (row->tumbleweeds) startRoutine(engine::find("LevelScript")->require<LevelCreate>().CreateTumble());
+    if (row->tumbleweeds) startRoutine(engine::find("LevelScript")->require<LevelScript>().CreateTumble());
   }
 
   startRoutine("destrObj");

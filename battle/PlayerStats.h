@@ -1,23 +1,21 @@
 #pragma once
-// The player's coin total, saved under "CoinsSave". Every writer saves the key right after its
-// change; no bound is enforced, so the total may go negative.
+// The coin display of the battle. The coin total itself is saved progress (progress/Progress.h),
+// shown here under the name the battle and the menu use: every writer saves "CoinsSave" right
+// after its change; it may go negative.
 #include <cstdint>
 
 #include "engine/scene/component.h"
+#include "progress/Progress.h"
 
 class PlayerStats : public engine::Component {
  public:
-  static inline int32_t Coins = 0;
-  // The total is held to +-2147483647: -2147483648 is what the store makes of any lower saved
-  // number, so no total of the game's own is that, and a save holding it is named as odd.
-  static constexpr int32_t kMaxCoins = 2147483647;
-  static constexpr int32_t kMinCoins = -kMaxCoins;
+  static inline int32_t& Coins = progress::Coins;
+  static constexpr int32_t kMaxCoins = progress::kMaxCoins;
+  static constexpr int32_t kMinCoins = progress::kMinCoins;
 
   // Shows the total in the text "CoinsText" (a missing one is a logged failure).
   void start() override;
 
   // Adds `amount` (negative spends) in 64 bits, saturates to kMinCoins..kMaxCoins and saves "CoinsSave".
-  static void addCoins(int64_t amount);
-
-  static void resetStatics() { Coins = 0; }
+  static void addCoins(int64_t amount) { progress::addCoins(amount); }
 };

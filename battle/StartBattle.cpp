@@ -13,12 +13,10 @@
 #include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/services/services.h"
-#include "engine/store/store.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
-#include "menu/SkillsMenu.h"
-#include "menu/StartMenu.h"
+#include "progress/LevelState.h"
+#include "progress/Progress.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 
@@ -64,7 +62,7 @@ void StartBattle::playSound(const char* name) { need(name).require<engine::Audio
 
 void StartBattle::start() {
   const auto& classes = heroClasses();
-  const std::array<std::string, 4> types = SkillsMenu::fightingTypes();
+  const std::array<std::string, 4> types = progress::fightingTypes();
   for (std::size_t k = 0; k < classes.size(); ++k) this->*classes[k].type = types[k];
   for (const HeroClass& c : classes) event(c.pickEvent + this->*c.type);
 
@@ -220,19 +218,19 @@ void StartBattle::Menu() {
 }
 
 void StartBattle::changeSound() {
-  if (StartMenu::soundOff != 0) {
+  if (progress::soundOff != 0) {
     event("SoundOff");
-    StartMenu::setSoundOff(0);
+    progress::setSoundOff(0);
     playSound("oggButtonPush");
   } else {
     event("SoundOn");
-    StartMenu::setSoundOff(1);
+    progress::setSoundOff(1);
   }
   checkSound();
 }
 
 void StartBattle::checkSound() {
-  const bool off = StartMenu::soundOff != 0;
+  const bool off = progress::soundOff != 0;
   engine::Audio::setMasterVolume(off ? 0.0f : 1.0f);
   need("soundButton").require<engine::Image>().setSprite(
       engine::loadSprite(off ? "UI/Buttons/BattleUI_buttons_sound_dawn" : "UI/Buttons/BattleUI_buttons_sound_up"));

@@ -15,7 +15,7 @@
 #include "engine/scene/engine.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
-#include "level/LevelState.h"
+#include "progress/LevelState.h"
 
 namespace {
 

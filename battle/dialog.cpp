@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "battle/Bestiary.h"
 #include "battle/CameraMove.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
@@ -10,8 +11,8 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/failure.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
+#include "progress/LevelState.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 
@@ -19,23 +20,26 @@ constexpr const char* kMini = "Sounds/other/miniboss";
 constexpr const char* kBoss = "Sounds/other/boss";
 
 const std::array<dialog::BossLevel, 16> kBossLevels = {{
-    {5, kMini, "speachSkeleton", "UI/Icons/icons_Enemy_BigSkeleton", nullptr, false},
-    {10, kBoss, "speachEnt", "UI/Icons/icons_Enemy_Ent", nullptr, false},
-    {15, kMini, "speachKnight", "UI/Icons/icons_Enemy_BigKnight", nullptr, false},
-    {20, kBoss, "speachGhost", "UI/Icons/icons_Enemy_Ghost", nullptr, false},
-    {25, kMini, "speachSpider", "UI/Icons/icons_Enemy_BigSpider", nullptr, false},
-    {30, kBoss, "speachWitch", "UI/Icons/icons_Enemy_Witch", "Witch", false},
-    {35, kMini, "speachSlime", "UI/Icons/icons_Enemy_BigSlime", nullptr, false},
-    {40, kBoss, "speachLeshiy", "UI/Icons/icons_Enemy_Leshiy", "Leshiy", false},
-    {45, kMini, "speachGoblin", "UI/Icons/icons_Enemy_BigGoblin", "BigGoblinDrum", true},
-    {50, kBoss, "speachManticore", "UI/Icons/icons_Enemy_Manticore", "Manticore", true},
-    {55, kMini, "speachPuge", "UI/Icons/icons_Enemy_BigPuge", nullptr, false},
-    {60, kBoss, "speachLich", "UI/Icons/icons_Enemy_Lich", "Lich", false},
-    {65, kMini, "speachKamikadze", "UI/Icons/icons_Enemy_BigKamikadze", nullptr, false},
-    {70, kBoss, "speachWaha", "UI/Icons/icons_Enemy_WahaKnight", nullptr, false},
-    {75, kMini, "speachBalista", "UI/Icons/icons_Enemy_BigBalista", nullptr, false},
-    {80, kBoss, "speachNecromant", "UI/Icons/icons_Enemy_Necromant", "Necromant", false},
+    {5, kMini, "speachSkeleton", nullptr, false},
+    {10, kBoss, "speachEnt", nullptr, false},
+    {15, kMini, "speachKnight", nullptr, false},
+    {20, kBoss, "speachGhost", nullptr, false},
+    {25, kMini, "speachSpider", nullptr, false},
+    {30, kBoss, "speachWitch", "Witch", false},
+    {35, kMini, "speachSlime", nullptr, false},
+    {40, kBoss, "speachLeshiy", "Leshiy", false},
+    {45, kMini, "speachGoblin", "BigGoblinDrum", true},
+    {50, kBoss, "speachManticore", "Manticore", true},
+    {55, kMini, "speachPuge", nullptr, false},
+    {60, kBoss, "speachLich", "Lich", false},
+    {65, kMini, "speachKamikadze", nullptr, false},
+    {70, kBoss, "speachWaha", nullptr, false},
+    {75, kMini, "speachBalista", nullptr, false},
+    {80, kBoss, "speachNecromant", "Necromant", false},
 }};
+
+// The boss's face is the bestiary's (content/bestiary.json), so the level map shows the same one.
+const std::string& portraitOf(const dialog::BossLevel& row) { return Bestiary::bossOf(row.level)->portrait; }
 
 }  // namespace
 
@@ -59,7 +63,7 @@ void dialog::start() {
       engine::log::warning(std::string("boss speech not shown: ") + e.what(), object());
     }
     transform().find("backDialog/dialogImage")->require<engine::Image>().setSprite(
-        engine::Engine::current().resources().load<engine::SpriteData>(row->portrait));
+        engine::Engine::current().resources().load<engine::SpriteData>(portraitOf(*row)));
   }
 
   engine::find("Main Camera")->require<CameraMove>().scrollRight();
@@ -67,5 +71,5 @@ void dialog::start() {
 
 static engine::AutoRegister reg("battle/dialog", [](engine::Registry& r) {
   r.component<dialog>("dialog");
-  for (const dialog::BossLevel& row : kBossLevels) r.needText(row.speech).needSprite(row.portrait).needSound(row.music);
+  for (const dialog::BossLevel& row : kBossLevels) r.needText(row.speech).needSprite(portraitOf(row)).needSound(row.music);
 });

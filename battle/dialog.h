@@ -8,12 +8,12 @@
 
 class dialog : public engine::Component {
  public:
-  // One row per boss level (every fifth level).
+  // One row per boss level (every fifth level). The portrait of "backDialog/dialogImage" is the
+  // bestiary's, of the boss the level brings.
   struct BossLevel {
     int32_t level;
     const char* music;     // clip given to "boss"
     const char* speech;    // language key
-    const char* portrait;  // sprite of "backDialog/dialogImage"
     const char* caster;    // tag of the boss whose spell cycle starts at close; null: none
     bool tumbleweeds;      // the tumbleweeds start at close too
   };

@@ -6,7 +6,7 @@
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/scene/api.h"
-#include "menu/SkillsMenu.h"
+#include "progress/Progress.h"
 
 void goodCaster::aura(int32_t count) {
   globalMagic& m = globalMagic::onScene("for the Shaman's aura");
@@ -14,9 +14,9 @@ void goodCaster::aura(int32_t count) {
   const int32_t loop = cast ? 1 : 0;
   // Single precision on purpose: level 3 gives a weakness of 1.6f, not 1.6.
   auto power = [&](int32_t lvl, float perLevel) { return cast ? 1.0f + perLevel * float(lvl) : 1.0f; };
-  const int32_t weak = SkillsMenu::clampSkill(SkillsMenu::ShamanWeakSkillLvl);
-  const int32_t speed = SkillsMenu::clampSkill(SkillsMenu::ShamanSpeedSkillLvl);
-  const int32_t slow = SkillsMenu::clampSkill(SkillsMenu::ShamanSlowSkillLvl);
+  const int32_t weak = progress::clampSkill(progress::ShamanWeakSkillLvl);
+  const int32_t speed = progress::clampSkill(progress::ShamanSpeedSkillLvl);
+  const int32_t slow = progress::clampSkill(progress::ShamanSlowSkillLvl);
   m.angerOn(1, cast ? 2.0f : 1.0f, count, loop);
   if (weak > 0) m.weakOn(2, power(weak, 0.2f), count, loop);
   if (speed > 0) m.fastOn(1, power(speed, 0.2f), count, loop);

@@ -8,8 +8,7 @@
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/scene/engine.h"
-#include "level/LevelCreate.h"
-#include "level/LevelState.h"
+#include "progress/LevelState.h"
 
 void hideDark::checkDialog() {
   const dialog::BossLevel* row = dialog::bossLevel(LevelState::StageNum);
@@ -39,9 +38,9 @@ engine::Routine hideDark::switchAudio() {
 
 static engine::AutoRegister reg("battle/hideDark", [](engine::Registry& r) {
   r.component<hideDark>("hideDark").handler("checkDialog", &hideDark::checkDialog).handler("switchAudio", &hideDark::switchAudio);
-  for (int32_t level = 1; level <= LevelCreate::kLevelCount; ++level)
+  for (int32_t level = 1; level <= LevelState::kLevelCount; ++level)
     if (dialog::bossLevel(level)) {
-      const std::string act = LevelCreate::actOf(level);
+      const std::string act = LevelState::actOf(level);
       r.needTemplate("UI/Battle/" + act + "/" + act + "Dialog");
     }
 });

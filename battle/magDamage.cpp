@@ -5,7 +5,7 @@
 #include "engine/content/registry.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/api.h"
-#include "menu/SkillsMenu.h"
+#include "progress/Progress.h"
 
 namespace {
 
@@ -55,13 +55,13 @@ void magDamage::parentObj(engine::ObjectRef maker) {
   engine::GameObject& m = maker.get();
   Power = m.require<unitAttack>().Stats.power;
   if (m.compareTag("Grenader")) {
-    const int32_t lvl = SkillsMenu::clampSkill(SkillsMenu::GrenaderAOESkillLvl);
+    const int32_t lvl = progress::clampSkill(progress::GrenaderAOESkillLvl);
     gameObject().require<engine::BoxCollider>().setSize({float(lvl) * 0.2f + 0.5f, 1.0f});
     const float s = sizeForLevel(lvl);
     transform().setLocalScale({s, s, 0});
   } else if (m.compareTag("Priest")) {
     Power = -Power;
-    const float s = sizeForLevel(SkillsMenu::clampSkill(SkillsMenu::PriestAOESkillLvl));
+    const float s = sizeForLevel(progress::clampSkill(progress::PriestAOESkillLvl));
     transform().setLocalScale({s, s, 0});
   }
 }

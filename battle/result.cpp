@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "battle/PlayerStats.h"
 #include "battle/StartBattle.h"
 #include "battle/unitAttack.h"
 #include "engine/anim/anim.h"
@@ -16,12 +15,10 @@
 #include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/services/services.h"
-#include "engine/store/store.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
-#include "menu/StartMenu.h"
-#include "menu/videoScript.h"
+#include "progress/LevelState.h"
+#include "progress/Progress.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 
@@ -112,7 +109,7 @@ void result::win() {
   sound.setClip(engine::resources().load<engine::SoundData>("Sounds/MW_victory"));
   sound.play();
 
-  playerCoins = PlayerStats::Coins;
+  playerCoins = progress::Coins;
   levelCoins = StartBattle::GetCoinsLevel;
   // A missing entry reads 0. Only an improvement pays, never a negative amount, also on a level
   // beyond the open ones (its old record may come from an earlier run's save).
@@ -133,7 +130,7 @@ void result::win() {
     recordText_ = text;
   }
   if (levelCoins > old) {
-    PlayerStats::addCoins(static_cast<int64_t>(levelCoins) - old);
+    progress::addCoins(static_cast<int64_t>(levelCoins) - old);
     LevelState::saveRecord(n, levelCoins);  // pads the list up to 80 entries, never past
   }
 
@@ -221,16 +218,16 @@ engine::Routine result::nextLevel() {
   const int32_t after = n < LevelState::kLevelCount ? n + 1 : LevelState::kLevelCount;  // no overflow past 80
   // Levels 20 and 80 lead to their cutscenes (and 20 to the first rate-us screen): the hint waits
   // for the next time the menu opens.
-  if (StartMenu::showSkillHelp == 0 && PlayerStats::Coins >= 501 && n != 20 && n != 80) {
+  if (progress::showSkillHelp == 0 && progress::Coins >= 501 && n != 20 && n != 80) {
     // The menu's start shows the skills hint, then the player goes on from the level map.
     LevelState::StageNum = after;
     engine::loadScene("MainMenu");
   } else if (n == 20) {
     LevelState::StageNum = 21;
-    videoScript::clipNum = 2;
+    progress::clipNum = 2;
     engine::loadScene("VideoScane");
   } else if (n == 80) {
-    videoScript::clipNum = 3;
+    progress::clipNum = 3;
     engine::loadScene("VideoScane");
   } else {
     LevelState::StageNum = after;

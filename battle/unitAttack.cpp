@@ -12,7 +12,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/engine.h"
 #include "engine/services/numbers.h"
-#include "menu/SkillsMenu.h"
+#include "progress/Progress.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ struct SkillRow {
 };
 
 const SkillRow* skillRowFor(const std::string& tag) {
-  using S = SkillsMenu;
+  namespace S = progress;
   static const SkillRow rows[] = {
       {"Knight", &S::KnightHealthSkillLvl, 50, &S::KnightPowerSkillLvl, 3, nullptr, 0, nullptr, 0},
       {"Monk", &S::MonkHealthSkillLvl, 20, nullptr, 0, &S::MonkAttSpeedSkillLvl, 0.2f, nullptr, 0},
@@ -50,7 +50,7 @@ const SkillRow* skillRowFor(const std::string& tag) {
   return nullptr;
 }
 
-int32_t level(const int32_t* lvl) { return SkillsMenu::clampSkill(*lvl); }
+int32_t level(const int32_t* lvl) { return progress::clampSkill(*lvl); }
 
 }  // namespace
 
@@ -118,12 +118,12 @@ void unitAttack::addSkillBonuses() {
     engine::ObjectRef reach = transform().find("hitRange");
     if (!reach) throw engine::MissingReference("Sniper \"" + name() + "\" has no child \"hitRange\"");
     auto& box = reach->require<engine::BoxCollider>();
-    const float lvl = float(level(&SkillsMenu::SniperDistanceSkillLvl));
+    const float lvl = float(level(&progress::SniperDistanceSkillLvl));
     box.setOffset({2.0f + 0.5f * lvl, 0.0f});
     box.setSize({4.0f + lvl, 1.0f});
   } else if (tag == "Warlock") {
     // A missing area (or a path of another kind) leaves the Warlock without one.
-    const std::string path = "Animations/Effects/MagicAoe/MagiicAoe_lvl" + engine::toText(level(&SkillsMenu::MagAOESkillLvl));
+    const std::string path = "Animations/Effects/MagicAoe/MagiicAoe_lvl" + engine::toText(level(&progress::MagAOESkillLvl));
     ArrowPref2 = engine::Engine::current().resources().loadTemplate(path);
   }
 }

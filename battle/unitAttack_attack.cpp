@@ -15,8 +15,8 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/api.h"
 #include "engine/services/random.h"
-#include "level/LevelState.h"
-#include "menu/SkillsMenu.h"
+#include "progress/LevelState.h"
+#include "progress/Progress.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool oneOf(const std::string& tag, std::initializer_list<const char*> tags) {
 int32_t roll20() { return engine::random().rangeInt(1, 21); }
 int32_t roll10() { return engine::random().rangeInt(1, 11); }
 
-int32_t skill(int32_t lvl) { return SkillsMenu::clampSkill(lvl); }
+int32_t skill(int32_t lvl) { return progress::clampSkill(lvl); }
 
 // Entry i of a foe list, as the list's own index failure when it is not there.
 engine::ObjectRef entryAt(const std::vector<engine::ObjectRef>& list, std::size_t i) {
@@ -182,9 +182,9 @@ void meleeRow(unitAttack& u, unitAttack& target, float& damage) {
       damage *= 2.0f;
     }
   };
-  if (me == "Knight") crit(skill(SkillsMenu::KnightCriticalSkillLvl), false);
-  else if (me == "Berserk") crit(skill(SkillsMenu::BerserkerCritSkillLvl), false);
-  else if (me == "Monk") crit(skill(SkillsMenu::MonkCriticalSkillLvl), true);
+  if (me == "Knight") crit(skill(progress::KnightCriticalSkillLvl), false);
+  else if (me == "Berserk") crit(skill(progress::BerserkerCritSkillLvl), false);
+  else if (me == "Monk") crit(skill(progress::MonkCriticalSkillLvl), true);
   applyFactors(meleeFactors(), me, it, damage);
 
   if (me == "Spider") {
@@ -216,7 +216,7 @@ void meleeBlow(unitAttack& u) {
   meleeRow(u, target, damage);
 
   if (target.gameObject().tag() == "Rogue") {
-    const int32_t evasion = skill(SkillsMenu::RogueEvasionSkillLvl);
+    const int32_t evasion = skill(progress::RogueEvasionSkillLvl);
     if (evasion > 0) {
       const int32_t roll = oneOf(me, {"SkeletonCrossbow", "SkeletonSwamp", "Manticore"}) ? roll10() : roll20();
       if (roll < evasion + 1) {
@@ -267,7 +267,7 @@ void areaRow(unitAttack& u, unitAttack& target, float& damage) {
     if (roll20() <= outOf20) target.startStun(4);
   };
   if (me == "Goon") {
-    const int32_t lvl = skill(SkillsMenu::GoonStunSkillLvl);
+    const int32_t lvl = skill(progress::GoonStunSkillLvl);
     // Below the level itself, not the level + 1: level 1 never stuns. Kept as tuned.
     if (lvl > 0 && roll20() < lvl) target.startStun(4);
   } else if (me == "KnightDark") {
@@ -319,7 +319,7 @@ void areaBlow(unitAttack& u) {
     float damage = u.CurPower;
     if (target.gameObject().tag() == "Rogue") {
       // Always rolled; at level 0 it never succeeds.
-      if (roll20() < skill(SkillsMenu::RogueEvasionSkillLvl) + 1) {
+      if (roll20() < skill(progress::RogueEvasionSkillLvl) + 1) {
         u.missCreate();
         damage = 0;
       }

@@ -20,8 +20,7 @@
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "menu/SkillsMenu.h"
+#include "progress/LevelState.h"
 
 namespace {
 

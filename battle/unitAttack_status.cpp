@@ -8,8 +8,8 @@
 #include "engine/content/registry.h"
 #include "engine/scene/api.h"
 #include "engine/services/numbers.h"
-#include "level/LevelState.h"
-#include "menu/SkillsMenu.h"
+#include "progress/LevelState.h"
+#include "progress/Progress.h"
 
 namespace {
 
@@ -187,12 +187,12 @@ engine::Routine unitAttack::startRegen() {
     }
   }
   // The Paladin's regeneration comes with its healing skill and never stops while it lives.
-  if (SkillsMenu::clampSkill(SkillsMenu::PaladinHealingSkillLvl) <= 0) co_return;
+  if (progress::clampSkill(progress::PaladinHealingSkillLvl) <= 0) co_return;
   showIcon(Regen, "Regen");
   for (;;) {
     if (CurHealth <= 0) co_return;
     // Read afresh at every tick, like every skill level in the battle.
-    const int32_t lvl = SkillsMenu::clampSkill(SkillsMenu::PaladinHealingSkillLvl);
+    const int32_t lvl = progress::clampSkill(progress::PaladinHealingSkillLvl);
     if (Stats.health - CurHealth > float(lvl)) TakeDamage(-4.0f * float(lvl), engine::ObjectRef());
     else CurHealth = Stats.health;
     co_await engine::wait(0.75f);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/Bestiary.h"
+#include "battle/LevelScript.h"
 #include "battle/StartBattle.h"
 #include "battle/unitAttack.h"
 #include "engine/anim/anim.h"
@@ -14,9 +15,7 @@
 #include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
-#include "engine/store/store.h"
-#include "level/LevelCreate.h"
-#include "level/LevelState.h"
+#include "progress/LevelState.h"
 
 namespace {
 
@@ -85,7 +84,7 @@ void unitMove::countBestiary(const std::string& tag) {
   // The test arena has no level script: only the count in memory rises.
   LevelState::raiseEnemyOpen(number, bool(script));
   if (!script) return;
-  script->require<LevelCreate>().bookButton(LevelState::EnemyOpen, tag);
+  script->require<LevelScript>().bookButton(LevelState::EnemyOpen, tag);
 }
 
 void unitMove::enter(const std::string& tag, bool good, int32_t giveMoney, int32_t level) {

@@ -10,7 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/api.h"
 #include "engine/services/random.h"
-#include "menu/SkillsMenu.h"
+#include "progress/Progress.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ void unitShot::parentObj(engine::ObjectRef shooter) {
     const engine::Vec3 at = s.transform().position();
     transform().setPosition({at.x + m->x, at.y + m->y, 0});
   }
-  if (s.compareTag("Sniper")) impactNum = SkillsMenu::clampSkill(SkillsMenu::SniperPowerSkillLvl) + 3;
+  if (s.compareTag("Sniper")) impactNum = progress::clampSkill(progress::SniperPowerSkillLvl) + 3;
   Power = s.require<unitAttack>().Stats.power;  // not CurPower: anger does not raise shots
   auto& body = gameObject().require<engine::Rigidbody>();
   const engine::Vec2 r = transform().right(), u = transform().up();
@@ -137,7 +137,7 @@ void unitShot::onTriggerEnter(engine::ObjectRef otherRef) {
   const std::string& tag = shooterObj->tag();
   float damage = Power;
   if (tag == "Sniper") {
-    const int32_t stun = SkillsMenu::clampSkill(SkillsMenu::SniperStunSkillLvl);
+    const int32_t stun = progress::clampSkill(progress::SniperStunSkillLvl);
     if (stun >= 1 && roll(stun, 20)) target->startStun(2);
     if (impactNum > 0) {
       --impactNum;
@@ -149,7 +149,7 @@ void unitShot::onTriggerEnter(engine::ObjectRef otherRef) {
     // Bolts pass through every foe.
   } else {
     if (tag == "Ranger") {
-      const int32_t crit = SkillsMenu::clampSkill(SkillsMenu::RangerCriticalSkillLvl);
+      const int32_t crit = progress::clampSkill(progress::RangerCriticalSkillLvl);
       if (crit >= 1 && roll(crit, 20)) {
         damage *= 2;
         engine::send(Parent, "critCreate");
@@ -172,7 +172,7 @@ void unitShot::onTriggerEnter(engine::ObjectRef otherRef) {
 
   bool evaded = false;
   if (other->compareTag("Rogue")) {
-    const int32_t evasion = SkillsMenu::clampSkill(SkillsMenu::RogueEvasionSkillLvl);
+    const int32_t evasion = progress::clampSkill(progress::RogueEvasionSkillLvl);
     if (roll(evasion, evadedOutOf10(tag) ? 10 : 20)) {
       evaded = true;
       engine::send(Parent, "missCreate");

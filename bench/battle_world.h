@@ -11,7 +11,7 @@
 #include "battle/register.h"
 #include "engine/testing/world.h"
 #include "level/LevelCreate.h"
-#include "level/LevelState.h"
+#include "progress/LevelState.h"
 
 namespace bench {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "menu/LanguageFile.h"
+#include "text/LanguageFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unordered_map<std::string, std::string> texts;

@@ -14,18 +14,9 @@
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 #include "engine/ui/ui.h"
-#include "menu/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace {
-
-struct Act {
-  int32_t first, last;
-  const char* name;
-};
-constexpr Act kActs[] = {
-    {1, 10, "Forest"},     {11, 20, "Castle"},    {21, 30, "DarkForest"}, {31, 40, "Swamp"},
-    {41, 50, "Wasteland"}, {51, 60, "Cemetry"},   {61, 70, "Ghosttawn"},  {71, 80, "DarkCastle"},
-};
 
 #define LEVELCREATE_POINTER(n) &LevelCreate::m_Level##n,
 constexpr LevelStats LevelCreate::*kLevelFields[] = {LEVELCREATE_LEVELS(LEVELCREATE_POINTER)};
@@ -37,12 +28,6 @@ engine::TemplateRef loadTemplate(const std::string& path) {
 }
 
 }  // namespace
-
-std::string LevelCreate::actOf(int32_t level) {
-  for (const Act& a : kActs)
-    if (level >= a.first && level <= a.last) return a.name;
-  return {};
-}
 
 LevelStats& LevelCreate::levelStats(int32_t level) {
   if (level < 1 || level > kLevelCount)
@@ -72,7 +57,7 @@ void LevelCreate::start() {
   const int32_t n = StageNum;
   const std::string number = engine::toText(n);
 
-  StageName = actOf(n);
+  StageName = LevelState::actOf(n);
   if (StageName == "Wasteland" && n != 45 && n != 50) startRoutine("CreateTumble");
 
   engine::create(loadTemplate("Backgrounds/" + StageName + "/" + StageName));
@@ -185,8 +170,7 @@ static engine::AutoRegister reg("level/LevelCreate", [](engine::Registry& r) {
     }
   });
 
-  for (const Act& a : kActs) {
-    const std::string act = a.name;
+  for (const std::string& act : LevelState::acts()) {
     r.needTemplate("Backgrounds/" + act + "/" + act).needTemplate("UI/Battle/" + act + "/" + act + "UI");
     r.needSound("Sounds/levels/" + act).needSprite("UI/Buttons/BattleUI_" + act + "_menu-coins");  // the result's record bar
   }

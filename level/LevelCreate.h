@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "battle/LevelScript.h"
 #include "engine/content/refs.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
-#include "level/LevelState.h"
 #include "level/LevelStats.h"
+#include "progress/LevelState.h"
 
 // X(n) for every level 1..80: one wave record field per level, so level data can name them.
 #define LEVELCREATE_LEVELS(X)                                                                          \
@@ -21,7 +22,7 @@
   X(51) X(52) X(53) X(54) X(55) X(56) X(57) X(58) X(59) X(60) X(61) X(62) X(63) X(64) X(65) X(66)    \
   X(67) X(68) X(69) X(70) X(71) X(72) X(73) X(74) X(75) X(76) X(77) X(78) X(79) X(80)
 
-class LevelCreate : public engine::Component {
+class LevelCreate : public engine::Component, public LevelScript {
  public:
   // The level-progress statics live in LevelState; these are the same variables under the names
   // the battle and the menu use.
@@ -49,19 +50,17 @@ class LevelCreate : public engine::Component {
   void start() override;
 
   // Shows the bestiary button and points it at the kind met last.
-  void bookButton(int32_t num, std::string name);
+  void bookButton(int32_t num, std::string name) override;
   // Opens the bestiary page of kind `name` (bestiary number `num`) over the paused battle.
   void openBook(int32_t num, std::string name);
   // Ends every routine running on the level script.
   void stopCor();
   // Five tumbleweeds, 10..29 game seconds apart. Also run on the camera on levels 45 and 50.
-  engine::Routine CreateTumble();
+  engine::Routine CreateTumble() override;
   // The click on a tutorial's help panel: removes it, resumes the game at x1 and starts the
   // level's waves ("Stage<StageNum>Start"). Acts once per panel.
   void closeHelp(engine::ObjectRef panel);
 
-  // The act of a level, or "" outside 1..80.
-  static std::string actOf(int32_t level);
   // The wave record m_Level<level>; engine::IndexOutOfRange outside 1..80.
   LevelStats& levelStats(int32_t level);
   const LevelStats& levelStats(int32_t level) const;

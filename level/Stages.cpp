@@ -10,8 +10,7 @@
 #include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "level/LevelCreate.h"
-#include "waves/EnemySpawner.h"
-#include "waves/LevelRoutine.h"
+#include "level/LevelRoutine.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ engine::Routine level::waveSchedule(LevelCreate& owner, int32_t level, bool addC
     engine::find("MainScript")->require<StartBattle>().moneyCounter(coins);
   }
   owner.startRoutine(spawnerName(1));
-  for (int32_t slot = 2; slot <= waves::kSlotCount; ++slot) {
+  for (int32_t slot = 2; slot <= LevelStats::kSlots; ++slot) {
     // The wait is kept for empty slots too: the delays add up.
     const int32_t delay = std::max(0, owner.levelStats(level).timeTo(slot));
     co_await engine::wait(float(delay));
@@ -40,5 +39,5 @@ engine::Routine level::waveSchedule(LevelCreate& owner, int32_t level, bool addC
 static engine::AutoRegister reg("level/Stages", [](engine::Registry& r) {
   auto c = r.extend<LevelCreate>();
   for (int32_t n = kFirstStage; n <= LevelCreate::kLevelCount; ++n)
-    waves::LevelRoutine{&stage, n}.registerAs(c, "Stage" + engine::toText(n));
+    level::LevelRoutine{&stage, n}.registerAs(c, "Stage" + engine::toText(n));
 });

@@ -19,9 +19,9 @@
 #include "engine/services/numbers.h"
 #include "engine/ui/ui.h"
 #include "level/LevelCreate.h"
+#include "level/LevelRoutine.h"
 #include "level/Stages.h"
-#include "menu/LocalizationManager.h"
-#include "waves/LevelRoutine.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 
@@ -177,8 +177,8 @@ static engine::AutoRegister reg("level/Tutorials", [](engine::Registry& r) {
   auto c = r.extend<LevelCreate>();
   c.handler("closeHelp", &LevelCreate::closeHelp);
   for (int32_t n = 1; n <= kTutorials; ++n) {
-    waves::LevelRoutine{&tutorial, n}.registerAs(c, "Stage" + engine::toText(n));
-    waves::LevelRoutine{&tutorialWaves, n}.registerAs(c, "Stage" + engine::toText(n) + "Start");
+    level::LevelRoutine{&tutorial, n}.registerAs(c, "Stage" + engine::toText(n));
+    level::LevelRoutine{&tutorialWaves, n}.registerAs(c, "Stage" + engine::toText(n) + "Start");
   }
   for (const Tutorial& t : kLevels)
     for (const PanelText& p : t.texts) r.needText(p.key);

@@ -10,9 +10,9 @@
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
 #include "menu/BookPick.h"
 #include "menu/MenuObjects.h"
+#include "progress/LevelState.h"
 
 namespace {
 

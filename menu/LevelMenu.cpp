@@ -9,9 +9,9 @@
 #include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
 #include "menu/MenuObjects.h"
 #include "menu/StartMenu.h"
+#include "progress/LevelState.h"
 
 namespace {
 

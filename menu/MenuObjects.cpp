@@ -4,7 +4,7 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
-#include "menu/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace menu {
 

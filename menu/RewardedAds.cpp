@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/PlayerStats.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/scene/engine.h"
 #include "menu/MainShop.h"
 #include "menu/MenuObjects.h"
 #include "menu/StartMenu.h"
+#include "progress/Progress.h"
 
 RewardedAds::RewardedAds() : gameId(accountId()) {}
 
@@ -73,7 +73,7 @@ void RewardedAds::onFinish(const std::string&, engine::AdvertResult result) {
         if (engine::find("oggBuyCoins")) menu::play("oggBuyCoins");
         menuScript->require<StartMenu>().checkCoins(-MainShop::kAdvertReward);
       } else {
-        PlayerStats::addCoins(MainShop::kAdvertReward);
+        progress::addCoins(MainShop::kAdvertReward);
       }
       break;
   }

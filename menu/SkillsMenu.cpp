@@ -12,70 +12,6 @@
 #include "menu/MenuObjects.h"
 #include "menu/StartMenu.h"
 
-#define SAVED(name) SkillsMenu::Saved{#name, &SkillsMenu::name}
-
-const std::array<SkillsMenu::Saved, 36>& SkillsMenu::skillLevels() {
-  static const std::array<Saved, 36> table = {
-      SAVED(KnightHealthSkillLvl),    SAVED(KnightPowerSkillLvl),     SAVED(KnightCriticalSkillLvl),
-      SAVED(RogueSpeedSkillLvl),      SAVED(RogueAttSpeedSkillLvl),   SAVED(RogueEvasionSkillLvl),
-      SAVED(MonkHealthSkillLvl),      SAVED(MonkAttSpeedSkillLvl),    SAVED(MonkCriticalSkillLvl),
-      SAVED(RangerSpeedSkillLvl),     SAVED(RangerAttSpeedSkillLvl),  SAVED(RangerCriticalSkillLvl),
-      SAVED(SniperPowerSkillLvl),     SAVED(SniperDistanceSkillLvl),  SAVED(SniperStunSkillLvl),
-      SAVED(GrenaderPowerSkillLvl),   SAVED(GrenaderAttSpeedSkillLvl), SAVED(GrenaderAOESkillLvl),
-      SAVED(BerserkerPowerSkillLvl),  SAVED(BerserkerHealthSkillLvl), SAVED(BerserkerCritSkillLvl),
-      SAVED(PaladinSpeedSkillLvl),    SAVED(PaladinHealthSkillLvl),   SAVED(PaladinHealingSkillLvl),
-      SAVED(GoonPowerSkillLvl),       SAVED(GoonAttSpeedSkillLvl),    SAVED(GoonStunSkillLvl),
-      SAVED(PriestPowerSkillLvl),     SAVED(PriestHealSpeedSkillLvl), SAVED(PriestAOESkillLvl),
-      SAVED(MagPowerSkillLvl),        SAVED(MagAttSpeedSkillLvl),     SAVED(MagAOESkillLvl),
-      SAVED(ShamanSpeedSkillLvl),     SAVED(ShamanWeakSkillLvl),      SAVED(ShamanSlowSkillLvl),
-  };
-  return table;
-}
-
-const std::array<SkillsMenu::Saved, 12>& SkillsMenu::boughtFlags() {
-  static const std::array<Saved, 12> table = {
-      SAVED(KnightOn),    SAVED(RogueOn),   SAVED(MonkOn),   SAVED(RangerOn), SAVED(SniperOn),  SAVED(GrenaderOn),
-      SAVED(BerserkerOn), SAVED(PaladinOn), SAVED(GoonOn),   SAVED(PriestOn), SAVED(WarlockOn), SAVED(ShamanOn),
-  };
-  return table;
-}
-
-const std::array<SkillsMenu::Saved, 12>& SkillsMenu::activeFlags() {
-  static const std::array<Saved, 12> table = {
-      SAVED(KnightActive),    SAVED(RogueActive),   SAVED(MonkActive),   SAVED(RangerActive),
-      SAVED(SniperActive),    SAVED(GrenaderActive), SAVED(BerserkerActive), SAVED(PaladinActive),
-      SAVED(GoonActive),      SAVED(PriestActive),  SAVED(WarlockActive), SAVED(ShamanActive),
-  };
-  return table;
-}
-
-#undef SAVED
-
-namespace {
-
-struct Pick {
-  const int32_t* flag;
-  const char* type;
-};
-
-// Only a flag of exactly 1 counts; the first in the list wins.
-std::string firstPicked(std::initializer_list<Pick> picks, const char* base) {
-  for (const Pick& p : picks)
-    if (*p.flag == 1) return p.type;
-  return base;
-}
-
-}  // namespace
-
-std::array<std::string, 4> SkillsMenu::fightingTypes() {
-  return {
-      firstPicked({{&KnightActive, "Knight"}, {&MonkActive, "Monk"}, {&RogueActive, "Rogue"}}, "Warrior"),
-      firstPicked({{&RangerActive, "Ranger"}, {&SniperActive, "Sniper"}, {&GrenaderActive, "Grenader"}}, "Archer"),
-      firstPicked({{&BerserkerActive, "Berserker"}, {&PaladinActive, "Paladin"}, {&GoonActive, "Goon"}}, "Thug"),
-      firstPicked({{&PriestActive, "Priest"}, {&WarlockActive, "Warlock"}, {&ShamanActive, "Shaman"}}, "Caster"),
-  };
-}
-
 namespace {
 
 constexpr const char* kOverviewPanels[] = {"WarriorPanel", "ArcherPanel", "ThugPanel", "WizardPanel"};
@@ -186,12 +122,6 @@ void SkillsMenu::classScreen(int32_t classNum) {
   for (const SubType* st : column) allStats(st->statNum(), columnName(st->column));
 }
 
-void SkillsMenu::resetStatics() {
-  for (const Saved& s : skillLevels()) *s.value = 0;
-  for (const Saved& s : boughtFlags()) *s.value = 0;
-  for (const Saved& s : activeFlags()) *s.value = 0;
-}
-
 static engine::AutoRegister reg("menu/SkillsMenu", [](engine::Registry& r) {
   auto c = r.component<SkillsMenu>("SkillsMenu");
   c.field("BuyPanelPref", &SkillsMenu::BuyPanelPref)
@@ -232,7 +162,6 @@ static engine::AutoRegister reg("menu/SkillsMenu", [](engine::Registry& r) {
                   m.buySkillLevel(k);
                   return std::nullopt;
                 });
-  r.onReset(&SkillsMenu::resetStatics);
 
   for (const char* type : {"Warrior", "Knight", "Rogue", "Monk", "Archer", "Ranger", "Sniper", "Grenader", "Thug",
                            "Berserker", "Paladin", "Goon", "Caster", "Priest", "Warlock", "Shaman"}) {

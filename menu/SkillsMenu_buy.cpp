@@ -2,16 +2,15 @@
 // picking sub-types, and the hand-off to the shop.
 #include <string>
 
-#include "battle/PlayerStats.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/scene/api.h"
 #include "engine/services/numbers.h"
-#include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "menu/MenuObjects.h"
 #include "menu/SkillsMenu.h"
 #include "menu/StartMenu.h"
+#include "progress/Progress.h"
 
 namespace {
 
@@ -105,7 +104,7 @@ void SkillsMenu::BuyPanelHiro(int32_t h) {
     menu::setSprite(panelPart("BuyIcon2"), std::string("UI/Icons/icons_Heroes_") + st.name);
     menu::setText(panelPart("BuyText"), menu::text(typeKey(st.name) + "Disc"));
   }
-  if (PlayerStats::Coins < HeroCost) {
+  if (progress::Coins < HeroCost) {
     buy.removeAllListeners();
     buy.addListener(self, [self, h] { self->Shop(h, 0); });
     caption.setText(menu::text("shop"));
@@ -125,8 +124,7 @@ void SkillsMenu::buyHero(int32_t h) {
   // The price and the bought flag are written in this one click, so the store's frame commit
   // saves both or, should it fail, neither.
   startMenu().checkCoins(HeroCost);
-  st.bought() = 1;
-  engine::store().set(boughtFlags()[std::size_t(h - 1)].key, 1);
+  progress::save(boughtFlags()[std::size_t(h - 1)], 1);
   pickHero(h);
   auto& pick = menu::needOf<engine::Button>(std::string(columnName(st.column)) + "/Pick");
   pick.removeAllListeners();
@@ -144,8 +142,7 @@ void SkillsMenu::pickHero(int32_t h) {
 }
 
 void SkillsMenu::savePick() {
-  engine::Store& store = engine::store();
-  for (const Saved& s : activeFlags()) store.set(s.key, *s.value);
+  progress::savePicks();
   if (showPanelNum < 1 || showPanelNum > 4) return;
   const SubType* picked = nullptr;
   for (int32_t j = 0; j < 3 && !picked; ++j) {

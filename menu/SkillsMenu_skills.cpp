@@ -2,16 +2,15 @@
 #include <optional>
 #include <string>
 
-#include "battle/PlayerStats.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/scene/api.h"
 #include "engine/services/numbers.h"
-#include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "menu/MenuObjects.h"
 #include "menu/SkillsMenu.h"
 #include "menu/StartMenu.h"
+#include "progress/Progress.h"
 
 const std::array<SkillsMenu::SkillRow, 36>& SkillsMenu::skillRows() {
   static const std::array<SkillRow, 36> table = {{
@@ -131,7 +130,7 @@ void SkillsMenu::BuyPanelSkill(int32_t num, int32_t cost) {
       menu::setText(panelPart("BuyText"), menu::text(r.description));
       if (st.bought() == 0) showSkill();
     }
-    if (PlayerStats::Coins < price) {
+    if (progress::Coins < price) {
       buy.removeAllListeners();
       buy.addListener(self, toShop);
       caption.setText(menu::text("shop"));
@@ -182,8 +181,7 @@ void SkillsMenu::buySkillLevel(int32_t k) {
   const Saved& level = skillLevels()[std::size_t(k - 1)];
   // One level up from what the panel showed; the level and its price land in this frame's commit.
   const int32_t n = levelOf(k) + 1;
-  *level.value = n;
-  engine::store().set(level.key, n);
+  progress::save(level, n);
   buySkill(n);
   allStats(st.statNum(), columnName(st.column));
 }

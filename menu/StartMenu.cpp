@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "battle/PlayerStats.h"
 #include "engine/anim/anim.h"
 #include "engine/audio/audio.h"
 #include "engine/content/autoregister.h"
@@ -12,13 +11,13 @@
 #include "engine/scene/engine.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
-#include "engine/store/store.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
 #include "menu/MenuObjects.h"
 #include "menu/SkillsMenu.h"
 #include "menu/videoScript.h"
+#include "progress/LevelState.h"
+#include "progress/Progress.h"
+#include "text/LocalizationManager.h"
 
 using menu::need;
 using menu::needOf;
@@ -29,17 +28,6 @@ engine::Engine& eng() { return engine::Engine::current(); }
 
 constexpr const char* kSoundOffSprite = "UI/Buttons/BattleUI_buttons_sound_dawn";
 constexpr const char* kSoundOnSprite = "UI/Buttons/BattleUI_buttons_sound_up";
-
-// A value read from the save, held to the range its readers expect. A hand-edited or damaged save
-// must not index past a table or sell skill levels that do not exist; each such value is named once.
-int32_t readClamped(engine::Store& store, const std::string& key, int32_t lo, int32_t hi) {
-  const int32_t v = store.get(key);
-  const int32_t kept = std::clamp(v, lo, hi);
-  if (kept != v)
-    engine::log::warning("save: \"" + key + "\" holds " + engine::toText(v) + ", outside " + engine::toText(lo) +
-                         ".." + engine::toText(hi) + "; read as " + engine::toText(kept));
-  return kept;
-}
 
 SkillsMenu* skillsMenu() {
   engine::ObjectRef panel = engine::find("WarriorClassPanel");
@@ -75,53 +63,11 @@ bool developerMode() {
 
 }  // namespace
 
-// ---- saved progress ------------------------------------------------------------------------------
-
-void StartMenu::readSavedProgress(engine::Store& store) {
-  for (const SkillsMenu::Saved& s : SkillsMenu::skillLevels())
-    *s.value = readClamped(store, s.key, 0, SkillsMenu::kMaxSkillLevel);
-  for (const SkillsMenu::Saved& s : SkillsMenu::boughtFlags()) *s.value = readClamped(store, s.key, 0, 1);
-  for (const SkillsMenu::Saved& s : SkillsMenu::activeFlags()) *s.value = readClamped(store, s.key, 0, 1);
-
-  // Nothing saved (or a 0 or 1) is a new game: level 1 is always open.
-  const int32_t open = store.get("StageOpen");
-  LevelState::StageOpen = open >= 2 ? readClamped(store, "StageOpen", 2, LevelState::kLevelCount) : 1;
-
-  showSkillHelp = readClamped(store, "showSkillHelp", 0, 1);
-  showRate = readClamped(store, "showRate", 0, 1);
-  PlayerStats::Coins = readClamped(store, "CoinsSave", PlayerStats::kMinCoins, PlayerStats::kMaxCoins);
-  soundOff = readClamped(store, "soundOff", 0, 1);
-
-  LevelState::recordList.clear();
-  for (int32_t n = 1; n <= LevelState::kLevelCount; ++n)
-    LevelState::recordList.push_back(std::max(store.get(LevelState::recordKey(n)), 0));
-
-  // The bestiary opened in earlier runs stays open; a battle of this run may already be further.
-  LevelState::raiseEnemyOpen(readClamped(store, "EnemyOpen", 0, LevelState::kBestiaryCount), false);
-}
-
-int32_t StartMenu::decideLanguage(engine::Store& store, const std::string& systemLanguage) {
-  if (store.has("langIndex")) {
-    const int32_t saved = store.get("langIndex");
-    if (saved == 1 || saved == 2) return saved;
-    engine::log::warning("save: \"langIndex\" holds " + engine::toText(saved) + "; choosing the language anew");
-  }
-  const bool russian = systemLanguage == "ru" || systemLanguage == "uk" || systemLanguage == "be";
-  const int32_t index = russian ? 1 : 2;
-  store.set("langIndex", index);
-  return index;
-}
-
-void StartMenu::setSoundOff(int32_t value) {
-  soundOff = value;
-  eng().store().set("soundOff", soundOff);
-}
-
 std::string StartMenu::marketLink() { return link("market"); }
 std::string StartMenu::socialLink() { return link("social"); }
 
 void StartMenu::loadStats() {
-  readSavedProgress(eng().store());
+  progress::readSavedProgress(eng().store());
 
   menu::setSprite("social", langIndex == 1 ? "UI/Buttons/vk" : "UI/Buttons/fb");
   menu::setSprite("market", "UI/Buttons/gplay");
@@ -143,8 +89,8 @@ void StartMenu::loadStats() {
 }
 
 void StartMenu::checkCoins(int32_t cost) {
-  PlayerStats::addCoins(-static_cast<int64_t>(cost));
-  const int32_t v = eng().store().get("CoinsSave");
+  progress::addCoins(-static_cast<int64_t>(cost));
+  const int32_t v = progress::savedCoins();
   float x = 0.25f;
   if (v <= 99) x = 0.5f;
   else if (v <= 999) x = 0.45f;
@@ -156,7 +102,7 @@ void StartMenu::checkCoins(int32_t cost) {
   // made for shrinks inside it instead of spilling out to the left.
   engine::Transform& number = need("CoinsText").transform();
   number.setAnchorMin({x, number.rect().anchorMin.y});
-  menu::setText("CoinsText", engine::toText(PlayerStats::Coins));
+  menu::setText("CoinsText", engine::toText(progress::Coins));
 }
 
 void StartMenu::checkSound() {
@@ -179,7 +125,7 @@ void StartMenu::start() {
   // set no unit walks, strikes or dies.
   LevelState::ShowStats = 0;
 
-  langIndex = decideLanguage(e.store(), e.systemLanguage());
+  langIndex = progress::decideLanguage(e.store(), e.systemLanguage());
 
   if (e.screenRatioWhole() >= 2) {
     resol = 1;
@@ -239,7 +185,7 @@ void StartMenu::start() {
   startRoutine("StartBlick");
   startRoutine("StartFire");
 
-  if (PlayerStats::Coins >= 500 && showSkillHelp == 0) showSkillsHint();
+  if (progress::Coins >= 500 && showSkillHelp == 0) showSkillsHint();
 
   engine::Time::setScale(1);
   checkSound();
@@ -247,8 +193,7 @@ void StartMenu::start() {
 
 void StartMenu::showSkillsHint() {
   menu::event("ShowSkillHelp");
-  showSkillHelp = 1;
-  eng().store().set("showSkillHelp", 1);
+  progress::setShowSkillHelp(1);
   skillHelp = engine::create(skillHelpPref);
   engine::Transform& t = skillHelp->transform();
   t.setParent(need("Canvas").ref(), false);
@@ -327,9 +272,9 @@ void StartMenu::Back() {
     // The main screen's sound switch; it ignores the lock.
     if (soundOff != 0) {
       menu::play("oggButtonPush");
-      setSoundOff(0);
+      progress::setSoundOff(0);
     } else {
-      setSoundOff(1);
+      progress::setSoundOff(1);
     }
     checkSound();
     return;
@@ -440,27 +385,11 @@ void StartMenu::changeLanguage() {
 void StartMenu::resetSave() {
   if (++resetNum < 5) return;
   // All in one frame, so the store commits the whole reset in one transaction.
-  engine::Store& store = eng().store();
-  for (const SkillsMenu::Saved& s : SkillsMenu::skillLevels()) store.set(s.key, 0);
-  for (const SkillsMenu::Saved& s : SkillsMenu::boughtFlags()) store.set(s.key, 0);
-  for (const SkillsMenu::Saved& s : SkillsMenu::activeFlags()) store.set(s.key, 0);
-  for (const char* key : {"StageOpen", "showSkillHelp", "CoinsSave", "soundOff", "showRate", "EnemyOpen"})
-    store.set(key, 0);
-  for (int32_t n = 1; n <= LevelState::kLevelCount; ++n) store.set(LevelState::recordKey(n), 0);
-  // The count is loaded back from the save now, so it has to go with it.
-  LevelState::EnemyOpen = 0;
+  progress::eraseSavedProgress(eng().store());
   loadStats();
   checkSound();
   engine::log::info("reset saves");
   resetNum = 0;
-}
-
-void StartMenu::resetStatics() {
-  ratio = 0;
-  resol = 0;
-  soundOff = 0;
-  showRate = 0;
-  showSkillHelp = 0;
 }
 
 static engine::AutoRegister reg("menu/StartMenu", [](engine::Registry& r) {
@@ -488,7 +417,6 @@ static engine::AutoRegister reg("menu/StartMenu", [](engine::Registry& r) {
       .handler("Market", &StartMenu::Market)
       .handler("changeLanguage", &StartMenu::changeLanguage)
       .handler("resetSave", &StartMenu::resetSave);
-  r.onReset(&StartMenu::resetStatics);
   for (const char* panel : {"Prefabs/Skills/AllHeroesPanel", "Prefabs/Skills/WarriorClassPanel"})
     for (const char* ratio : {"1", "2"}) r.needTemplate(std::string(panel) + ratio);
   for (const char* sprite : {"UI/Buttons/vk", "UI/Buttons/fb", "UI/Buttons/gplay", "UI/Buttons/back", kSoundOffSprite,
@@ -503,14 +431,14 @@ static engine::AutoRegister reg("menu/StartMenu", [](engine::Registry& r) {
     engine::Engine& e = eng();
     const auto& scenes = e.buildList();
     if (o.scene.empty() || scenes.empty() || o.scene == scenes.front()) return;
-    StartMenu::readSavedProgress(e.store());
-    const int32_t lang = StartMenu::decideLanguage(e.store(), e.systemLanguage());
+    progress::readSavedProgress(e.store());
+    const int32_t lang = progress::decideLanguage(e.store(), e.systemLanguage());
     const std::string& file = StartMenu::kLanguageFiles[std::size_t(lang - 1)];
     // Content without any language file (small test contents) has no texts to load.
     if (e.resources().loadText("Languages/" + file)) {
       if (!LocalizationManager::instance) e.createObject("Localization")->addComponent<LocalizationManager>();
       loadTextTable(lang, StartMenu::kLanguageFiles);
     }
-    engine::Audio::setMasterVolume(StartMenu::soundOff != 0 ? 0.0f : 1.0f);
+    engine::Audio::setMasterVolume(progress::soundOff != 0 ? 0.0f : 1.0f);
   });
 });

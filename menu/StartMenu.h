@@ -12,19 +12,16 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
-
-namespace engine {
-class Store;
-}
+#include "progress/Progress.h"
 
 class StartMenu : public engine::Component {
  public:
-  // Settings, run-wide.
-  static inline int32_t ratio = 0;          // screen class: 2 wider than 1280 px, else 1 (0 until a menu start)
-  static inline int32_t resol = 0;          // 1 once a screen of whole-number width/height >= 2 was seen
-  static inline int32_t soundOff = 0;       // 1: all sound muted; saved as "soundOff"
-  static inline int32_t showRate = 0;       // 1: the rate-us scene has been offered; saved as "showRate"
-  static inline int32_t showSkillHelp = 0;  // 1: the skills hint has been shown; saved as "showSkillHelp"
+  // Settings, run-wide: part of the saved progress (progress/Progress.h), under the menu's names.
+  static inline int32_t& ratio = progress::ratio;          // screen class: 2 wider than 1280 px, else 1
+  static inline int32_t& resol = progress::resol;          // 1 once a wide screen was seen
+  static inline int32_t& soundOff = progress::soundOff;    // 1: all sound muted; saved as "soundOff"
+  static inline int32_t& showRate = progress::showRate;    // 1: the rate-us scene has been offered; saved
+  static inline int32_t& showSkillHelp = progress::showSkillHelp;  // 1: the skills hint has been shown; saved
 
   // Screens: 1 main, 2 level map, 3 heroes, 4 class screen.
   int32_t showScreen = 0;
@@ -65,21 +62,9 @@ class StartMenu : public engine::Component {
   void changeLanguage();
   void resetSave();
 
-  // The saved progress into the shared state: the 60 hero keys, "StageOpen", "CoinsSave", the
-  // settings, the 80 records and the bestiary count (raised, never lowered). Values are kept in
-  // the ranges their readers index by. Leaves StageNum alone: the menu's loader decides it, and a
-  // battle launched straight from the command line keeps the level it was given.
-  static void readSavedProgress(engine::Store& store);
-  // The language decision of the menu start: the saved "langIndex" when it is 1 or 2, else 1 for
-  // Russian, Ukrainian and Belarusian systems and 2 for any other, saved.
-  static int32_t decideLanguage(engine::Store& store, const std::string& systemLanguage);
-  // Writes soundOff and its saved key together.
-  static void setSoundOff(int32_t value);
   // The store page and the maker's social page, from the settings ("links").
   static std::string marketLink();
   static std::string socialLink();
-
-  static void resetStatics();
 
  private:
   void wire(const std::string& button, void (StartMenu::*handler)());

@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "battle/PlayerStats.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/scene/api.h"
 #include "engine/services/numbers.h"
 #include "engine/ui/ui.h"
 #include "menu/MenuObjects.h"
+#include "progress/Progress.h"
 
 void buyBut::update() {
   engine::ObjectRef cost = engine::find("Cost");
@@ -21,7 +21,7 @@ void buyBut::update() {
     return;
   }
   reported_ = false;
-  gameObject().require<engine::Text>().setText(menu::text(PlayerStats::Coins < *price ? "shop" : "buy"));
+  gameObject().require<engine::Text>().setText(menu::text(progress::Coins < *price ? "shop" : "buy"));
 }
 
 static engine::AutoRegister reg("menu/buyBut", [](engine::Registry& r) {

@@ -6,7 +6,6 @@
 #include "engine/content/registry.h"
 #include "engine/scene/api.h"
 #include "engine/services/numbers.h"
-#include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "menu/MenuObjects.h"
 #include "menu/StartMenu.h"
@@ -39,8 +38,7 @@ void videoScript::showVideo() {
     engine::loadScene("BattleScane");
   } else if (clipNum == 2) {
     if (StartMenu::showRate == 0) {
-      StartMenu::showRate = 1;
-      engine::store().set("showRate", 1);
+      progress::setShowRate(1);
       engine::loadScene("RateScane");
     } else {
       engine::loadScene("BattleScane");
@@ -52,5 +50,4 @@ void videoScript::showVideo() {
 
 static engine::AutoRegister reg("menu/videoScript", [](engine::Registry& r) {
   r.component<videoScript>("videoScript").handler("showVideo", &videoScript::showVideo);
-  r.onReset(&videoScript::resetStatics);
 });

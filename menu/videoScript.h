@@ -4,17 +4,16 @@
 #include <cstdint>
 
 #include "engine/scene/component.h"
+#include "progress/Progress.h"
 
 class videoScript : public engine::Component {
  public:
-  static inline int32_t clipNum = 0;  // 0 at launch
+  static inline int32_t& clipNum = progress::clipNum;  // 0 at launch
 
   void start() override;  // plays the chosen cutscene and wires "Skip"
   // Leaves the cutscene for the scene that follows it. Skip and the clip's end may both ask in
   // one frame; only the first one counts.
   void showVideo();
-
-  static void resetStatics() { clipNum = 0; }
 
  private:
   bool leaving_ = false;

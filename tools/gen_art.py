@@ -5,12 +5,11 @@ rasteriser and PNG writer, kit.py the shared motifs, the other modules one group
 
   python3 tools/gen_art.py                 # (re)write every picture that changed
   python3 tools/gen_art.py UI/Buttons      # only paths starting with one of the prefixes
-  python3 tools/gen_art.py --check         # exit 1 when a written picture is out of date
+  python3 tools/gen_art.py --check         # write nothing; name each picture out of date, exit 1 if any is
   python3 tools/gen_art.py --sheet /tmp/s.png [PREFIX...]   # a contact sheet, writes no content
   python3 tools/gen_art.py --units /tmp/u.png [NAME...]     # whole units assembled from their templates
 
 A size the manifest declares for a path wins over the drawing's default size."""
-import argparse
 import json
 import math
 import os
@@ -24,9 +23,13 @@ sys.path.insert(0, HERE)
 from art import groups, units  # noqa: E402  (importing the groups fills the registry)
 from art.kit import ART  # noqa: E402
 from art.raster import Canvas, rect  # noqa: E402
-from written import refresh, report  # noqa: E402
+from written import Output, parser  # noqa: E402
 
 ROOT = os.path.join(HERE, '..', 'content', 'Resources')
+# Folders whose every PNG is drawn here: on a whole run, one no drawing makes is stray (a renamed
+# sprite's old picture). Elsewhere PNGs of other generators and hand-made backdrops lie beside ours.
+OWNED = ['Animations/Bad', 'Animations/Common', 'Animations/Good', 'Skills', 'UI/Book', 'UI/Buttons', 'UI/Icons',
+         'UI/Menu', 'UI/Test', 'UI/Video']
 
 
 def declared_sizes():
@@ -83,9 +86,8 @@ def sheet(out, paths, sizes, jobs, box=160):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap = parser(__doc__)
     ap.add_argument('prefixes', nargs='*', help='only paths starting with one of these')
-    ap.add_argument('--check', action='store_true', help='write nothing; exit 1 if a picture is out of date')
     ap.add_argument('--sheet', metavar='PNG', help='write a contact sheet of the pictures instead')
     ap.add_argument('--units', metavar='PNG', help='write a sheet of whole units (prefixes: template names)')
     ap.add_argument('-j', '--jobs', type=int, default=os.cpu_count() or 1)
@@ -100,10 +102,13 @@ def main():
         return
     with Pool(a.jobs) as pool:
         results = pool.map(render_png, [(p, size_of(p, sizes), 1.0) for p in paths])
-    stale = [path for path, data in results if refresh(os.path.join(ROOT, path + '.png'), data, a.check)]
-    report(stale, len(results), 'pictures', a.check)
-    if a.check and stale:
-        sys.exit(1)
+    out = Output()
+    for path, data in results:
+        out.put(path + '.png', data)
+    if not a.prefixes:
+        for folder in OWNED:
+            out.own(folder, '.png')
+    sys.exit(out.finish(a.check, 'pictures'))
 
 
 if __name__ == '__main__':

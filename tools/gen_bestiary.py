@@ -8,7 +8,7 @@ The page-turn sounds are tools/gen_sounds.py's.
 
 Layouts are in canvas units of the 720-high menu canvas; the book is 1200 wide, so it fits the
 narrowest screen (1280 units) and stands centred on wider ones.
-Run from anywhere: python3 tools/gen_bestiary.py
+Run from anywhere: python3 tools/gen_bestiary.py (--check: write nothing, name what is out of date)
 """
 import json
 import os
@@ -17,11 +17,14 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from manifest_lines import merge_sprites  # noqa: E402
+from written import Output, parser  # noqa: E402
 
-RES = os.path.join(HERE, "..", "content", "Resources")
+OUT = Output()
 
-BOSSES = ["BigSkeleton", "Ent", "BigKnight", "Ghost", "BigSpider", "Witch", "BigSlime", "Leshiy",
-          "BigGoblin", "Manticore", "BigPuge", "Lich", "BigKamikadze", "WahaKnight", "BigBalista", "Necromant"]
+# Boss tag -> portrait sprite, in boss-level order (level 5k: the k-th), as the game reads them too.
+with open(os.path.join(HERE, "..", "content", "bestiary.json"), encoding="utf-8") as _f:
+    BOSS_PORTRAITS = {k["tag"]: k["portrait"] for k in json.load(_f)["kinds"] if k.get("boss")}
+assert len(BOSS_PORTRAITS) == 16, "content/bestiary.json: 16 bosses, each with its portrait"
 
 INK = [0.22, 0.13, 0.06, 1]
 LEATHER = [0.33, 0.2, 0.11, 1]
@@ -132,7 +135,7 @@ def boss_background(n):
     return template(node("fon%dBoss" % n, {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-24, -24]},
                          [image([0.45, 0.05, 0.05, 0.55], raycast=False)],
                          [node("boss", rect((0, -25), (130, 130)),
-                               [image(sprite="UI/Icons/icons_Enemy_" + BOSSES[n - 1], raycast=False)])]))
+                               [image(sprite=list(BOSS_PORTRAITS.values())[n - 1], raycast=False)])]))
 
 
 # The level buttons' home places; the page turns slide them 1800 units out and back in.
@@ -219,13 +222,11 @@ def pretty(v, indent=0):
 
 
 def dump(rel, data):
-    path = os.path.join(RES, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(pretty(data) + "\n")
+    OUT.put(rel, pretty(data) + "\n")
 
 
 def main():
+    check = parser(__doc__).parse_args().check
     dump("Prefabs/MainMenu/enemyBookList.json", book_list())
     dump("Prefabs/MainMenu/enemyBookPick.json", book_pick())
     dump("Prefabs/MainMenu/LevelPanel.json", level_panel())
@@ -234,7 +235,9 @@ def main():
         dump("UI/Menu/Clips/%sLevelsEnd.json" % direction, turn_clip(False, direction))
     for n in range(1, 17):
         dump("UI/BossesLevel/fon%dBoss.json" % n, boss_background(n))
-    merge_sprites(SPRITES)
+    OUT.own("UI/BossesLevel")
+    merge_sprites(OUT, SPRITES)
+    sys.exit(OUT.finish(check))
 
 
 if __name__ == "__main__":

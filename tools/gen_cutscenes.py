@@ -3,7 +3,7 @@
 under its canvas, and their clips UI/Video/Clips/Intro, CastleCut and Outro. The rest of the scene (the
 camera, "Skip", the music's sources) is kept as it stands. Run from anywhere after changing a cutscene
 here or a figure in tools/art/cutscene.py (whose pictures tools/gen_art.py draws):
-python3 tools/gen_cutscenes.py
+python3 tools/gen_cutscenes.py (--check: write nothing, name what is out of date)
 
 A cutscene is a run of backdrops and a cast. A backdrop is an act's sky, scenery and ground, each
 stretched across the whole canvas; a later one comes in by dissolving over the one before, never
@@ -23,6 +23,7 @@ sys.path.insert(0, HERE)
 
 from art import cutscene  # noqa: E402
 from jsonfmt import fmt  # noqa: E402
+from written import Output, parser  # noqa: E402
 
 RES = os.path.join(HERE, '..', 'content', 'Resources')
 SCENE = 'Scenes/VideoScane.json'
@@ -305,20 +306,20 @@ def outro():
 
 
 def main():
-    with open(os.path.join(RES, SCENE)) as f:
-        scene = json.load(f)
+    check = parser(__doc__).parse_args().check
+    out = Output()
+    scene = out.json(SCENE)
     canvas = next(r for r in scene['roots'] if r['name'] == 'Canvas')
     made = dict((obj['name'], (obj, clip)) for obj, clip in (intro(), castle_cut(), outro()))
     names = [c['name'] for c in canvas['children']]
     if set(made) - set(names):
         raise SystemExit(SCENE + ': no ' + ', '.join(sorted(set(made) - set(names))) + ' under "Canvas" to replace')
     canvas['children'] = [made[c['name']][0] if c['name'] in made else c for c in canvas['children']]
-    with open(os.path.join(RES, SCENE), 'w') as f:
-        f.write(fmt(scene) + '\n')
+    out.put(SCENE, fmt(scene) + '\n')
     for name, (_, clip) in made.items():
-        with open(os.path.join(RES, 'UI', 'Video', 'Clips', name + '.json'), 'w') as f:
-            f.write(fmt(clip) + '\n')
-    print('wrote %s and the clips of %s' % (SCENE, ', '.join(made)))
+        out.put('UI/Video/Clips/%s.json' % name, fmt(clip) + '\n')
+    out.own('UI/Video/Clips')
+    sys.exit(out.finish(check))
 
 
 if __name__ == '__main__':

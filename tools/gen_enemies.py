@@ -2,24 +2,23 @@
 """Writes every enemy template under content/Resources/Animations/Bad/ and merges the placeholder
 sprites they use into content/Resources/manifest.json (only entries it does not
 find there; nothing else in the manifest is touched). Run from anywhere: python3 tools/gen_enemies.py
+(--check: write nothing, name what is out of date)
 
 The figures here are the enemy table of docs/balance.md: change both together."""
-import colorsys, json, os, re
+import colorsys, json, os, re, sys
 
 import balance
 from jsonfmt import fmt
+from written import Output, parser
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.join(HERE, '..', 'content', 'Resources')
-MANIFEST = os.path.join(ROOT, 'manifest.json')
+MANIFEST = 'manifest.json'
+OUT = Output()
 sprites = {}
 
 
 def write(path, obj):
-    full = os.path.join(ROOT, path + '.json')
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, 'w') as f:
-        f.write(fmt(obj, 0) + '\n')
+    OUT.put(path + '.json', fmt(obj, 0) + '\n')
 
 
 # Placeholders take their hue from the path and are multiplied by the tint, so each sprite gets a
@@ -527,11 +526,8 @@ def png(path, w, h, pixel):
 
     def chunk(kind, data):
         return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
-    full = os.path.join(ROOT, path + '.png')
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) +
-                chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
+    OUT.put(path + '.png', b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
 
 
 def glow_png():
@@ -575,7 +571,7 @@ def frog():
 
 
 def load(path):
-    return json.load(open(os.path.join(ROOT, path + '.json')))
+    return OUT.json(path + '.json')  # what this run wrote, else what is on disk
 
 
 def unit_of(root, tag):
@@ -673,7 +669,7 @@ MINE = ('Animations/Bad/',)
 
 
 def merge_manifest():
-    text = open(MANIFEST).read()
+    text = OUT.text(MANIFEST)
     cur = json.loads(text)
     # our own lines first: refresh changed ones, drop the ones no enemy uses any more
     for section, add in (('sprites', sprites),):
@@ -701,12 +697,13 @@ def merge_manifest():
         lines = ['    %s: %s' % (json.dumps(p), json.dumps(v, separators=(', ', ': '))) for p, v in entries.items()]
         text = text[:m.end()] + '\n' + ',\n'.join(lines) + ('' if empty else ',') + text[m.end():]
     json.loads(text)
-    open(MANIFEST, 'w').write(text)
+    OUT.put(MANIFEST, text)
 
 
 HAVE_UNITMOVE = 'r.component<unitMove>("unitMove")' in open(os.path.join(HERE, '..', 'battle', 'unitMove.cpp')).read() \
     if os.path.exists(os.path.join(HERE, '..', 'battle', 'unitMove.cpp')) else False
 
+check = parser(__doc__).parse_args().check
 for k in K:
     if k['num']:
         assert ORDER[k['num'] - 1]['tag'] == k['tag'], ('bestiary number %d is %s in content/bestiary.json, not %s'
@@ -718,4 +715,7 @@ for k in K:
     build(k)
     casts(k)
 merge_manifest()
+for folder, suffix in (('Animations/Bad', '.json'), (CAST_DIR, ''), (FROG_DIR, '.json')):
+    OUT.own(folder, suffix)  # the PNGs beside the templates are tools/gen_art.py's
 print(len(K), 'enemies,', len(sprites), 'sprites; unitMove', HAVE_UNITMOVE)
+sys.exit(OUT.finish(check))

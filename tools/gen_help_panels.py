@@ -7,18 +7,18 @@ control's text. The layout follows the battle interface (UI/Battle/BattleUIBase)
 anchored bottom left like the hero buttons, spell cards bottom right like the spell buttons, so
 they stay on their buttons at any screen width. Texts use best fit: the hint texts are long.
 
-Run from the repository root: python3 tools/gen_help_panels.py
+Run from the repository root: python3 tools/gen_help_panels.py (--check: write nothing, name what is
+out of date)
 """
 import json
 import math
-import os
 import struct
+import sys
 import zlib
 
 from manifest_lines import merge_sprites
+from written import Output, parser
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-RES = os.path.join(ROOT, "content", "Resources")
 ART = "UI/Battle/Help/"
 
 # Where the battle interface puts the controls (canvas units at reference height 720).
@@ -59,10 +59,7 @@ def png(path, w, h, alpha):
 
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
-    full = os.path.join(RES, path + ".png")
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "wb") as f:
-        f.write(data)
+    OUT.put(path + ".png", data)
 
 
 def rounded(w, h, r):
@@ -275,15 +272,18 @@ PANELS = {
 }
 
 
+OUT = Output()
+
+
 def main():
+    check = parser(__doc__).parse_args().check
     write_art()
-    merge_sprites(ART_SPRITES)
+    merge_sprites(OUT, ART_SPRITES)
     for name, children in PANELS.items():
-        path = os.path.join(RES, ART + name + ".json")
-        with open(path, "w") as f:
-            json.dump(panel(name, children), f, indent=1)
-            f.write("\n")
-    print(len(PANELS), "help panels,", len(ART_SPRITES), "sprites")
+        OUT.put(ART + name + ".json", json.dumps(panel(name, children), indent=1) + "\n")
+    OUT.own(ART)
+    sys.exit(OUT.finish(check))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -3,19 +3,20 @@
 four classes (AllHeroesPanel1, AllHeroesPanel2), the class screen (WarriorClassPanel1, ...2), the
 buy panel shared by sub-types and skills (BuyPanel) and the shop (ShopPanel). The 1 and 2 variants
 are the narrow and the wide screen class of the menu. Run from anywhere:
-python3 tools/gen_heroes_panels.py
+python3 tools/gen_heroes_panels.py (--check: write nothing, name what is out of date)
 
 Every stat panel (the four overview panels and the three columns) holds the same set: portrait
 "Icon", "TypeText", the three skill icons, "Discription", the attack type ("AttType" over
 "AttTypeText") and four rows of a caption ("Health", "Attack", "AttSpeed", "RunSpeed") and its value
 ("HealthText", ...). Words come from the
 code only: every label here is empty until the menu fills it."""
-import json, os
+import sys
 
 from jsonfmt import fmt
+from written import Output, parser
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.join(HERE, '..', 'content', 'Resources', 'Prefabs', 'Skills')
+FOLDER = 'Prefabs/Skills'
+OUT = Output()
 
 CREAM = [1, 0.95, 0.84, 1]
 MUTED = [0.72, 0.78, 0.9, 1]
@@ -29,8 +30,7 @@ CLASS_COLOURS = {'WarriorPanel': [0.62, 0.22, 0.2, 0.95], 'ArcherPanel': [0.2, 0
 
 
 def write(name, root):
-    with open(os.path.join(ROOT, name + '.json'), 'w') as f:
-        f.write(fmt({'kind': 'template', 'root': root}, 0) + '\n')
+    OUT.put('%s/%s.json' % (FOLDER, name), fmt({'kind': 'template', 'root': root}, 0) + '\n')
 
 
 def rect(amin, amax, pos=(0, 0), size=(0, 0), pivot=None):
@@ -204,9 +204,16 @@ def shop_panel():
     write('ShopPanel', root)
 
 
-for r in (1, 2):
-    overview(r)
-    class_screen(r)
-buy_panel()
-shop_panel()
-print('heroes-screen templates written to', os.path.normpath(ROOT))
+def main():
+    check = parser(__doc__).parse_args().check
+    for r in (1, 2):
+        overview(r)
+        class_screen(r)
+    buy_panel()
+    shop_panel()
+    OUT.own(FOLDER)
+    sys.exit(OUT.finish(check))
+
+
+if __name__ == '__main__':
+    main()

@@ -2,7 +2,8 @@
 """Writes the 80 wave records of the level script (content/Resources/Prefabs/Battle/LevelScript.json).
 
 The campaign is generated, not typed: the rules below are the design (docs/content.md, "Levels").
-Run from the repository root: python3 tools/gen_levels.py
+Run from the repository root: python3 tools/gen_levels.py (--check: write nothing, say whether the
+file is out of date)
 """
 import json
 import os
@@ -10,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import balance  # noqa: E402
+from written import Output, parser  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 # The bestiary in number order (1..44) and its bosses, the boss of level 5k being the k-th: the
@@ -250,7 +252,7 @@ def record(level):
 
 
 def main():
-    out = os.path.join(ROOT, "content", "Resources", "Prefabs", "Battle", "LevelScript.json")
+    check = parser(__doc__).parse_args().check
     comp = {"type": "LevelCreate", "Level": 1}
     for level in range(1, LEVELS + 1):
         comp["m_Level%d" % level] = record(level)
@@ -260,9 +262,9 @@ def main():
             rec = comp["m_Level%d" % level]
             rec["LevelCoins"] = max(rec["LevelCoins"], prev + 30)
     doc = {"kind": "template", "root": {"name": "LevelScript", "components": [comp]}}
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    out = Output()
+    out.put("Prefabs/Battle/LevelScript.json", json.dumps(doc, indent=1, ensure_ascii=False) + "\n")
+    status = out.finish(check)
     # Checks of the design itself: the kinds met so far are always bestiary numbers 1..m; a boss
     # comes only on its own level, where its dialog introduces it; and a boss level never starts
     # poorer than the level before it.
@@ -282,7 +284,7 @@ def main():
     records = [json.dumps({k: v for k, v in comp["m_Level%d" % n].items() if k != "LevelCoins"}, sort_keys=True)
                for n in range(1, LEVELS + 1)]
     assert len(set(records)) == LEVELS, [n + 1 for n, r in enumerate(records) if records.count(r) > 1]
-    print("wrote", out)
+    sys.exit(status)
 
 
 if __name__ == "__main__":

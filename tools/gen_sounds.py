@@ -6,11 +6,10 @@ composer, its instruments and the themes.
 
   python3 tools/gen_sounds.py                  # (re)write every clip that changed
   python3 tools/gen_sounds.py Sounds/Heroes    # only paths starting with one of the prefixes
-  python3 tools/gen_sounds.py --check          # exit 1 when a written clip is out of date or a stray file is there
+  python3 tools/gen_sounds.py --check          # write nothing; name each clip out of date and each stray file, exit 1 if any
   python3 tools/gen_sounds.py --wav /tmp/w [PREFIX...]   # also write the clips as WAV there, to listen or measure
 
 The same bytes come out on every run: noise is seeded, and oggenc is given a fixed serial number."""
-import argparse
 import os
 import struct
 import subprocess
@@ -23,9 +22,8 @@ sys.path.insert(0, HERE)
 
 from sound import music, sfx  # noqa: E402
 from sound.synth import RATE, limit, peak  # noqa: E402
-from written import refresh, report  # noqa: E402
+from written import Output, parser  # noqa: E402
 
-ROOT = os.path.join(HERE, '..', 'content', 'Resources')
 
 # Levels: effects by their peak, music by its loudness (RMS) under a soft ceiling, so the themes sit
 # well under the effects and a battle's crowd has room above them.
@@ -165,23 +163,9 @@ def write_wav(folder, path, raw):
         w.writeframes(raw)
 
 
-def strays():
-    """Files under Sounds/ that no clip writes (an old WAV, a renamed clip)."""
-    base = os.path.join(ROOT, 'Sounds')
-    out = []
-    for d, _, files in os.walk(base):
-        for f in files:
-            rel = os.path.relpath(os.path.join(d, f), ROOT)
-            stem, ext = os.path.splitext(rel)
-            if ext != '.ogg' or stem.replace(os.sep, '/') not in CLIPS:
-                out.append(rel)
-    return sorted(out)
-
-
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap = parser(__doc__)
     ap.add_argument('prefixes', nargs='*', help='only paths starting with one of these')
-    ap.add_argument('--check', action='store_true', help='write nothing; exit 1 if a clip is out of date')
     ap.add_argument('--wav', metavar='DIR', help='also write each clip as WAV under DIR')
     ap.add_argument('-j', '--jobs', type=int, default=os.cpu_count() or 1)
     a = ap.parse_args()
@@ -194,21 +178,14 @@ def main():
     order = sorted(paths, key=lambda p: CLIPS[p][0] != 'music')
     with Pool(a.jobs) as pool:
         results = pool.map(build, order, chunksize=1)
-    stale = []
+    out = Output()
     for path, raw, data in sorted(results):
         if a.wav:
             write_wav(a.wav, path, raw)
-        if refresh(os.path.join(ROOT, path + '.ogg'), data, a.check):
-            stale.append(path)
-    extra = strays() if not a.prefixes else []
-    if extra and not a.check:
-        for rel in extra:
-            os.remove(os.path.join(ROOT, rel))
-    report(stale, len(results), 'clips', a.check)
-    if extra:
-        print('%d stray files %s: %s' % (len(extra), 'under Sounds/' if a.check else 'removed', ', '.join(extra[:8])))
-    if a.check and (stale or extra):
-        sys.exit(1)
+        out.put(path + '.ogg', data)
+    if not a.prefixes:
+        out.own('Sounds')  # an old WAV or a renamed clip is stray
+    sys.exit(out.finish(a.check, 'clips'))
 
 
 if __name__ == '__main__':

@@ -13,12 +13,15 @@ portrait, the act's emblem), since every word the game writes comes from the lan
 The silent units are a Warrior and a forest skeleton that never strike (their attack clip raises
 no blow), with a wall's health and no pay-out, greyed so they are told apart from the real ones.
 
-Run from the repository root: python3 tools/gen_test_arena.py
+Run from the repository root: python3 tools/gen_test_arena.py (--check: write nothing, name what is
+out of date)
 """
 import json
 import os
+import sys
 
 from manifest_lines import merge_sprites
+from written import Output, parser
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 RES = os.path.join(ROOT, "content", "Resources")
@@ -62,7 +65,8 @@ SILENT = {"SilentHero": "Animations/Good/Warrior/Warrior", "SilentEnemy": "Anima
 SILENT_GREY = [0.72, 0.76, 0.84, 0.6]
 SILENT_HEALTH = 1000
 
-# Layout, canvas units at reference height 720 (1280 wide on 16:9, wider on wider screens).
+# Layout, canvas units at reference height 720 (1280 wide on 16:9, wider on wider screens; a
+# narrower screen scales by its width, so 1280 units always fit).
 TOP_H, TOP_BUTTON = 52, (100, 36)
 HERO_BUTTON, ENEMY_BUTTON, GAP, PAD = (90, 30), (118, 30), 4, 8
 ENEMY_COLUMNS = 7
@@ -74,12 +78,11 @@ def load(path):
         return json.load(f)
 
 
+OUT = Output()
+
+
 def write(path, doc):
-    full = os.path.join(RES, path + ".json")
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    OUT.put(path + ".json", json.dumps(doc, indent=1) + "\n")
 
 
 # ---- silent units -------------------------------------------------------------------------------
@@ -223,17 +226,20 @@ def scene():
         {"instance": "Prefabs/Battle/RightDoor"},
         {"instance": "Prefabs/Battle/FieldWalls"},
         {"name": "theme", "components": [{"type": "AudioSource", "loop": True, "volume": 0.8}]},
-        {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720}], "children": canvas},
+        {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720, "referenceWidth": 1280}], "children": canvas},
     ]
     return {"kind": "scene", "gravity": [0, -9.81], "roots": roots}
 
 
 def main():
+    check = parser(__doc__).parse_args().check
     for name, base in SILENT.items():
         silent_unit(name, base)
     write("Scenes/TestScane", scene())
-    merge_sprites(labels)
-    print("TestScane:", len(labels), "buttons")
+    OUT.own("Prefabs/Test")
+    merge_sprites(OUT, labels)
+    sys.exit(OUT.finish(check))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -1,16 +1,15 @@
 """Keeps a generator's own sprite lines in content/Resources/manifest.json, one entry a line, and
 touches nothing else there (other tools and hand edits own the other lines)."""
 import json
-import os
 import re
 
-MANIFEST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources", "manifest.json")
+MANIFEST = "manifest.json"  # under content/Resources/
 
 
-def merge_sprites(entries):
+def merge_sprites(out, entries):
     """Refreshes each of `entries` (path -> manifest record) in place; adds the new ones, in their
-    order, at the top of "sprites"."""
-    text = open(MANIFEST).read()
+    order, at the top of "sprites". The manifest goes through `out`, the generator's Output."""
+    text = out.text(MANIFEST)
     new = []
     for p, v in entries.items():
         line = "\n    %s: %s" % (json.dumps(p), json.dumps(v, separators=(", ", ": ")))
@@ -25,5 +24,4 @@ def merge_sprites(entries):
             raise SystemExit("manifest has no \"sprites\"")
         text = text[:m.end()] + ",".join(new) + "," + text[m.end():]
     json.loads(text)
-    with open(MANIFEST, "w") as f:
-        f.write(text)
+    out.put(MANIFEST, text)

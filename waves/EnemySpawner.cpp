@@ -9,7 +9,7 @@
 #include "engine/scene/failure.h"
 #include "engine/services/numbers.h"
 #include "engine/services/random.h"
-#include "waves/LevelRoutine.h"
+#include "level/LevelRoutine.h"
 
 namespace waves {
 
@@ -54,5 +54,5 @@ engine::Routine enemySpawner(LevelCreate& owner, int32_t slot) {
 static engine::AutoRegister reg("waves/EnemySpawner", [](engine::Registry& r) {
   auto c = r.extend<LevelCreate>();
   for (int32_t n = 1; n <= waves::kSlotCount; ++n)
-    waves::LevelRoutine{&waves::enemySpawner, n}.registerAs(c, "enemy" + engine::toText(n) + "Create");
+    level::LevelRoutine{&waves::enemySpawner, n}.registerAs(c, "enemy" + engine::toText(n) + "Create");
 });

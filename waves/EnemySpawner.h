@@ -8,7 +8,7 @@
 
 namespace waves {
 
-constexpr int32_t kSlotCount = 10;
+constexpr int32_t kSlotCount = LevelStats::kSlots;
 constexpr float kSpawnGap = 0.5f;  // game seconds after every enemy
 
 // Spawns slot `slot` (1..10) of the record m_Level<owner.Level>: enemy<slot>MaxCount waves of

@@ -183,7 +183,9 @@ void Mixer::setLimits(const Limits& l) {
 void Mixer::setMaster(float v) {
   std::lock_guard lock(m_);
   master_ = clampVolume(v);
-  if (mixed_ == 0) masterNow_ = master_;  // nothing has sounded yet, so nothing to glide from
+  // Nothing is sounding (the device may have run silence for a while at launch), so nothing to
+  // glide from: the first clip after a mute at launch must start mute, not with a blip.
+  if (mixed_ == 0 || voices_.empty()) masterNow_ = master_;
 }
 
 float Mixer::master() const {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/checkrecord.h"
 #include "engine/scene/failure.h"
 #include "engine/services/json.h"
 #include "engine/services/numbers.h"
@@ -38,8 +39,26 @@ static nlohmann::json readJsonFile(const fs::path& file, const std::string& show
   }
 }
 
+nlohmann::json Resources::readSettings(const std::string& contentRoot) {
+  const fs::path file = fs::path(contentRoot) / "settings.json";
+  if (!fs::exists(file)) return nlohmann::json::object();
+  nlohmann::json s = readJsonFile(file, "settings.json");
+  if (!s.is_object()) throw ContentError("content error: settings.json: expected an object");
+  return s;
+}
+
+namespace {
+
+bool readFromFile(ResourceKind k) {
+  return k == ResourceKind::templ || k == ResourceKind::scene || k == ResourceKind::animator || k == ResourceKind::clip ||
+         k == ResourceKind::text;
+}
+
+}  // namespace
+
 void Resources::index(const std::vector<std::string>& ownTextFolders) {
   entries_.clear();
+  unread_.clear();
   if (root_.empty()) return;
   fs::path res = fs::path(root_) / "Resources";
   std::error_code ec;
@@ -50,10 +69,7 @@ void Resources::index(const std::vector<std::string>& ownTextFolders) {
     for (auto& n : build_) ok = ok && n.is_string();
     if (!ok) throw ContentError("content error: build.json: expected {\"scenes\": [names]}");
   }
-  if (fs::exists(fs::path(root_) / "settings.json")) {
-    settings_ = readJsonFile(fs::path(root_) / "settings.json", "settings.json");
-    if (!settings_.is_object()) throw ContentError("content error: settings.json: expected an object");
-  }
+  settings_ = readSettings(root_);
   if (fs::exists(res / "manifest.json")) {
     manifest_ = readJsonFile(res / "manifest.json", "Resources/manifest.json");
     // Read wrong, every art and sound it stands for would be "missing" from the files using them.
@@ -65,47 +81,35 @@ void Resources::index(const std::vector<std::string>& ownTextFolders) {
                            "\" must be an object of paths");
   }
   if (!fs::is_directory(res, ec)) return;
-  std::vector<fs::path> files;
-  for (auto it = fs::recursive_directory_iterator(res, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->is_regular_file()) files.push_back(it->path());
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : files) {
-    std::string rel = fs::relative(f, res).generic_string();
+  const std::vector<std::string> files = filesUnder(res.string());
+  const std::string base = res.string() + "/";
+  for (const std::string& rel : files) {
     if (rel == "manifest.json") continue;
-    std::string ext = f.extension().string();
-    std::string path = rel.substr(0, rel.size() - ext.size());
-    std::string shown = "Resources/" + rel;
-    ResourceEntry e;
-    e.file = f.string();
+    const std::size_t dot = rel.rfind('.');
+    const std::string ext = dot == std::string::npos || rel.find('/', dot) != std::string::npos ? "" : rel.substr(dot);
+    const std::string path = rel.substr(0, rel.size() - ext.size());
     const bool own = std::any_of(ownTextFolders.begin(), ownTextFolders.end(),
                                  [&](const std::string& folder) { return path.rfind(folder, 0) == 0; });
-    if (ext == ".json" && own) {
+    // A .json file says its kind inside: it is read at the first lookup of its path.
+    if (ext == ".json" && !own) {
+      unread_[path] = base + rel;
+      continue;
+    }
+    ResourceEntry e;
+    e.file = base + rel;
+    if (ext == ".json") {  // one the game reads itself, never parsed here
       e.kind = ResourceKind::text;
       e.ownText = true;
-    } else if (ext == ".json") {
-      e.json = readJsonFile(f, shown);
-      std::string kind = e.json.is_object() && e.json.contains("kind") && e.json["kind"].is_string() ? e.json["kind"].get<std::string>() : "";
-      if (kind == "template") e.kind = ResourceKind::templ;
-      else if (kind == "scene") e.kind = ResourceKind::scene;
-      else if (kind == "animator") e.kind = ResourceKind::animator;
-      else if (kind == "clip") e.kind = ResourceKind::clip;
-      else e.kind = ResourceKind::text;
     } else if (ext == ".png") {
       e.kind = ResourceKind::sprite;
     } else if (ext == ".wav" || ext == ".ogg") {
       e.kind = ResourceKind::sound;
     } else if (ext == ".txt") {
       e.kind = ResourceKind::text;
-    } else if (ext == ".ttf") {
-      continue;
     } else {
       continue;
     }
-    auto key = std::make_pair(int(e.kind), path);
-    if (entries_.count(key))
-      throw ContentError("content error: " + shown + ": a second " + kindName(e.kind) + " at path \"" + path + "\" (" +
-                         entries_[key].file + ")");
-    entries_[key] = std::move(e);
+    add(path, std::move(e), "Resources/" + rel);
   }
   // Manifest entries stand for art and sounds that have no file yet.
   if (manifest_.contains("sprites") && manifest_["sprites"].is_object())
@@ -120,7 +124,41 @@ void Resources::index(const std::vector<std::string>& ownTextFolders) {
     }
 }
 
+void Resources::add(const std::string& path, ResourceEntry e, const std::string& shown) const {
+  auto key = std::make_pair(int(e.kind), path);
+  if (auto it = entries_.find(key); it != entries_.end())
+    throw ContentError("content error: " + shown + ": a second " + kindName(e.kind) + " at path \"" + path + "\" (" +
+                       it->second.file + ")");
+  entries_.emplace(std::move(key), std::move(e));
+}
+
+void Resources::read(const std::string& path) const {
+  auto it = unread_.find(path);
+  if (it == unread_.end()) return;
+  ResourceEntry e;
+  e.file = std::move(it->second);
+  unread_.erase(it);
+  const std::string shown = "Resources/" + path + ".json";
+  e.json = readJsonFile(e.file, shown);
+  auto kind = e.json.is_object() ? e.json.find("kind") : e.json.end();
+  const std::string k = kind != e.json.end() && kind->is_string() ? kind->get<std::string>() : "";
+  e.kind = k == "template" ? ResourceKind::templ
+           : k == "scene"  ? ResourceKind::scene
+           : k == "animator" ? ResourceKind::animator
+           : k == "clip"     ? ResourceKind::clip
+                             : ResourceKind::text;
+  add(path, std::move(e), shown);
+}
+
+void Resources::readAll() const {
+  while (!unread_.empty()) {
+    const std::string path = unread_.begin()->first;  // read() erases the key
+    read(path);
+  }
+}
+
 const ResourceEntry* Resources::entry(const std::string& path, ResourceKind kind) const {
+  if (readFromFile(kind)) read(path);
   auto it = entries_.find({int(kind), path});
   return it == entries_.end() ? nullptr : &it->second;
 }
@@ -140,6 +178,7 @@ const char* jsonShape(const nlohmann::json& j) {
 }  // namespace
 
 std::string Resources::misfit(const std::string& path, ResourceKind wanted) const {
+  read(path);
   for (const auto& [key, e] : entries_) {
     if (key.second != path || key.first == int(wanted)) continue;
     const std::string shown =
@@ -161,6 +200,7 @@ std::string Resources::misfit(const std::string& path, ResourceKind wanted) cons
 }
 
 std::vector<std::string> Resources::paths(ResourceKind kind) const {
+  if (readFromFile(kind)) readAll();
   std::vector<std::string> out;
   for (auto& [k, e] : entries_)
     if (k.first == int(kind)) out.push_back(k.second);

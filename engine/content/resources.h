@@ -44,9 +44,15 @@ class Resources {
                                                      const nlohmann::json& manifest)>;
 
   explicit Resources(std::string contentRoot);
-  // Indexes every file; throws ContentError on a syntax error, a manifest that is not an object,
-  // or two files of one kind at one path. A .json under one of `ownTextFolders` is a text asset
-  // the game reads itself: it is not parsed here, so one that does not parse is the game's to report.
+  // settings.json of a content root, an empty object when there is none; ContentError when it is
+  // not a JSON object. The runner reads it before the engine exists (the save folder's name).
+  static nlohmann::json readSettings(const std::string& contentRoot);
+  // Indexes every file by its name and reads build.json, settings.json and the manifest; throws
+  // ContentError on a syntax error in those, a manifest that is not an object, or two files of one
+  // kind at one path. A .json resource is read (and its kind learnt) at the first lookup of its
+  // path, or of all paths of a kind; lookups throw ContentError on a syntax error or a second file
+  // of its kind. A .json under one of `ownTextFolders` is a text asset the game reads itself: it is
+  // not parsed here, so one that does not parse is the game's to report.
   void index(const std::vector<std::string>& ownTextFolders = {});
   const std::string& root() const { return root_; }
   bool empty() const { return root_.empty(); }
@@ -81,7 +87,13 @@ class Resources {
 
  private:
   std::string root_;
-  std::map<std::pair<int, std::string>, ResourceEntry> entries_;
+  void add(const std::string& path, ResourceEntry e, const std::string& shown) const;
+  void read(const std::string& path) const;  // the .json at `path`, if not read yet
+  void readAll() const;
+
+  // Filled in as lookups read files; entries never move once made.
+  mutable std::map<std::pair<int, std::string>, ResourceEntry> entries_;
+  mutable std::map<std::string, std::string> unread_;  // .json files by path: absolute file
   nlohmann::json manifest_ = nlohmann::json::object();
   nlohmann::json settings_ = nlohmann::json::object();
   nlohmann::json build_ = nlohmann::json::array();

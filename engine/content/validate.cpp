@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/checkrecord.h"
+#include "engine/content/needs.h"
 #include "engine/content/nodes.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
@@ -123,6 +125,16 @@ void validateAll(Engine& e) {
   }
   // Every animator, clip, sprite and sound must read cleanly.
   r.loadAllForCheck();
+}
+
+void checkAtStart(Engine& e) {
+  const EngineConfig& cfg = e.config();
+  std::optional<CheckRecord> record;
+  if (!cfg.checkRecord.empty()) record.emplace(cfg.checkRecord, cfg.contentRoot, cfg.checkNeeds ? "with needs" : "engine only");
+  if (record && record->passed()) return;
+  validateAll(e);
+  if (cfg.checkNeeds) checkNeeds(e);
+  if (record) record->recordPass();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <regex>
 
 #include "engine/content/registry.h"
+#include "engine/content/resources.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/trace.h"
 #include "engine/render/render.h"
@@ -23,13 +25,14 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
-std::string usage() {
-  return "usage: fortylanes [options]   (--flag value or --flag=value)\n"
+std::string usage(const std::string& program) {
+  return "usage: " + program + " [options]   (--flag value or --flag=value)\n"
          "  --headless            no window, audio or drawing; fixed 1/60 s frames as fast as possible\n"
          "  --scene NAME          first scene (default MainMenu); must be in the build list\n"
          "  --level N             the level to play, handed to the game before the first scene\n"
          "  --seed N              random seed (default: from the clock, logged)\n"
-         "  --save FILE           save file (default $XDG_DATA_HOME/fortylanes/save.db or ~/.local/share/fortylanes/save.db)\n"
+         "  --save FILE           save file (default $XDG_DATA_HOME/PRODUCT/save.db or ~/.local/share/PRODUCT/save.db,\n"
+         "                        PRODUCT being the setting \"product\")\n"
          "  --input FILE          input script: '<t> tap <name>', '<t> tap <x> <y>', '<t> drag <x1> <y1> <x2> <y2> <dur>'\n"
          "  --run-for SECONDS     quit cleanly after the first frame at or past SECONDS of real game time\n"
          "  --trace FILE          JSON Lines trace of the run; '-' is stdout\n"
@@ -41,7 +44,7 @@ std::string usage() {
          "  --help                this text\n";
 }
 
-std::string versionText() { return std::string("fortylanes ") + FORTYLANES_VERSION + "\n"; }
+std::string versionText(const std::string& program) { return program + " " + FORTYLANES_VERSION + "\n"; }
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
@@ -116,32 +119,57 @@ static bool hasContent(const fs::path& p) {
   return fs::is_regular_file(p / "build.json", ec) || fs::is_directory(p / "Resources", ec);
 }
 
-std::string findContentRoot(const std::string& flag, const std::string& exePath) {
+std::string findContentRoot(const std::string& flag, const std::string& exePath, const std::string& program) {
   if (!flag.empty()) {
     if (!hasContent(flag)) throw BadArguments("--content: no content in \"" + flag + "\" (no build.json or Resources/)");
     return fs::absolute(flag).string();
   }
+  std::string variable;
+  for (char c : program) variable += std::isalnum(static_cast<unsigned char>(c)) ? char(std::toupper(static_cast<unsigned char>(c))) : '_';
+  variable += "_CONTENT";
   std::vector<fs::path> tries;
-  if (const char* env = std::getenv("FORTYLANES_CONTENT"); env && *env) tries.push_back(env);
+  if (const char* env = std::getenv(variable.c_str()); env && *env) tries.push_back(env);
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(exePath);
   tries.push_back(exe.parent_path() / "content");
-  tries.push_back(exe.parent_path() / ".." / "share" / "fortylanes" / "content");
+  tries.push_back(exe.parent_path() / ".." / "share" / program / "content");
 #ifdef FORTYLANES_SOURCE_CONTENT
   tries.push_back(FORTYLANES_SOURCE_CONTENT);
 #endif
   for (auto& t : tries)
     if (hasContent(t)) return fs::absolute(t).lexically_normal().string();
-  throw BadArguments("no content found (set --content or FORTYLANES_CONTENT)");
+  throw BadArguments("no content found (set --content or " + variable + ")");
 }
 
-std::string defaultSavePath() {
+std::string productName(const nlohmann::json& settings) {
+  const auto it = settings.find("product");
+  if (it == settings.end())
+    throw ContentError("content error: settings.json: no \"product\", the name of the save folder (or give --save FILE)");
+  // One folder under the data folder, never a path that climbs out of it.
+  const std::string name = it->is_string() ? it->get<std::string>() : "";
+  const bool plain = !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
+                     name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+  if (!plain)
+    throw ContentError("content error: settings.json: \"product\" must be one folder name (no \"/\", not \".\" or \"..\"), got " +
+                       it->dump());
+  return name;
+}
+
+std::string windowTitle(const nlohmann::json& settings, const std::string& fallback) {
+  const auto it = settings.find("title");
+  if (it == settings.end()) return fallback;
+  if (!it->is_string() || it->get<std::string>().empty())
+    throw ContentError("content error: settings.json: \"title\" must be a non-empty text, got " + it->dump());
+  return it->get<std::string>();
+}
+
+std::string defaultSavePath(const std::string& product) {
   fs::path dir;
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  if (xdg && xdg[0] == '/') dir = fs::path(xdg) / "fortylanes";
-  else if (home && *home) dir = fs::path(home) / ".local" / "share" / "fortylanes";
+  if (xdg && xdg[0] == '/') dir = fs::path(xdg) / product;
+  else if (home && *home) dir = fs::path(home) / ".local" / "share" / product;
   else throw BadArguments("cannot place the save file: neither HOME nor XDG_DATA_HOME is set (use --save FILE)");
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -154,7 +182,7 @@ constexpr int kFinalSaveWaitMs = 2000;
 
 static int64_t headlessFrameEnd(uint64_t n) { return int64_t((n * 1000000ull) / 60ull); }
 
-int runMain(int argc, char** argv, RegisterFn registerGame) {
+int runMain(int argc, char** argv, const Game& game) {
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cl;
   std::unique_ptr<Trace> trace;
@@ -162,15 +190,20 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
   Registry registry;
   std::unique_ptr<Engine> engine;
   ScriptPlayer script;
+  std::string title;
+  // One line on stderr, led by the program's name.
+  auto say = [&](const std::string& line) { std::fprintf(stderr, "%s: %s\n", game.program.c_str(), line.c_str()); };
   try {
     cl = parseCommandLine(args);
     if (cl.help || cl.version) {
-      std::fputs(cl.help ? usage().c_str() : versionText().c_str(), stdout);
+      std::fputs(cl.help ? usage(game.program).c_str() : versionText(game.program).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    registerGame(registry);
+    game.registerGame(registry);
     EngineConfig cfg;
-    cfg.contentRoot = findContentRoot(cl.content, argv[0]);
+    cfg.contentRoot = findContentRoot(cl.content, argv[0], game.program);
+    const nlohmann::json settings = Resources::readSettings(cfg.contentRoot);
+    title = windowTitle(settings, game.program);
     // --content is for tests and tools, whose small content need not hold all the game loads.
     cfg.checkNeeds = cl.content.empty();
     if (!cl.headless || !cl.screenshot.empty()) {
@@ -178,7 +211,9 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
       std::string fontError;
       if (findFont(cfg.contentRoot, &fontError).empty()) throw BadArguments(fontError);
     }
-    cfg.storePath = cl.save.empty() ? defaultSavePath() : cl.save;
+    cfg.storePath = cl.save.empty() ? defaultSavePath(productName(settings)) : cl.save;
+    // The full content check reads every file; it runs again only when the content changed.
+    cfg.checkRecord = cfg.storePath + ".content-check";
     cfg.screenWidth = cl.width;
     cfg.screenHeight = cl.height;
     cfg.lang = systemLanguage(cl.lang);
@@ -222,16 +257,11 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
     lo.headless = cl.headless;
     engine->start(lo);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "fortylanes: %s (try --help)\n", e.what());
-    return 2;
-  } catch (const BadArguments& e) {
-    std::fprintf(stderr, "fortylanes: %s\n", e.what());
-    return 2;
-  } catch (const ContentError& e) {
-    std::fprintf(stderr, "fortylanes: %s\n", e.what());
+    say(e.what() + std::string(" (try --help)"));
     return 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "fortylanes: %s\n", e.what());
+    // Bad arguments, unloadable content, a save that cannot be opened.
+    say(e.what());
     return 2;
   }
 
@@ -247,17 +277,17 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
         if (limit >= 0 && engine->realMicros() >= limit) break;
       }
     } else {
-      rc = runWindowed(*engine, cl, script);
+      rc = runWindowed(*engine, cl, script, game.program, title);
     }
   } catch (const std::exception& e) {
     // Game failures are caught at their boundaries; what reaches here is fatal.
-    std::fprintf(stderr, "fortylanes: fatal: %s\n", e.what());
+    say(std::string("fatal: ") + e.what());
     rc = 1;
   }
   if (!cl.screenshot.empty()) {
     std::string err;
     if (!writeScreenshot(*engine, cl.screenshot, cl.width, cl.height, &err)) {
-      std::fprintf(stderr, "fortylanes: screenshot %s: %s\n", cl.screenshot.c_str(), err.c_str());
+      say("screenshot " + cl.screenshot + ": " + err);
       rc = 1;
     }
   }
@@ -265,14 +295,14 @@ int runMain(int argc, char** argv, RegisterFn registerGame) {
   // lost with the run, so the engine does not try again.
   std::string err;
   if (!engine->store().commit(&err, kFinalSaveWaitMs)) {
-    std::fprintf(stderr, "fortylanes: final save failed: %s\n", err.c_str());
+    say("final save failed: " + err);
     engine->store().discardPending();
     rc = 1;
   }
   // The trace goes last: the engine's teardown may still write to it.
   engine.reset();
   if (trace && !trace->finish()) {
-    std::fprintf(stderr, "fortylanes: trace %s: %s\n", cl.trace == "-" ? "to stdout" : cl.trace.c_str(), trace->error().c_str());
+    say("trace " + (cl.trace == "-" ? std::string("to stdout") : cl.trace) + ": " + trace->error());
     rc = 1;
   }
   return rc;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/scene/failure.h"
 
 namespace engine {
@@ -40,17 +42,36 @@ class UsageError : public BadArguments {
 // Takes "--flag value" and "--flag=value"; an empty value is an error. Throws UsageError with
 // one line naming the problem.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
-std::string usage();
-std::string versionText();  // "fortylanes <version>\n"
-// The content root: --content, $FORTYLANES_CONTENT, <exe>/content, <exe>/../share/fortylanes/content, the source tree.
-std::string findContentRoot(const std::string& flag, const std::string& exePath);
-std::string defaultSavePath();  // creates the folder; throws BadArguments without HOME and XDG_DATA_HOME
+std::string usage(const std::string& program);
+std::string versionText(const std::string& program);  // "<program> <version>\n"
+// The content root: --content, $<PROGRAM>_CONTENT (the name in capitals), <exe>/content,
+// <exe>/../share/<program>/content, the source tree. It is found before any settings can be
+// read, so it goes by the executable's name.
+std::string findContentRoot(const std::string& flag, const std::string& exePath, const std::string& program);
+
+// The game's names in its settings.json. "product" names the save folder: it must be there when
+// the default save is used, and be one plain folder name; ContentError otherwise. "title" is the
+// window's, `fallback` when the settings have none; ContentError when it is not a non-empty text.
+std::string productName(const nlohmann::json& settings);
+std::string windowTitle(const nlohmann::json& settings, const std::string& fallback);
+// <$XDG_DATA_HOME or ~/.local/share>/<product>/save.db; creates the folder; throws BadArguments
+// without HOME and XDG_DATA_HOME.
+std::string defaultSavePath(const std::string& product);
 
 using RegisterFn = void (*)(Registry&);
-int runMain(int argc, char** argv, RegisterFn registerGame);
+// What the executable tells the engine before any content is read: its own name, which heads
+// --help and --version, starts every message line and finds an installed copy's content, and the
+// game's registration.
+struct Game {
+  std::string program;
+  RegisterFn registerGame = nullptr;
+};
+int runMain(int argc, char** argv, const Game& game);
 
-// Provided by the platform layer: windowed loop and the final screenshot.
-int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script);
+// Provided by the platform layer: windowed loop and the final screenshot. Messages start with
+// `program`; the window is titled `title`.
+int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script, const std::string& program,
+                const std::string& title);
 bool writeScreenshot(Engine& e, const std::string& path, int width, int height, std::string* error);
 
 }  // namespace engine

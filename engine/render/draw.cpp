@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/render.h"
 #include "engine/render/sprite_image.h"
@@ -16,7 +17,6 @@ constexpr int kLabelPx = 12;
 constexpr float kLabelMinWidth = 24;
 constexpr uint64_t kTextKeepDraws = 300;  // unused text and scaled textures go after about 5 s
 constexpr std::size_t kTextCacheMax = 1024;  // more than any screen shows at once
-constexpr int64_t kScaledMaxPixels = int64_t(16) << 20;  // 64 MB of scaled copies at most
 constexpr std::size_t kLayoutCacheMax = 4096;
 constexpr float kMaxExtent = 1e6f;  // pixels; anything larger is off any real screen
 
@@ -103,12 +103,13 @@ SceneDrawer::SceneDrawer(SDL_Renderer* r, const std::string& fontPath, SDL_Surfa
 }
 
 SceneDrawer::~SceneDrawer() {
+  freeBackdrop();
   for (auto& [k, t] : texts_)
     if (t.tex) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : scaled_) freeScaled(t);
   for (auto& [k, t] : sprites_) {
     if (t.tex) SDL_DestroyTexture(t.tex);
-    if (t.converted) SDL_FreeSurface(t.converted);
+    freeConverted(t);
   }
   if (font_) TTF_CloseFont(font_);
   if (ttfInit_) TTF_Quit();
@@ -151,6 +152,31 @@ void SceneDrawer::fan(SDL_Texture* tex, const std::vector<Vertex>& pts, SDL_Colo
 
 void SceneDrawer::copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c, int flip, double angle) {
   if (c.a == 0 || st.blank) return;
+  // SDL 2.26's software renderer writes out of bounds when it scales a copy to 32768 pixels a
+  // side or more (a sprite seen from very close): such a copy is cut to the source pixels that
+  // reach the screen. A turned one, or one source pixel larger than that, is not drawn.
+  constexpr float kSoftwareMaxSide = 32767;
+  if (software_ && (dst.w > kSoftwareMaxSide || dst.h > kSoftwareMaxSide)) {
+    if (angle != 0 || src.w <= 0 || src.h <= 0) return;
+    // Source pixels [first, first + count) of n, drawn from `origin` at `scale` screen pixels
+    // each (mirrored: the last one leftmost), that reach [0, screen).
+    auto reach = [](float origin, float scale, int n, int screen, bool mirrored, int& first, int& count, float& at) {
+      const int a = std::clamp(int(std::floor(-origin / scale)), 0, n);
+      const int b = std::clamp(int(std::ceil((float(screen) - origin) / scale)), 0, n);
+      first = mirrored ? n - b : a;
+      count = b - a;
+      at = origin + float(a) * scale;
+    };
+    const float sx = dst.w / float(src.w), sy = dst.h / float(src.h);
+    int fx = 0, cx = 0, fy = 0, cy = 0;
+    float ax = 0, ay = 0;
+    reach(dst.x, sx, src.w, outW_, flip & SDL_FLIP_HORIZONTAL, fx, cx, ax);
+    reach(dst.y, sy, src.h, outH_, flip & SDL_FLIP_VERTICAL, fy, cy, ay);
+    const SDL_FRect to{ax, ay, float(cx) * sx, float(cy) * sy};
+    if (cx > 0 && cy > 0 && to.w <= kSoftwareMaxSide && to.h <= kSoftwareMaxSide)
+      copy(st, SDL_Rect{src.x + fx, src.y + fy, cx, cy}, to, c, flip, angle);
+    return;
+  }
   flush();
   // The software renderer scales, tints and blends in one general pass over every pixel of a
   // copy's rect, transparent margins too, and it scales a copy that crosses the screen's edge
@@ -230,21 +256,48 @@ const SceneDrawer::VisibleBox& SceneDrawer::visibleBox(SpriteTexture& st, const 
 // Untinted and over the screen's edge, the renderer blends the kept copy by another rounding,
 // so that is left to it, except for rows whose pixels are all either opaque or fully
 // transparent: those come out the same by any rounding (the sky and most of the ground), and
-// this drawer copies them itself, much faster.
+// this drawer copies them itself, much faster. The renderer gets a texture of only the rows it
+// draws.
 bool SceneDrawer::copyKept(Scaled& k, int dx, int dy, SDL_Color c) {
-  if (!k.tex && (k.tex = SDL_CreateTextureFromSurface(r_, k.pixels))) SDL_SetTextureBlendMode(k.tex, SDL_BLENDMODE_BLEND);
-  if (!k.tex) return false;
   const bool plain = target_ && c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  int top = k.shown.y + k.shown.h, bottom = k.shown.y;  // the rows the renderer draws
+  for (int y = k.shown.y; y < k.shown.y + k.shown.h; ++y)
+    if (!plain || k.softRows[std::size_t(y)]) top = std::min(top, y), bottom = y + 1;
+  if (top < bottom && !(k.tex && k.texTop <= top && k.texTop + k.texRows >= bottom)) {
+    if (k.tex) top = std::min(top, k.texTop), bottom = std::max(bottom, k.texTop + k.texRows);
+    if (!k.pixels || !makeRoom(int64_t(k.pixels->w) * (bottom - top) * 4)) return false;
+    if (k.tex) SDL_DestroyTexture(k.tex);
+    SDL_Rect rows{0, top, k.pixels->w, bottom - top};
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, rows.w, rows.h, 32, k.pixels->format->format);
+    k.tex = nullptr;
+    if (part) {
+      SDL_SetSurfaceBlendMode(k.pixels, SDL_BLENDMODE_NONE);
+      if (SDL_BlitSurface(k.pixels, &rows, part, nullptr) == 0) k.tex = SDL_CreateTextureFromSurface(r_, part);
+      SDL_FreeSurface(part);
+    }
+    k.texTop = top;
+    k.texRows = bottom - top;
+    k.texW = rows.w;
+    if (k.tex) SDL_SetTextureBlendMode(k.tex, SDL_BLENDMODE_BLEND);
+    // Where nothing is blended here, the texture is all that is drawn from.
+    if (k.tex && !target_) {
+      SDL_FreeSurface(k.pixels);
+      k.pixels = nullptr;
+    }
+    account(k);
+    if (!k.tex) return false;
+  }
   for (int y = k.shown.y, end = k.shown.y + k.shown.h; y < end;) {
     const bool soft = !plain || k.softRows[std::size_t(y)];
     int next = y + 1;
     while (next < end && (!plain || k.softRows[std::size_t(next)]) == soft) ++next;
     const SDL_Rect part{k.shown.x, y, k.shown.w, next - y};
     if (soft || !blendOnto(k, part, dx, dy, c)) {
+      const SDL_Rect from{part.x, part.y - k.texTop, part.w, part.h};
       const SDL_FRect to{float(dx + part.x), float(dy + part.y), float(part.w), float(part.h)};
       SDL_SetTextureColorMod(k.tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(k.tex, c.a);
-      SDL_RenderCopyF(r_, k.tex, &part, &to);
+      SDL_RenderCopyF(r_, k.tex, &from, &to);
     }
     y = next;
   }
@@ -262,6 +315,16 @@ struct Scale255 {
   }
 };
 const Scale255 kScale255;
+
+// Each 8-bit channel of p times k / 255, rounded down, as kScale255 gives it: two channels at a
+// time in 16-bit lanes, with floor(n / 255) = (n + 1 + (n >> 8)) >> 8 for n up to 255 * 255.
+// Without table lookups the compiler runs a row of these in vector registers.
+inline Uint32 scaleChannels(Uint32 p, Uint32 k) {
+  Uint32 rb = (p & 0x00FF00FFu) * k, ag = ((p >> 8) & 0x00FF00FFu) * k;
+  rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  ag = ((ag + 0x00010001u + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  return rb | (ag << 8);
+}
 
 // The 32-bit formats with 8-bit channels whose tinted and scaled blends the renderer does by
 // its general pass.
@@ -393,10 +456,10 @@ const std::vector<Uint32>* SceneDrawer::tintedPixels(Scaled& k, SDL_Color mod) {
   // A few tints per copy (a unit's own and its hit flash); the longest unused makes room.
   constexpr std::size_t kTintsKept = 4;
   if (k.tinted.size() >= kTintsKept) {
-    auto oldest = std::min_element(k.tinted.begin(), k.tinted.end(), [](auto& a, auto& b) { return a.used < b.used; });
-    scaledPixels_ -= int64_t(oldest->px.size());
-    k.tinted.erase(oldest);
+    k.tinted.erase(std::min_element(k.tinted.begin(), k.tinted.end(), [](auto& a, auto& b) { return a.used < b.used; }));
+    account(k);
   }
+  if (!makeRoom(int64_t(k.shown.w) * k.shown.h * 4)) return nullptr;
   const RuntimeShifts f(*src->format, *src->format);
   const Uint8 *tr = kScale255.v[mod.r], *tg = kScale255.v[mod.g], *tb = kScale255.v[mod.b], *ta = kScale255.v[mod.a];
   Scaled::Tinted t{key, {}, drawCount_};
@@ -411,18 +474,47 @@ const std::vector<Uint32>* SceneDrawer::tintedPixels(Scaled& k, SDL_Color mod) {
       t.px[std::size_t(y) * std::size_t(k.shown.w) + std::size_t(x)] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
-  scaledPixels_ += int64_t(t.px.size());
   k.tinted.push_back(std::move(t));
+  account(k);
   return &k.tinted.back().px;
 }
 
+void SceneDrawer::account(Scaled& k) {
+  int64_t bytes = k.tex ? int64_t(k.texW) * k.texRows * 4 : 0;
+  if (k.pixels) bytes += int64_t(k.pixels->pitch) * k.pixels->h;
+  for (const Scaled::Tinted& t : k.tinted) bytes += int64_t(t.px.size()) * 4;
+  keptBytes_ += bytes - k.bytes;
+  k.bytes = bytes;
+}
+
 void SceneDrawer::freeScaled(Scaled& k) {
-  scaledPixels_ -= k.count;
-  for (auto& t : k.tinted) scaledPixels_ -= int64_t(t.px.size());
+  keptBytes_ -= k.bytes;
+  k.bytes = 0;
   if (k.tex) SDL_DestroyTexture(k.tex);
-  SDL_FreeSurface(k.pixels);
+  if (k.pixels) SDL_FreeSurface(k.pixels);
   k.tex = nullptr;
   k.pixels = nullptr;
+  k.tinted.clear();
+}
+
+void SceneDrawer::freeConverted(SpriteTexture& st) {
+  if (!st.converted) return;
+  keptBytes_ -= int64_t(st.converted->pitch) * st.converted->h;
+  SDL_FreeSurface(st.converted);
+  st.converted = nullptr;
+}
+
+// Oldest first, but never by dropping a copy this drawing uses: at a size where they do not all
+// fit, the plain path is cheaper than remaking them every frame.
+bool SceneDrawer::makeRoom(int64_t bytes) {
+  if (bytes > kKeptBytesMax) return false;
+  while (keptBytes_ + bytes > kKeptBytesMax) {
+    auto oldest = std::min_element(scaled_.begin(), scaled_.end(), [](auto& a, auto& b) { return a.second.used < b.second.used; });
+    if (oldest == scaled_.end() || oldest->second.used == drawCount_) return false;
+    freeScaled(oldest->second);
+    scaled_.erase(oldest);
+  }
+  return true;
 }
 
 SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh) {
@@ -431,8 +523,6 @@ SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& 
     it->second.used = drawCount_;
     return &it->second;
   }
-  const int64_t count = int64_t(dw) * dh;
-  if (count > kScaledMaxPixels) return nullptr;
   // Only what that renderer does itself: nearest-pixel scaling, in the texture's own format.
   SDL_ScaleMode mode{};
   Uint32 format = 0;
@@ -441,20 +531,16 @@ SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& 
       SDL_QueryTexture(st.tex, &format, nullptr, nullptr, nullptr) != 0 || SDL_GetTextureBlendMode(st.tex, &blend) != 0 ||
       blend != SDL_BLENDMODE_BLEND)
     return nullptr;
-  // Make room, oldest first, but never by dropping a copy this drawing uses: at a size where
-  // they do not all fit, the plain path is cheaper than remaking them every frame.
-  while (scaledPixels_ + count > kScaledMaxPixels) {
-    auto oldest = std::min_element(scaled_.begin(), scaled_.end(), [](auto& a, auto& b) { return a.second.used < b.second.used; });
-    if (oldest == scaled_.end() || oldest->second.used == drawCount_) return nullptr;
-    freeScaled(oldest->second);
-    scaled_.erase(oldest);
-  }
+  st.convertedUsed = drawCount_;
   if (!st.converted) {
     SDL_Surface* s = st.keep ? st.keep->pixels() : nullptr;
-    st.converted = s ? SDL_ConvertSurfaceFormat(s, format, 0) : nullptr;
+    if (!s || !makeRoom(int64_t(s->w) * s->h * 4 + int64_t(dw) * dh * 4)) return nullptr;
+    st.converted = SDL_ConvertSurfaceFormat(s, format, 0);
     if (!st.converted) return nullptr;
     SDL_SetSurfaceBlendMode(st.converted, SDL_BLENDMODE_NONE);
+    keptBytes_ += int64_t(st.converted->pitch) * st.converted->h;
   }
+  if (!makeRoom(int64_t(dw) * dh * 4)) return nullptr;
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, format);
   SDL_Rect whole{0, 0, dw, dh}, from = src;
   if (!out || SDL_BlitScaled(st.converted, &from, out, &whole) != 0) {
@@ -463,9 +549,11 @@ SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& 
   }
   // Blended, fully transparent pixels change nothing: only their bounding box is drawn.
   Scaled& k = scaled_[key];
-  k = Scaled{out, nullptr, drawCount_, count, {}, {}, {}, {}};
+  k = Scaled{};
+  k.pixels = out;
+  k.used = drawCount_;
   k.shown = opaqueBounds(out, k.softRows, k.opaqueRows);
-  scaledPixels_ += count;
+  account(k);
   return &k;
 }
 
@@ -482,15 +570,10 @@ void SceneDrawer::fillRect(const SDL_FRect& r, SDL_Color c) {
     SDL_RenderFlush(r_);
     if (!SDL_MUSTLOCK(target_) || SDL_LockSurface(target_) == 0) {
       const Uint8* const k = kScale255.v[c.a];
-      const Uint8* const rest = kScale255.v[255 - c.a];
-      const Uint32 pr = k[c.r], pg = k[c.g], pb = k[c.b], pa = c.a;
+      const Uint32 add = (Uint32(c.a) << 24) | (Uint32(k[c.r]) << 16) | (Uint32(k[c.g]) << 8) | k[c.b], rest = 255u - c.a;
       for (int py = y0; py < y1; ++py) {
         Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + std::ptrdiff_t(py) * target_->pitch);
-        for (int px = x0; px < x1; ++px) {
-          const Uint32 q = d[px];
-          d[px] = ((rest[q >> 24] + pa) << 24) | ((rest[(q >> 16) & 0xFF] + pr) << 16) | ((rest[(q >> 8) & 0xFF] + pg) << 8) |
-                  (rest[q & 0xFF] + pb);
-        }
+        for (int px = x0; px < x1; ++px) d[px] = scaleChannels(d[px], rest) + add;
       }
       if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
       return;
@@ -641,6 +724,7 @@ const SceneDrawer::TextTexture* SceneDrawer::textTexture(const std::string& text
 }
 
 void SceneDrawer::evict() {
+  if (backdrop_.used + kTextKeepDraws < drawCount_ && (backdrop_.tex || !backdrop_.pixels.empty())) freeBackdrop();
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (drawCount_ - it->second.used > kTextKeepDraws) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
@@ -657,6 +741,8 @@ void SceneDrawer::evict() {
       ++it;
     }
   }
+  for (auto& [image, st] : sprites_)
+    if (st.converted && drawCount_ - st.convertedUsed > kTextKeepDraws) freeConverted(st);
 }
 
 // ---- drawing ---------------------------------------------------------------------------------
@@ -665,13 +751,13 @@ void SceneDrawer::draw(Engine& e) {
   ++drawCount_;
   Camera* cam = Camera::main();
   SDL_Color bg = cam ? toSdl(cam->background) : SDL_Color{0, 0, 0, 255};
+  bg.a = 255;  // the screen itself is opaque
   if (SDL_GetRendererOutputSize(r_, &outW_, &outH_) != 0) outW_ = outH_ = 0;
-  SDL_SetRenderDrawColor(r_, bg.r, bg.g, bg.b, 255);  // the screen itself is opaque
-  SDL_RenderClear(r_);
   batchTex_ = nullptr;
   std::vector<SpriteBase*> world;
   if (RenderSystem* rs = e.module<RenderSystem>()) world = rs->worldDrawOrder();
-  drawWorld(e, world, false);
+  const std::size_t under = drawBackdrop(e, world, bg);
+  drawWorld(e, world, false, under);
   if (UiSystem* ui = e.module<UiSystem>()) {
     for (GameObject* o : ui->drawOrder()) {
       Image* im = o->getComponent<Image>();
@@ -690,15 +776,131 @@ void SceneDrawer::draw(Engine& e) {
   evict();
 }
 
-void SceneDrawer::drawWorld(Engine& e, const std::vector<SpriteBase*>& order, bool overlay) {
+void SceneDrawer::drawWorld(Engine& e, const std::vector<SpriteBase*>& order, bool overlay, std::size_t from, std::size_t to) {
   Camera* cam = Camera::main();
   if (!cam) return;
   float upp = cam->unitsPerPixel();
   if (upp <= 0) return;
   Vec3 cp = cam->transform().position();
   float W = float(e.screenWidth()), H = float(e.screenHeight());
-  for (SpriteBase* s : order)
-    if ((s->sortingLayerIndex() == kOverlaySortingLayer) == overlay) drawWorldSprite(*s, cp.xy(), upp, W, H);
+  for (std::size_t i = from; i < std::min(to, order.size()); ++i)
+    if ((order[i]->sortingLayerIndex() == kOverlaySortingLayer) == overlay) drawWorldSprite(*order[i], cp.xy(), upp, W, H);
+}
+
+bool SceneDrawer::backdropKey(Engine& e, const std::vector<SpriteBase*>& order, std::size_t n, SDL_Color clear,
+                              std::vector<uint32_t>& key) {
+  key.clear();
+  auto put = [&](auto v) {
+    uint32_t w[2] = {0, 0};
+    std::memcpy(w, &v, sizeof v);
+    key.insert(key.end(), w, w + (sizeof v + 3) / 4);
+  };
+  const Camera* cam = Camera::main();
+  const Vec3 cp = cam->transform().position();
+  put((uint32_t(clear.r) << 16) | (uint32_t(clear.g) << 8) | clear.b);
+  for (int v : {outW_, outH_, e.screenWidth(), e.screenHeight(), int(software_)}) put(v);
+  for (float v : {cp.x, cp.y, cam->unitsPerPixel()}) put(v);
+  for (std::size_t i = 0; i < n; ++i) {
+    const SpriteBase& s = *order[i];
+    const SpriteData* sd = s.sprite.tryGet();
+    put(sd);
+    if (!sd) continue;  // draws nothing
+    if (sd->isPlaceholder()) return false;
+    const Transform& t = s.transform();
+    const Vec3 pos = t.position(), sc = t.lossyScale();
+    put(sd->image.get());
+    for (float v : {pos.x, pos.y, sc.x, sc.y, t.rotation(), s.color.r, s.color.g, s.color.b, s.color.a}) put(v);
+    put(int(s.flipX) | int(s.flipY) << 1);
+  }
+  return true;
+}
+
+std::size_t SceneDrawer::drawBackdrop(Engine& e, const std::vector<SpriteBase*>& order, SDL_Color clear) {
+  Camera* cam = Camera::main();
+  std::size_t n = 0;
+  if (cam && cam->unitsPerPixel() > 0)
+    while (n < order.size() && order[n]->sortingLayerIndex() == 0) ++n;
+  auto drawThem = [&] {
+    SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(r_);
+    drawWorld(e, order, false, 0, n);
+    flush();
+  };
+  Backdrop& b = backdrop_;
+  // Kept only where putting it back is cheap: as whole rows of the known picture, or as one
+  // texture copy on a renderer that draws into textures (a GPU, or a CPU driver for one).
+  const bool keepable = n > 0 && scaledCacheOn_ && outW_ > 0 && outH_ > 0 &&
+                        (target_ ? target_->format->BytesPerPixel == 4 && target_->w == outW_ && target_->h == outH_
+                                 : !software_ && SDL_RenderTargetSupported(r_));
+  if (!keepable || !backdropKey(e, order, n, clear, b.key)) {
+    b.last.clear();
+    drawThem();
+    return n;
+  }
+  b.used = drawCount_;
+  if (b.valid && b.key == b.kept && putBackdrop()) return n;
+  // The same as the last drawing: the camera has come to rest, so keep what they make.
+  const bool steady = b.key == b.last;
+  b.last = b.key;
+  if (!steady || !keepBackdrop(drawThem)) drawThem();
+  return n;
+}
+
+bool SceneDrawer::putBackdrop() {
+  Backdrop& b = backdrop_;
+  if (!target_) return SDL_RenderCopy(r_, b.tex, nullptr, nullptr) == 0;
+  SDL_RenderFlush(r_);
+  if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return false;
+  for (int y = 0; y < b.h; ++y)
+    std::memcpy(static_cast<Uint8*>(target_->pixels) + std::ptrdiff_t(y) * target_->pitch, b.pixels.data() + std::ptrdiff_t(y) * b.w,
+                std::size_t(b.w) * 4);
+  if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+  return true;
+}
+
+bool SceneDrawer::keepBackdrop(const std::function<void()>& drawThem) {
+  Backdrop& b = backdrop_;
+  b.valid = false;
+  if (target_) {
+    drawThem();
+    SDL_RenderFlush(r_);
+    if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return true;
+    b.w = target_->w;
+    b.h = target_->h;
+    b.pixels.resize(std::size_t(b.w) * std::size_t(b.h));
+    for (int y = 0; y < b.h; ++y)
+      std::memcpy(b.pixels.data() + std::ptrdiff_t(y) * b.w, static_cast<const Uint8*>(target_->pixels) + std::ptrdiff_t(y) * target_->pitch,
+                  std::size_t(b.w) * 4);
+    if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+  } else {
+    if (b.tex && (b.w != outW_ || b.h != outH_)) freeBackdrop();
+    if (!b.tex) {
+      b.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+      if (!b.tex) return false;
+      b.w = outW_;
+      b.h = outH_;
+      SDL_SetTextureBlendMode(b.tex, SDL_BLENDMODE_NONE);
+    }
+    SDL_Texture* const screen = SDL_GetRenderTarget(r_);
+    if (SDL_SetRenderTarget(r_, b.tex) != 0) return false;
+    drawThem();
+    if (SDL_SetRenderTarget(r_, screen) != 0 || SDL_RenderCopy(r_, b.tex, nullptr, nullptr) != 0) {
+      // Whatever the texture holds, the screen did not get it: draw them there after all.
+      SDL_SetRenderTarget(r_, screen);
+      return false;
+    }
+  }
+  b.valid = true;
+  b.kept = b.key;
+  return true;
+}
+
+void SceneDrawer::freeBackdrop() {
+  Backdrop& b = backdrop_;
+  if (b.tex) SDL_DestroyTexture(b.tex);
+  b.tex = nullptr;
+  b.pixels = {};
+  b.valid = false;
 }
 
 void SceneDrawer::drawWorldSprite(const SpriteBase& s, Vec2 cam, float upp, float W, float H) {

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,13 @@ class SceneDrawer {
   // Tests: draw as for a GPU renderer (visible boxes only, opaque sprites unblended) on any.
   void setGpuPaths(bool on) { software_ = !on; }
   std::size_t textCacheSize() const { return texts_.size(); }
+  // Bytes held by kept sprite copies (scaled, tinted, in the renderer's format), at most
+  // kKeptBytesMax: the longest unused go first to make room. At 2400x1080 the field's backdrop
+  // layers take about 36 MB of it while the camera moves, a crowd's units and their tints the rest.
+  int64_t keptBytes() const { return keptBytes_; }
+  static constexpr int64_t kKeptBytesMax = int64_t(48) << 20;
+  // Whether a picture of the screen's backdrop is kept (see drawBackdrop).
+  bool backdropKept() const { return backdrop_.valid; }
 
  private:
   struct Vertex {
@@ -82,6 +90,7 @@ class SceneDrawer {
     bool blank = false;  // every pixel fully transparent
     std::unordered_map<uint64_t, VisibleBox> boxes;  // by the sprite's rect in the image
     SDL_Surface* converted = nullptr;  // the pixels in the texture's format, made for scaled copies
+    uint64_t convertedUsed = 0;
   };
   const VisibleBox& visibleBox(SpriteTexture& st, const SDL_Rect& src);
   // A sprite scaled once to the size it is drawn at (see copy()).
@@ -93,10 +102,11 @@ class SceneDrawer {
     }
   };
   struct Scaled {
-    SDL_Surface* pixels = nullptr;  // in the sprite texture's format
-    SDL_Texture* tex = nullptr;     // made from them when the renderer copies them
+    SDL_Surface* pixels = nullptr;  // in the sprite texture's format; null once the texture is all that is drawn from
+    SDL_Texture* tex = nullptr;     // its rows [texTop, texTop + texRows), made when the renderer copies them
+    int texTop = 0, texRows = 0, texW = 0;
     uint64_t used = 0;
-    int64_t count = 0;
+    int64_t bytes = 0;  // what it holds, counted against the budget
     SDL_Rect shown{};  // the part with any visible pixel
     std::vector<bool> softRows;    // rows with a half-transparent pixel
     std::vector<bool> opaqueRows;  // rows with nothing but opaque pixels
@@ -108,8 +118,21 @@ class SceneDrawer {
     std::vector<Tinted> tinted;  // see tintedPixels()
   };
 
-  // The sprites of `order` whose layer is below (overlay false) or on "Overlay" (overlay true).
-  void drawWorld(Engine& e, const std::vector<SpriteBase*>& order, bool overlay);
+  // The sprites of `order` from `from` on whose layer is below (overlay false) or on "Overlay"
+  // (overlay true).
+  void drawWorld(Engine& e, const std::vector<SpriteBase*>& order, bool overlay, std::size_t from = 0,
+                 std::size_t to = SIZE_MAX);
+  // Clears the screen and draws the sprites on "Background" that lead `order` (the field's sky,
+  // scenery and ground), from a kept picture of them while they draw as before; returns how many
+  // of `order` it drew.
+  std::size_t drawBackdrop(Engine& e, const std::vector<SpriteBase*>& order, SDL_Color clear);
+  // What the first n sprites of `order` are drawn from, into `key`; false when one of them is a
+  // placeholder (those are counted at each drawing, so they are drawn each time).
+  bool backdropKey(Engine& e, const std::vector<SpriteBase*>& order, std::size_t n, SDL_Color clear, std::vector<uint32_t>& key);
+  bool putBackdrop();  // false when it could not: draw them instead
+  // Draws them through `drawThem` and keeps the picture; false when nothing reached the screen.
+  bool keepBackdrop(const std::function<void()>& drawThem);
+  void freeBackdrop();
   void drawWorldSprite(const SpriteBase& s, Vec2 camPos, float upp, float W, float H);
   void drawImage(const Image& im, const ScreenRect& r, float canvasScale);
   void drawText(const Text& t, const ScreenRect& r, float canvasScale);
@@ -136,6 +159,10 @@ class SceneDrawer {
   // cannot be (the plain path then draws).
   Scaled* scaledCopy(SpriteTexture& st, const SDL_Rect& src, int dw, int dh);
   void freeScaled(Scaled& k);  // its texture, pixels and tints, and their count
+  void freeConverted(SpriteTexture& st);
+  void account(Scaled& k);  // counts what k holds now
+  // Frees the longest unused kept copies until `bytes` more fit; false when they cannot.
+  bool makeRoom(int64_t bytes);
   bool offScreen(float x, float y, float w, float h) const {
     return x >= float(outW_) || y >= float(outH_) || x + w <= 0 || y + h <= 0;
   }
@@ -162,7 +189,19 @@ class SceneDrawer {
   std::unordered_map<const detail::SpriteImage*, SpriteTexture> sprites_;
   std::map<TextKey, TextTexture> texts_;
   std::map<ScaledKey, Scaled> scaled_;
-  int64_t scaledPixels_ = 0;
+  int64_t keptBytes_ = 0;  // kept copies' pixels, textures and tints, and converted pictures
+  // The screen after the clear and the leading "Background" sprites, kept once they have drawn the
+  // same twice in a row: the drawn-on picture's own pixels where the drawer knows it, else a
+  // render target texture.
+  struct Backdrop {
+    std::vector<uint32_t> key, last, kept;  // this drawing's, the last one's, and the kept picture's
+    bool valid = false;
+    std::vector<Uint32> pixels;
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t used = 0;
+  };
+  Backdrop backdrop_;
   std::map<std::tuple<std::string, int, int>, TextLayout> layouts_;
   std::map<std::tuple<std::string, int, int, int, int>, int> bestFit_;
   uint64_t layoutsUsedAt_ = 0;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/content/needs.h"
 #include "engine/content/resources.h"
 #include "engine/content/validate.h"
 #include "engine/platform/builtins.h"
@@ -43,7 +42,7 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
     : registry_(registry), config_(std::move(config)), services_(std::move(services)),
       screenW_(config_.screenWidth), screenH_(config_.screenHeight) {
   if (g_engine) {
-    std::fprintf(stderr, "fortylanes: a second engine was constructed\n");
+    std::fprintf(stderr, "engine: a second engine was constructed\n");
     std::abort();
   }
   g_engine = this;
@@ -59,10 +58,7 @@ Engine::Engine(Registry& registry, EngineConfig config, Services services)
     addEngineModules(*this);
     resources_->index(registry_.ownTextFolders());
     for (auto& s : resources_->buildList()) buildList_.push_back(s.get<std::string>());
-    if (config_.validateContent && !resources_->empty()) {
-      validateAll(*this);
-      if (config_.checkNeeds) checkNeeds(*this);
-    }
+    if (config_.validateContent && !resources_->empty()) checkAtStart(*this);
     std::string moved;
     // Odd values read at open (clamped or ignored) are each worth a line: the store warns once per key.
     store_ = Store::open(config_.storePath, &moved, [this](const std::string& w) { log(LogLevel::warning, w); });

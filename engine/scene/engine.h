@@ -47,6 +47,9 @@ struct EngineConfig {
   bool validateContent = true;
   bool checkNeeds = false;  // also the game's declared needs (Registry::need*, checkContent)
   bool mixAudio = false;    // headless, but decode what plays into the mixer (tests pull the mix)
+  // A file that remembers the content the check last passed on; a start on the same content
+  // skips the check. Empty: check at every start.
+  std::string checkRecord;
   Trace* trace = nullptr;
 };
 

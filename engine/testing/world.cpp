@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace engine::testing {
 
 std::string World::writeContent(const std::map<std::string, std::string>& files) {
-  std::string tmpl = (fs::temp_directory_path() / "fortylanes-test-XXXXXX").string();
+  std::string tmpl = (fs::temp_directory_path() / "engine-test-XXXXXX").string();
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
@@ -51,6 +51,7 @@ World::World(Options o) {
     cfg.headless = true;
     cfg.logToStderr = o.logToStderr;
     cfg.checkNeeds = o.checkNeeds;
+    cfg.checkRecord = o.checkRecord;
     cfg.mixAudio = o.mixAudio;
     cfg.trace = o.trace ? &trace_ : nullptr;
     engine_ = std::make_unique<Engine>(registry_, cfg);

@@ -11,7 +11,9 @@ namespace engine {
 float Canvas::scaleFactor() const {
   Engine& e = Engine::current();
   if (referenceHeight <= 0 || e.screenHeight() <= 0) return 1.0f;
-  return float(e.screenHeight()) / referenceHeight;
+  const float byHeight = float(e.screenHeight()) / referenceHeight;
+  if (referenceWidth <= 0 || e.screenWidth() <= 0) return byHeight;
+  return std::min(byHeight, float(e.screenWidth()) / referenceWidth);
 }
 
 void Canvas::engineAttach() { transform().makeRect(); }
@@ -217,7 +219,10 @@ void registerUi(Registry& r) {
       .field("component", &ClickBinding::component)
       .field("method", &ClickBinding::method)
       .field("arg", &ClickBinding::arg);
-  r.component<Canvas>("Canvas").field("sortOrder", &Canvas::sortOrder).field("referenceHeight", &Canvas::referenceHeight);
+  r.component<Canvas>("Canvas")
+      .field("sortOrder", &Canvas::sortOrder)
+      .field("referenceHeight", &Canvas::referenceHeight)
+      .field("referenceWidth", &Canvas::referenceWidth);
   r.component<Image>("Image")
       .field("sprite", &Image::sprite)
       .field("color", &Image::color)

@@ -27,6 +27,9 @@ class Canvas : public Component {
  public:
   int sortOrder = 0;
   float referenceHeight = 0;  // 0: one unit is one pixel
+  // > 0: a screen narrower than referenceWidth x referenceHeight scales by its width instead,
+  // so a layout made for that width still fits side by side (a 4:3 tablet).
+  float referenceWidth = 0;
   float scaleFactor() const;
   // A canvas object is the screen rect its children lay out in.
   void engineAttach() override;

@@ -482,6 +482,22 @@ TEST(AudioMixerTest, VolumeChangesGlideOverAFewMilliseconds) {
   EXPECT_EQ(out[2 * 255], 0.0f);
 }
 
+// The device runs silence from launch; the sound switch, saved off, mutes before the menu's music
+// starts: that music must not blip at full volume while the mute glides in.
+TEST(AudioMixerTest, AMuteWhileNothingSoundsHoldsFromTheFirstSample) {
+  Mixer m;
+  std::vector<float> out(256 * 2);
+  m.mixInto(out.data(), 256);
+  m.setMaster(0);
+  m.start(steady(4800, 0.5f), {nullptr, 1, true});
+  m.mixInto(out.data(), 256);
+  for (float x : out) ASSERT_EQ(x, 0.0f);
+  m.setMaster(1);  // while it sounds: the glide again
+  m.mixInto(out.data(), 256);
+  EXPECT_LT(out[0], 0.1f);
+  EXPECT_GT(out[2 * 255], 0.49f);
+}
+
 // ---------------------------------------------------------------- AudioSource
 
 // Play, then pause the game and mute everything: only the real clock ends the clip.

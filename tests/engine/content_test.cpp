@@ -1,4 +1,7 @@
 // Content: field decoding and its errors, variants, references in copies, template rules, registration.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -7,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/checkrecord.h"
 #include "engine/content/needs.h"
 #include "engine/content/resources.h"
 #include "engine/testing/world.h"
@@ -485,6 +489,112 @@ TEST(CoreContent, DeclaredNeedsStopTheStart) {
     o.checkNeeds = false;
     EXPECT_NO_THROW(testing::World{o});
   }
+}
+
+// A content tree in a temp folder that outlives one world, and a second folder for the record.
+struct KeptContent {
+  std::string root, dir = testing::World::writeContent({});
+  explicit KeptContent(const std::map<std::string, std::string>& resources) {
+    testing::World::Options o = contentOf(resources);
+    root = testing::World::writeContent(o.files);
+  }
+  ~KeptContent() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string record() const { return dir + "/save.db.content-check"; }
+  void write(const std::string& rel, const std::string& text) const {
+    std::ofstream(root + "/Resources/" + rel, std::ios::binary) << text;
+  }
+  testing::World::Options options(const std::string& recordFile) const {
+    testing::World::Options o;
+    o.content = root;
+    o.registerGame = registerAll;
+    o.scene = "Main";
+    o.checkRecord = recordFile;
+    return o;
+  }
+  // The content error the start fails with, or "".
+  std::string start(const std::string& recordFile) const {
+    try {
+      testing::World w(options(recordFile));
+    } catch (const ContentError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  bool passed(const char* reach = "engine only") const { return CheckRecord(record(), root, reach).passed(); }
+};
+
+std::vector<std::string> fileLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+// The full check runs once per content: a record remembers what it passed on, and any change
+// to the bytes runs it again.
+TEST(CoreContent, CheckRecordSkipsTheCheckOnlyOnContentItPassed) {
+  const std::string good = templ(R"({"name": "Knight", "components": [{"type": "Unit", "n": 1}]})");
+  const std::string bad = templ(R"({"name": "Knight", "components": [{"type": "Unit", "n": "many"}]})");
+  KeptContent c({{"Units/Knight.json", good}});
+  EXPECT_FALSE(c.passed());  // no record yet
+  EXPECT_EQ(c.start(c.record()), "");
+  EXPECT_TRUE(c.passed());
+  EXPECT_FALSE(c.passed("with needs"));  // a check of another reach has not passed
+
+  c.write("Units/Knight.json", bad);
+  EXPECT_FALSE(c.passed());
+  EXPECT_NE(c.start(c.record()).find(R"(content error: Resources/Units/Knight.json: object "": Unit.n: expected an int, got "many")"),
+            std::string::npos);
+
+  // The passing bytes again, as a fresh checkout would bring them: only the listing differs, and
+  // the record takes the new one.
+  c.write("Units/Knight.json", good);
+  CheckRecord again(c.record(), c.root, "engine only");
+  char listing[17];
+  std::snprintf(listing, sizeof listing, "%016llx", static_cast<unsigned long long>(again.listingHash()));
+  EXPECT_NE(fileLines(c.record()).at(2), listing);
+  EXPECT_TRUE(again.passed());
+  EXPECT_EQ(fileLines(c.record()).at(2), listing);
+
+  // A garbled record is none; one that cannot be written leaves the check to every start.
+  std::ofstream(c.record()) << "fortylanes content check\nwhatever\n";
+  EXPECT_FALSE(c.passed());
+  EXPECT_EQ(c.start(c.record()), "");
+  EXPECT_TRUE(c.passed());
+  const std::string nowhere = c.dir + "/no/such/folder/record";
+  EXPECT_EQ(c.start(nowhere), "");
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+// With the check skipped, a file is read when something first needs it, and a fault in it is
+// named as the check would name it.
+TEST(CoreContent, FilesAreReadWhenFirstNeeded) {
+  KeptContent c({{"Units/Knight.json", templ(R"({"name": "Knight", "components": [{"type": "Unit", "n": "many"}]})")},
+                 {"Units/Broken.json", R"({"kind": "template", "root": {"name": "Broken",}})"},
+                 {"Scenes/Second.json", R"({"kind": "scene", "roots": [{"instance": "Units/Knight"}]})"}});
+  CheckRecord(c.record(), c.root, "engine only").recordPass();  // as if the check had passed
+  {
+    testing::World w(c.options(c.record()));  // the first scene needs neither bad file
+    auto errorOf = [](const std::function<void()>& f) {
+      try {
+        f();
+      } catch (const ContentError& e) {
+        return std::string(e.what());
+      }
+      return std::string();
+    };
+    EXPECT_EQ(errorOf([&] { w.engine().resources().loadTemplate("Units/Broken"); }).rfind(
+                  "content error: Resources/Units/Broken.json: JSON syntax error at line 1", 0),
+              0u);
+    EXPECT_EQ(errorOf([&] { w.engine().loadSceneNow("Second"); }),
+              R"(content error: Resources/Scenes/Second.json: object "Knight": Unit.n: expected an int, got "many")");
+  }
+  // Without the record the check reads everything and stops the start at the first fault.
+  EXPECT_EQ(c.start("").rfind("content error: Resources/Units/Broken.json: JSON syntax error at line 1", 0), 0u);
 }
 
 }  // namespace

@@ -181,16 +181,17 @@ TEST(CoreCli, LostTraceFailsTheRun) {
   EXPECT_EQ(r.err, "fortylanes: trace to stdout: No space left on device\n");
 }
 
-// Without --save the file goes under $XDG_DATA_HOME (when absolute) or ~/.local/share, in a 0700 folder.
+// Without --save the file goes under $XDG_DATA_HOME (when absolute) or ~/.local/share, in a 0700
+// folder named by the setting "product" (tests/data names it "enginetest").
 TEST(CoreCli, DefaultSavePlace) {
   TempDir tmp;
   struct Case {
     std::vector<std::string> env;
     std::string dir;  // where save.db must appear; "" when the run must refuse
   } cases[] = {
-      {{"XDG_DATA_HOME=" + tmp / "xdg", "HOME=" + tmp / "home"}, tmp / "xdg/fortylanes"},
-      {{"XDG_DATA_HOME=relative/path", "HOME=" + tmp / "home"}, tmp / "home/.local/share/fortylanes"},
-      {{"HOME=" + tmp / "home2"}, tmp / "home2/.local/share/fortylanes"},
+      {{"XDG_DATA_HOME=" + tmp / "xdg", "HOME=" + tmp / "home"}, tmp / "xdg/enginetest"},
+      {{"XDG_DATA_HOME=relative/path", "HOME=" + tmp / "home"}, tmp / "home/.local/share/enginetest"},
+      {{"HOME=" + tmp / "home2"}, tmp / "home2/.local/share/enginetest"},
       {{}, ""},
   };
   for (const Case& c : cases) {
@@ -207,6 +208,91 @@ TEST(CoreCli, DefaultSavePlace) {
     EXPECT_TRUE(fs::exists(c.dir + "/save.db")) << c.dir;
     EXPECT_EQ(fs::status(c.dir).permissions() & fs::perms::all, fs::perms::owner_all) << c.dir;
   }
+}
+
+// The save folder's name is content: a settings file without a plain "product" refuses the
+// default save at start-up, and needs none when --save names the file.
+TEST(CoreCli, SaveFolderNeedsTheProductSetting) {
+  TempDir tmp;
+  struct Case {
+    const char* settings;  // nullptr: no settings.json at all
+    std::string error;     // "" when the run must start
+    bool save = false;     // give --save
+  } cases[] = {
+      {nullptr, R"(fortylanes: content error: settings.json: no "product", the name of the save folder (or give --save FILE))"},
+      {R"({"title": "T"})", R"(fortylanes: content error: settings.json: no "product", the name of the save folder (or give --save FILE))"},
+      {R"({"product": "../up"})", R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "../up")"},
+      {R"({"product": ".."})", R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "..")"},
+      {R"({"product": ""})", R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "")"},
+      {R"({"product": 7})", R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got 7)"},
+      {R"({"product": "a\u0000b"})", R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "a\u0000b")"},
+      {R"({"product": "lanes", "title": 3})", R"(fortylanes: content error: settings.json: "title" must be a non-empty text, got 3)"},
+      {R"({"product": "Lanes 2"})", ""},
+      {nullptr, "", true},
+      {R"({"title": "T"})", "", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings ? c.settings : "no settings.json");
+    const std::string content = tmp / ("content" + std::to_string(n++));
+    fs::create_directories(content);
+    fs::copy(kData, content, fs::copy_options::recursive);
+    fs::remove(content + "/settings.json");
+    if (c.settings) writeFile(content + "/settings.json", c.settings);
+    std::vector<std::string> env{"HOME=" + tmp / "home", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> args{"--headless", "--content", content, "--run-for", "0", "--seed", "1"};
+    if (c.save) args.insert(args.end(), {"--save", content + "/save.db"});
+    GameRun r = runGame(args, &env);
+    if (c.error.empty()) {
+      EXPECT_EQ(r.code, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, c.error + "\n");
+  }
+  EXPECT_TRUE(fs::exists(tmp / "home/.local/share/Lanes 2/save.db"));
+  // Only the runs that were let through made a folder there.
+  std::vector<std::string> made;
+  for (const auto& d : fs::directory_iterator(tmp / "home/.local/share")) made.push_back(d.path().filename().string());
+  EXPECT_EQ(made, std::vector<std::string>{"Lanes 2"});
+}
+
+// The window's title is the setting "title", the executable's name without one.
+TEST(CoreCli, WindowTitleSetting) {
+  EXPECT_EQ(windowTitle(nlohmann::json::parse(R"({"title": "Forty Lanes"})"), "prog"), "Forty Lanes");
+  EXPECT_EQ(windowTitle(nlohmann::json::object(), "prog"), "prog");
+  for (const char* bad : {R"({"title": ""})", R"({"title": null})", R"({"title": ["a"]})"})
+    EXPECT_THROW(windowTitle(nlohmann::json::parse(bad), "prog"), ContentError) << bad;
+}
+
+// An installed copy finds its content through a variable named after the executable.
+TEST(CoreCli, ContentVariableFollowsTheProgramName) {
+  TempDir tmp;
+  const std::string content = tmp / "content";
+  fs::create_directories(content + "/Resources");
+  setenv("MY_GAME2_CONTENT", content.c_str(), 1);
+  EXPECT_EQ(findContentRoot("", "/nowhere/my-game2", "my-game2"), content);
+  unsetenv("MY_GAME2_CONTENT");
+  EXPECT_NE(findContentRoot("", "/nowhere/my-game2", "my-game2"), content);
+}
+
+// The full content check runs at the first start on some content and again whenever it changes:
+// a record beside the save remembers what it passed on.
+TEST(CoreCli, ContentCheckRunsAgainWhenTheContentChanges) {
+  TempDir tmp;
+  const std::string content = tmp / "content", save = tmp / "save.db";
+  fs::copy(kData, content, fs::copy_options::recursive);
+  const std::vector<std::string> args{"--headless", "--content", content, "--save", save, "--run-for", "0.05", "--seed", "1"};
+  for (int run = 0; run < 2; ++run) {
+    GameRun r = runGame(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+  }
+  EXPECT_TRUE(fs::exists(save + ".content-check"));
+  // A fault in a scene that the first one never loads still stops the start.
+  writeFile(content + "/Resources/Scenes/Second.json", R"({"kind": "scene", "roots": [{"name": "A", "active": 1}]})");
+  GameRun r = runGame(args);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "fortylanes: content error: Resources/Scenes/Second.json: object \"A\": \"active\" must be true or false\n");
 }
 
 // A scripted tap on a button: the trace shows the click, runs repeat byte for byte, the save is sound.
@@ -292,7 +378,7 @@ int runMainWith(std::vector<std::string> args) {
   args.insert(args.begin(), "fortylanes");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
-  return runMain(int(argv.size()), argv.data(), &registerRunner);
+  return runMain(int(argv.size()), argv.data(), {"fortylanes", &registerRunner});
 }
 
 TEST(CoreRunner, StoreCommittedAtFrameEndsAndAtQuit) {

@@ -469,8 +469,12 @@ TEST(RenderWindow, ScriptTapsAndSignalQuits) {
                   "Menu"));
   engine::Engine& e = w.engine();
   int clicks = 0;
+  std::string title;
   e.find("Go")->getComponent<engine::Button>()->addListener([&] {
     ++clicks;
+    // SDL2 has no list of windows: the one open now is found by its number.
+    for (Uint32 id = 1; id < 1000 && title.empty(); ++id)
+      if (SDL_Window* win = SDL_GetWindowFromID(id)) title = SDL_GetWindowTitle(win);
     std::raise(SIGTERM);
   });
   engine::CommandLine cl;
@@ -478,8 +482,9 @@ TEST(RenderWindow, ScriptTapsAndSignalQuits) {
   cl.height = 200;
   cl.runFor = 5.0;  // a safety net; the signal should end the run long before
   engine::ScriptPlayer script(engine::parseInputScript("0.05 tap Go\n", "script"));
-  EXPECT_EQ(engine::runWindowed(e, cl, script), 0);
+  EXPECT_EQ(engine::runWindowed(e, cl, script, "prog", "A Title"), 0);
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(title, "A Title");
   EXPECT_TRUE(e.finished());
   EXPECT_LT(e.realMicros(), 4000000);
   EXPECT_EQ(e.screenWidth(), 320);
@@ -531,6 +536,23 @@ struct Canvas32 {
   }
   Uint32 at(int x, int y) const { return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x]; }
 };
+
+// Draws the scene afresh on `plain`, keeping nothing, and expects `kept` to hold the same picture.
+void expectSamePicture(const Canvas32& kept, Canvas32& plain, engine::Engine& e, const std::string& contentRoot) {
+  engine::SceneDrawer fresh(plain.r, engine::findFont(contentRoot));
+  fresh.setScaledCache(false);
+  plain.draw(fresh, e);
+  int differ = 0, worst = 0;
+  for (int y = 0; y < plain.s->h; ++y)
+    for (int x = 0; x < plain.s->w; ++x) {
+      Uint32 a = kept.at(x, y), b = plain.at(x, y);
+      int d = 0;
+      for (int sh = 0; sh < 32; sh += 8) d = std::max(d, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
+      differ += d > 0;
+      worst = std::max(worst, d);
+    }
+  EXPECT_EQ(worst, 0) << differ << " pixels differ";
+}
 
 }  // namespace
 
@@ -587,21 +609,20 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
   e.find("Sky")->transform().setPosition({-1.3f, 0.4f, 0});
   e.find("Band")->transform().setPosition({-0.7f, 0.35f, 0});
   kept.draw(keeping, e);
+  expectSamePicture(kept, plain, e, w.contentRoot());
 
-  engine::SceneDrawer fresh(plain.r, engine::findFont(w.contentRoot()));
-  fresh.setScaledCache(false);
-  plain.draw(fresh, e);
-
-  int differ = 0, worst = 0;
-  for (int y = 0; y < 180; ++y)
-    for (int x = 0; x < 320; ++x) {
-      Uint32 a = kept.at(x, y), b = plain.at(x, y);
-      int d = 0;
-      for (int sh = 0; sh < 32; sh += 8) d = std::max(d, std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)));
-      differ += d > 0;
-      worst = std::max(worst, d);
-    }
-  EXPECT_EQ(worst, 0) << differ << " pixels differ";
+  // The sky at rest: at its second drawing in one place its picture is kept, and then put back
+  // under units that go on changing.
+  kept.draw(keeping, e);
+  EXPECT_TRUE(keeping.backdropKept());
+  e.find("U7")->getComponent<engine::SkinSprite>()->color = {0.4f, 0.9f, 0.2f, 1};
+  e.find("U20")->transform().setPosition({-2.1f, 1.2f, 0});
+  kept.draw(keeping, e);
+  expectSamePicture(kept, plain, e, w.contentRoot());
+  // The camera moves: the sky is drawn again where it now lies.
+  e.find("Main Camera")->transform().setPosition({0.8f, -0.3f, 0});
+  kept.draw(keeping, e);
+  expectSamePicture(kept, plain, e, w.contentRoot());
   // The sky and the units are really there: the picture is not one flat colour.
   std::set<Uint32> colours;
   for (int y = 0; y < 180; y += 3)
@@ -614,7 +635,8 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
 // a sprite with clear pixels taken for opaque, would show.
 TEST(RenderCache, GpuBoxesDrawTheSamePixels) {
   useDummyDrivers();
-  std::string roots = R"({ "name": "Main Camera", "components": [ { "type": "Camera", "background": [0.2, 0.3, 0.25, 1] } ] })";
+  std::string roots = R"({ "name": "Main Camera", "components": [ { "type": "Camera", "background": [0.2, 0.3, 0.25, 1] } ] },
+      { "name": "Sky", "scale": [3, 2, 1], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Band", "sortingLayer": "Background" } ] })";
   const char* art[] = {"Art/Soft", "Art/Red", "Art/Band"};
   for (int i = 0; i < 12; ++i) {
     std::ostringstream o;
@@ -635,12 +657,79 @@ TEST(RenderCache, GpuBoxesDrawTheSamePixels) {
   engine::SceneDrawer boxes(gpu.r, ""), fresh(plain.r, "");
   boxes.setGpuPaths(true);
   fresh.setScaledCache(false);
-  gpu.draw(boxes, w.engine());
   plain.draw(fresh, w.engine());
-  int differ = 0;
-  for (int y = 0; y < 180; ++y)
-    for (int x = 0; x < 320; ++x) differ += gpu.at(x, y) != plain.at(x, y);
-  EXPECT_EQ(differ, 0);
+  // The third drawing puts back the backdrop kept in a texture at the second.
+  for (int i = 0; i < 3; ++i) {
+    gpu.draw(boxes, w.engine());
+    EXPECT_EQ(boxes.backdropKept(), i > 0);
+    int differ = 0;
+    for (int y = 0; y < 180; ++y)
+      for (int x = 0; x < 320; ++x) differ += gpu.at(x, y) != plain.at(x, y);
+    EXPECT_EQ(differ, 0) << "drawing " << i + 1;
+  }
+}
+
+// Kept copies stay within their byte budget: more than fits in one drawing are drawn plainly
+// (the picture is the same), and copies no drawing uses go.
+TEST(RenderCache, KeptCopiesStayWithinTheirBudget) {
+  useDummyDrivers();
+  std::string roots = R"({ "name": "Main Camera", "components": [ { "type": "Camera", "orthographicSize": 5 } ] })";
+  for (int i = 0; i < 40; ++i) {
+    // Each about 560x400 px on screen, at its own size and tint: about 0.9 MB a copy, 36 MB in
+    // all, and as much again for their tints.
+    const float sc = 2.6f + float(i) * 0.01f;
+    std::ostringstream o;
+    o << R"(, { "name": "Big)" << i << R"(", "position": [)" << -3.0f + float(i % 8) * 0.8f << ", " << -1.0f + float(i / 8) * 0.4f
+      << R"(, 0], "scale": [)" << sc << ", " << sc * 0.7f << R"(, 1], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Soft", "order": )"
+      << i << R"(, "color": [1, )" << 0.5f + float(i) * 0.01f << ", 1, 1] } ] }";
+    roots += o.str();
+  }
+  World w(options({{"build.json", R"({"scenes": ["Big"]})"},
+                   {"Resources/Scenes/Big.json", R"({"kind": "scene", "roots": [)" + roots + "]}"},
+                   {"Resources/manifest.json", R"({"sprites": {"Art/Soft": {"ppu": 7.5}}})"},
+                   {"Resources/Art/Soft.png", spriteBytes()}},
+                  "Big", 1600, 1000));
+  w.frame();
+  engine::Engine& e = w.engine();
+  Canvas32 kept(1600, 1000), plain(1600, 1000);
+  engine::SceneDrawer keeping(kept.r, "", kept.s);
+  for (int i = 0; i < 3; ++i) {
+    kept.draw(keeping, e);
+    EXPECT_GT(keeping.keptBytes(), 24 << 20);
+    EXPECT_LE(keeping.keptBytes(), 48 << 20);  // the budget docs/engine.md §13 gives
+  }
+  expectSamePicture(kept, plain, e, "");
+  for (int i = 0; i < 40; ++i) e.destroy(e.find("Big" + std::to_string(i)));
+  w.frame();
+  for (int i = 0; i < 301; ++i) kept.draw(keeping, e);
+  EXPECT_EQ(keeping.keptBytes(), 0);
+}
+
+// A sprite seen from very close, scaled past what the software renderer can scale (it wrote out of
+// bounds at 32768 pixels a side), is cut to what reaches the screen: no crash, and the part of
+// it in view, mirrored as asked.
+TEST(RenderCache, HugeCloseUpsAreCutToTheScreen) {
+  useDummyDrivers();
+  World w(options({{"build.json", R"({"scenes": ["Near"]})"},
+                   {"Resources/Scenes/Near.json", R"({"kind": "scene", "roots": [
+      { "name": "Main Camera", "components": [ { "type": "Camera" } ] },
+      { "name": "Wall", "scale": [150, 150, 1], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Halves" } ] } ]})"},
+                   {"Resources/manifest.json", R"({"sprites": {"Art/Halves": {"ppu": 1}}})"},
+                   {"Resources/Art/Halves.png", pngBytes(16, 16, kRed, kBlue)}},
+                  "Near", 320, 180));
+  w.frame();
+  engine::Engine& e = w.engine();
+  for (bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped ? "mirrored" : "as it is");
+    e.find("Wall")->getComponent<engine::SpriteRenderer>()->flipX = flipped;
+    Canvas32 kept(320, 180), plain(320, 180);
+    engine::SceneDrawer keeping(kept.r, "", kept.s);
+    kept.draw(keeping, e);  // about 43000 pixels a side
+    expectSamePicture(kept, plain, e, "");
+    const Uint32 red = SDL_MapRGB(kept.s->format, kRed.r, kRed.g, kRed.b), blue = SDL_MapRGB(kept.s->format, kBlue.r, kBlue.g, kBlue.b);
+    EXPECT_EQ(kept.at(100, 90), flipped ? blue : red);
+    EXPECT_EQ(kept.at(220, 90), flipped ? red : blue);
+  }
 }
 
 // Labels are cached, but not without end: many changing labels keep the cache bounded.
@@ -694,7 +783,7 @@ TEST(RenderWindow, TraceReadsOutFrameTimes) {
   cl.height = 200;
   cl.runFor = 2.2;
   engine::ScriptPlayer script;
-  ASSERT_EQ(engine::runWindowed(w.engine(), cl, script), 0);
+  ASSERT_EQ(engine::runWindowed(w.engine(), cl, script, "prog", "T"), 0);
   std::vector<std::string> lines = w.traceEvents("fps");
   ASSERT_GE(lines.size(), 1u);
   double lineStart = 0;

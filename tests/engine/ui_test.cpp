@@ -135,3 +135,25 @@ TEST(UiLayout, ReparentingKeepsTheOnScreenRectWhenAsked) {
   EXPECT_EQ(small->transform().rect().sizeDelta, kept.sizeDelta);
   EXPECT_NEAR(ui->screenRect(*small)->w, 100 * 2 * 2, 0.01);
 }
+
+TEST(UiLayout, AReferenceWidthScalesNarrowScreensByTheirWidth) {
+  const char* scene = R"({"kind": "scene", "roots": [
+    {"name": "Tall", "components": [{"type": "Canvas", "referenceHeight": 720}]},
+    {"name": "Both", "components": [{"type": "Canvas", "referenceHeight": 720, "referenceWidth": 1280}]}]})";
+  struct Case { int w, h; float tall, both; } cases[] = {
+      {1280, 720, 1, 1},          // the layout's own screen
+      {2400, 1080, 1.5f, 1.5f},   // wider: the height decides, as before
+      {1600, 1200, 1200.f / 720, 1.25f},  // 4:3: 1280 units across must still fit
+      {1080, 1920, 1920.f / 720, 1080.f / 1280},
+  };
+  for (const Case& c : cases) {
+    World::Options o;
+    o.files = {{"build.json", R"({"scenes": ["UI"]})"}, {"Resources/Scenes/UI.json", scene}};
+    o.scene = "UI";
+    o.width = c.w;
+    o.height = c.h;
+    World w(o);
+    EXPECT_FLOAT_EQ(engine::find("Tall")->require<engine::Canvas>().scaleFactor(), c.tall) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(engine::find("Both")->require<engine::Canvas>().scaleFactor(), c.both) << c.w << "x" << c.h;
+  }
+}

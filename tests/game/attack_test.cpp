@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
 #include "engine/anim/anim.h"
@@ -18,9 +19,8 @@
 #include "engine/scene/engine.h"
 #include "engine/services/random.h"
 #include "engine/testing/world.h"
-#include "level/LevelState.h"
 #include "menu/SkillsMenu.h"
-#include "arena.h"
+#include "progress/LevelState.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "arena.h"
 #include "battle/CameraMove.h"
 #include "battle/dialog.h"
 #include "battle/register.h"
@@ -15,10 +16,9 @@
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
 #include "menu/StartMenu.h"
-#include "arena.h"
+#include "progress/LevelState.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 
@@ -172,6 +172,11 @@ TEST(BossDialog, LevelTenPausesOnTheDialogAndATapResumes) {
 
 // All sixteen boss levels, through each act's own dialog template.
 TEST(BossDialog, EveryBossLevelShowsItsBossAndClosesOnATap) {
+  // The portraits typed out on purpose, apart from content/bestiary.json: a slip in its order or
+  // names must not carry the expectation with it.
+  const char* const portraits[16] = {"BigSkeleton", "Ent", "BigKnight", "Ghost", "BigSpider", "Witch", "BigSlime",
+                                     "Leshiy", "BigGoblin", "Manticore", "BigPuge", "Lich", "BigKamikadze",
+                                     "WahaKnight", "BigBalista", "Necromant"};
   for (int32_t level = 5; level <= 80; level += 5) {
     SCOPED_TRACE(level);
     Battle b(level);
@@ -185,7 +190,7 @@ TEST(BossDialog, EveryBossLevelShowsItsBossAndClosesOnATap) {
     EXPECT_NE(LocalizationManager::text(row->speech), "Localized text not found");
     const engine::SpriteRef& portrait = panel->transform().find("backDialog/dialogImage")->require<engine::Image>().sprite;
     ASSERT_TRUE(portrait);
-    EXPECT_EQ(portrait.path(), row->portrait);
+    EXPECT_EQ(portrait.path(), std::string("UI/Icons/icons_Enemy_") + portraits[level / 5 - 1]);
     EXPECT_EQ(b.source("boss").clip().path(), level % 10 == 0 ? "Sounds/other/boss" : "Sounds/other/miniboss");
     ASSERT_TRUE(b.w.tap("dialogPanel"));
     EXPECT_EQ(b.e().timeScale(), 1.0f);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/badCaster.h"
 #include "battle/frogBlow.h"
 #include "battle/globalMagic.h"
@@ -24,9 +25,8 @@
 #include "engine/scene/engine.h"
 #include "engine/services/random.h"
 #include "engine/testing/world.h"
-#include "level/LevelState.h"
 #include "menu/SkillsMenu.h"
-#include "arena.h"
+#include "progress/LevelState.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/register.h"
+#include "engine/content/resources.h"
+#include "engine/platform/runner.h"
 #include "engine/scene/failure.h"
 #include "engine/testing/world.h"
 
@@ -169,6 +171,14 @@ TEST(ContentCheck, AnUnreadableLanguageFileIsAWarning) {
     ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
     EXPECT_EQ(warnings[0].rfind("content: Resources/Languages/en_US.json: not read: ", 0), 0u) << warnings[0];
   }
+}
+
+// Where the README says the game saves, and its window's name: a changed "product" would leave
+// every player's progress behind in the old folder.
+TEST(ShippedSettings, NameTheSaveFolderAndTheWindow) {
+  const json settings = engine::Resources::readSettings(FORTYLANES_CONTENT);
+  EXPECT_EQ(engine::productName(settings), "fortylanes");
+  EXPECT_EQ(engine::windowTitle(settings, "fortylanes"), "Forty Lanes");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/StartBattle.h"
 #include "battle/globalMagic.h"
 #include "battle/register.h"
@@ -25,9 +26,8 @@
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
 #include "menu/SkillsMenu.h"
-#include "arena.h"
+#include "progress/LevelState.h"
 
 namespace {
 

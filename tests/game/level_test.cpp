@@ -27,7 +27,7 @@
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
 #include "level/LevelCreate.h"
-#include "menu/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

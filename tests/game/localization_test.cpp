@@ -16,7 +16,7 @@
 #include "engine/scene/engine.h"
 #include "engine/services/json.h"
 #include "engine/testing/world.h"
-#include "menu/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
-// The bestiary page as a player sees it, for all 44 kinds, on a 16:9 screen of either class and on
-// the wide phone, from the menu's list and over a battle: the picture frame stands in the same place
-// of the page, and the model drawn in it stays inside it, at the same size everywhere.
+// The bestiary page as a player sees it, for all 44 kinds, on a 16:9 screen of either class, on
+// the wide phone and on a 4:3 tablet, from the menu's list and over a battle: the picture frame
+// stands in the same place of the page, and the model drawn in it stays inside it, at the same
+// size everywhere.
 //
 // FORTYLANES_SHOTS=<folder> keeps every page's screenshot there for a look.
 #include <gtest/gtest.h>
@@ -23,10 +24,10 @@
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
 #include "level/LevelCreate.h"
-#include "level/LevelState.h"
 #include "menu/BookList.h"
 #include "menu/StartMenu.h"
 #include "menu_shipped.h"
+#include "progress/LevelState.h"
 #include "screen_pixels.h"
 
 namespace {
@@ -45,8 +46,8 @@ struct Screen {
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name(); }
 
-const Screen kScreens[] = {{1280, 720, false}, {1920, 1080, false}, {2400, 1080, false},
-                           {1280, 720, true},  {1920, 1080, true},  {2400, 1080, true}};
+const Screen kScreens[] = {{1280, 720, false}, {1920, 1080, false}, {2400, 1080, false}, {1600, 1200, false},
+                           {1280, 720, true},  {1920, 1080, true},  {2400, 1080, true},  {1600, 1200, true}};
 
 // A box on the screen in pixels, or relative to the frame (0..1 across it, y down).
 using screen_pixels::Box;
@@ -138,7 +139,8 @@ TEST_P(BestiaryScreens, EveryModelStandsInsideItsFrameAsOnTheWideMenu) {
   // The frame is the page's: the same place and share of the screen's height on every screen.
   p.open(1);
   const Box frame = p.frame();
-  const float unit = float(s.height) / 720;  // screen pixels per page unit
+  // Screen pixels per page unit: the page keeps 1280 units across on a screen narrower than 16:9.
+  const float unit = std::min(float(s.height) / 720, float(s.width) / 1280);
   EXPECT_NEAR((frame.x0 + frame.x1) / 2, s.width / 2.0f - 273 * unit, 1) << "frame centre x";
   EXPECT_NEAR((frame.y0 + frame.y1) / 2, s.height / 2.0f - 60 * unit, 1) << "frame centre y";
   EXPECT_NEAR(frame.y1 - frame.y0, 352 * unit, 1) << "frame height";

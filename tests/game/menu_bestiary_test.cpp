@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/Bestiary.h"
 #include "battle/unitAttack.h"
 #include "battle/unitMove.h"
@@ -21,12 +22,11 @@
 #include "engine/store/store.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
 #include "menu/BookList.h"
 #include "menu/BookPick.h"
 #include "menu/StartMenu.h"
-#include "arena.h"
 #include "menu_shipped.h"
+#include "progress/LevelState.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 
 #include "battle/PlayerStats.h"
 #include "engine/services/advert_fake.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
 #include "menu/MainShop.h"
 #include "menu/RewardedAds.h"
 #include "menu/SkillsMenu.h"
 #include "menu/StartMenu.h"
 #include "menu_world.h"
+#include "progress/LevelState.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

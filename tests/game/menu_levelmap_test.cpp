@@ -20,10 +20,10 @@
 #include "engine/store/store.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
 #include "menu/LevelMenu.h"
 #include "menu/videoScript.h"
 #include "menu_shipped.h"
+#include "progress/LevelState.h"
 
 namespace {
 

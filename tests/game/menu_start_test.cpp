@@ -18,13 +18,14 @@
 #include "engine/audio/audio.h"
 #include "engine/render/render.h"
 #include "level/LevelCreate.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
 #include "menu/SkillsMenu.h"
 #include "menu/StartMenu.h"
 #include "menu/videoScript.h"
 #include "menu_world.h"
+#include "progress/LevelState.h"
+#include "save_contract.h"
 #include "screen_pixels.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 
@@ -558,11 +559,8 @@ TEST(MenuReset, TheFifthTapErasesTheProgressInOneFrame) {
   for (size_t i = before; i < lines.size(); ++i) frames.insert(nlohmann::json::parse(lines[i])["frame"].get<int64_t>());
   EXPECT_EQ(frames.size(), 1u);
   w.frame();  // committed
-  std::vector<std::string> keys = {"StageOpen", "CoinsSave", "showSkillHelp", "showRate", "soundOff", "EnemyOpen"};
-  for (const auto& s : SkillsMenu::skillLevels()) keys.push_back(s.key);
-  for (const auto& s : SkillsMenu::boughtFlags()) keys.push_back(s.key);
-  for (const auto& s : SkillsMenu::activeFlags()) keys.push_back(s.key);
-  for (int n = 1; n <= 80; ++n) keys.push_back("recordLevel" + std::to_string(n));
+  std::vector<std::string> keys = save_contract::recordKeys();
+  for (const save_contract::Key& k : save_contract::keys()) keys.push_back(k.key);
   EXPECT_EQ(keys.size(), 146u);
   for (const std::string& k : keys) {
     EXPECT_TRUE(save.has(k)) << k;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/PlayerStats.h"
 #include "battle/StartBattle.h"
 #include "battle/register.h"
@@ -23,11 +24,10 @@
 #include "engine/store/store.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
 #include "menu/StartMenu.h"
 #include "menu/videoScript.h"
-#include "arena.h"
+#include "progress/LevelState.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

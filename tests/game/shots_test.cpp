@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/Bomb.h"
 #include "battle/magDamage.h"
 #include "battle/register.h"
@@ -21,9 +22,8 @@
 #include "engine/scene/engine.h"
 #include "engine/services/random.h"
 #include "engine/testing/world.h"
-#include "level/LevelState.h"
 #include "menu/SkillsMenu.h"
-#include "arena.h"
+#include "progress/LevelState.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/StartBattle.h"
 #include "battle/UniqueName.h"
 #include "battle/globalMagic.h"
@@ -29,11 +30,10 @@
 #include "engine/store/store.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "menu/LocalizationManager.h"
 #include "menu/SkillsMenu.h"
 #include "menu/StartMenu.h"
-#include "arena.h"
+#include "progress/LevelState.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,11 +18,12 @@
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
 #include "level/LevelStats.h"
 #include "menu/SkillsMenu.h"
 #include "menu/StartMenu.h"
 #include "menu/videoScript.h"
+#include "progress/LevelState.h"
+#include "save_contract.h"
 
 namespace {
 
@@ -35,44 +35,19 @@ World::Options gameOptions() {
   return o;
 }
 
-// The saved keys are the statics' names; a typo here would lose a player's progress.
-const std::array<const char*, 36> kSkillKeys = {
-    "KnightHealthSkillLvl",    "KnightPowerSkillLvl",     "KnightCriticalSkillLvl",  "RogueSpeedSkillLvl",
-    "RogueAttSpeedSkillLvl",   "RogueEvasionSkillLvl",    "MonkHealthSkillLvl",      "MonkAttSpeedSkillLvl",
-    "MonkCriticalSkillLvl",    "RangerSpeedSkillLvl",     "RangerAttSpeedSkillLvl",  "RangerCriticalSkillLvl",
-    "SniperPowerSkillLvl",     "SniperDistanceSkillLvl",  "SniperStunSkillLvl",      "GrenaderPowerSkillLvl",
-    "GrenaderAttSpeedSkillLvl", "GrenaderAOESkillLvl",    "BerserkerPowerSkillLvl",  "BerserkerHealthSkillLvl",
-    "BerserkerCritSkillLvl",   "PaladinSpeedSkillLvl",    "PaladinHealthSkillLvl",   "PaladinHealingSkillLvl",
-    "GoonPowerSkillLvl",       "GoonAttSpeedSkillLvl",    "GoonStunSkillLvl",        "PriestPowerSkillLvl",
-    "PriestHealSpeedSkillLvl", "PriestAOESkillLvl",       "MagPowerSkillLvl",        "MagAttSpeedSkillLvl",
-    "MagAOESkillLvl",          "ShamanSpeedSkillLvl",     "ShamanWeakSkillLvl",      "ShamanSlowSkillLvl",
-};
-const std::array<const char*, 12> kHeroes = {"Knight",    "Rogue",   "Monk", "Ranger", "Sniper",  "Grenader",
-                                             "Berserker", "Paladin", "Goon", "Priest", "Warlock", "Shaman"};
-
-template <std::size_t N>
-std::vector<std::string> keysOf(const std::array<SkillsMenu::Saved, N>& table) {
-  std::vector<std::string> out;
-  for (const auto& s : table) out.push_back(s.key);
-  return out;
-}
-
-TEST(GameState, HeroTablesNameTheSavedKeysInSkillAndHeroOrder) {
-  EXPECT_EQ(keysOf(SkillsMenu::skillLevels()), std::vector<std::string>(kSkillKeys.begin(), kSkillKeys.end()));
-  std::vector<std::string> bought, picked;
-  for (const char* h : kHeroes) {
-    bought.push_back(std::string(h) + "On");
-    picked.push_back(std::string(h) + "Active");
+// Skill k and hero h are entries k-1 and h-1 of the tables that the buying, the stat panels and
+// the battle index by; the contract lists the keys in that order.
+TEST(GameState, HeroTablesHoldTheSavedKeysInSkillAndHeroOrder) {
+  const std::vector<save_contract::Key>& contract = save_contract::keys();
+  std::vector<SkillsMenu::Saved> tables;
+  for (const auto& s : SkillsMenu::skillLevels()) tables.push_back(s);
+  for (const auto& s : SkillsMenu::boughtFlags()) tables.push_back(s);
+  for (const auto& s : SkillsMenu::activeFlags()) tables.push_back(s);
+  ASSERT_EQ(tables.size(), 60u);
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    EXPECT_EQ(std::string(tables[i].key), contract[i].key) << i;
+    EXPECT_EQ(tables[i].value, contract[i].value) << contract[i].key;
   }
-  EXPECT_EQ(keysOf(SkillsMenu::boughtFlags()), bought);
-  EXPECT_EQ(keysOf(SkillsMenu::activeFlags()), picked);
-
-  // Sixty different statics, so loading one key never overwrites another.
-  std::set<const int32_t*> distinct;
-  for (const auto& s : SkillsMenu::skillLevels()) distinct.insert(s.value);
-  for (const auto& s : SkillsMenu::boughtFlags()) distinct.insert(s.value);
-  for (const auto& s : SkillsMenu::activeFlags()) distinct.insert(s.value);
-  EXPECT_EQ(distinct.size(), 60u);
 }
 
 TEST(GameState, EveryEngineStartsFromLaunchValues) {

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/globalMagic.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
@@ -18,9 +19,8 @@
 #include "engine/content/resources.h"
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
-#include "level/LevelState.h"
 #include "menu/SkillsMenu.h"
-#include "arena.h"
+#include "progress/LevelState.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/StartBattle.h"
 #include "battle/register.h"
 #include "engine/content/resources.h"
@@ -22,8 +23,7 @@
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
 #include "level/LevelCreate.h"
-#include "menu/LocalizationManager.h"
-#include "arena.h"
+#include "text/LocalizationManager.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/Bestiary.h"
 #include "battle/StartBattle.h"
 #include "battle/globalMagic.h"
@@ -26,8 +27,7 @@
 #include "engine/store/store.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "level/LevelState.h"
-#include "arena.h"
+#include "progress/LevelState.h"
 
 namespace {
 
@@ -244,24 +244,44 @@ TEST(UnitMoveBestiary, NumbersTagsAndBigKinds) {
   EXPECT_EQ(*Bestiary::bigLine("BigSpider"), 0.24f);
   EXPECT_EQ(*Bestiary::bigLine("Necromant"), -0.79f);
   for (int32_t n : {0, -1, 45, 1000}) EXPECT_EQ(Bestiary::tagOf(n), "") << n;
+  // Level 5k brings the k-th big kind.
+  for (int32_t k = 1; k <= 16; ++k) {
+    ASSERT_NE(Bestiary::bossOf(5 * k), nullptr) << k;
+    EXPECT_EQ(Bestiary::bossOf(5 * k)->number, bigs[std::size_t(k - 1)]) << k;
+  }
+  for (int32_t level : {0, 4, 12, 85, -5}) EXPECT_EQ(Bestiary::bossOf(level), nullptr) << level;
   for (const char* t : {"SmallSpider", "SmallSlime", "Knight", "Berserk", "witch", ""}) EXPECT_EQ(Bestiary::numberOf(t), 0) << t;
 }
 
 // A slip in content/bestiary.json stops the game at its first use, naming the fault.
 TEST(UnitMoveBestiary, TheTableFileIsChecked) {
-  auto kinds = [](int n, const std::string& last) {
+  // n kinds, the first `bosses` of them bosses, then `last`.
+  auto kinds = [](int n, const std::string& last, int bosses = 15) {
     std::string rows;
-    for (int i = 1; i < n; ++i) rows += R"({"tag": "K)" + std::to_string(i) + R"("}, )";
+    for (int i = 1; i < n; ++i)
+      rows += R"({"tag": "K)" + std::to_string(i) +
+              (i <= bosses ? R"(", "boss": true, "line": 0, "portrait": "P"}, )" : R"("}, )");
     return R"({"kinds": [)" + rows + last + "]}";
   };
-  EXPECT_EQ(Bestiary::parse(kinds(44, R"({"tag": "Boss", "boss": true, "line": -0.5})"))[43].bigLine, -0.5f);
+  const std::string boss = R"({"tag": "Boss", "boss": true, "line": -0.5, "portrait": "UI/Icons/icons_Enemy_Boss"})";
+  const auto table = Bestiary::parse(kinds(44, boss));
+  EXPECT_EQ(table[43].bigLine, -0.5f);
+  EXPECT_EQ(table[43].portrait, "UI/Icons/icons_Enemy_Boss");
+  EXPECT_EQ(table[0].portrait, "P");
+  EXPECT_EQ(table[15].portrait, "");
   struct Case {
     std::string json, says;
   };
   for (const Case& c : std::vector<Case>{{kinds(43, R"({"tag": "K"})"), "holds 43 kinds"},
                                          {kinds(44, R"({"tag": "K1"})"), "numbered twice"},
-                                         {kinds(44, R"({"tag": "Boss", "boss": true})"), "has a ground \"line\""},
+                                         {kinds(44, R"({"tag": "Boss", "boss": true, "portrait": "P"})"), "has a ground \"line\""},
                                          {kinds(44, R"({"tag": "K", "line": 0.1})"), "has a ground \"line\""},
+                                         {kinds(44, R"({"tag": "Boss", "boss": true, "line": 0})"), "has a \"portrait\""},
+                                         {kinds(44, R"({"tag": "K", "portrait": "P"})"), "has a \"portrait\""},
+                                         {kinds(44, R"({"tag": "Boss", "boss": true, "line": 0, "portrait": ""})"),
+                                          "\"portrait\" must be a sprite path"},
+                                         {kinds(44, R"({"tag": "K"})"), "marks 15 kinds as bosses"},
+                                         {kinds(44, boss, 16), "marks 17 kinds as bosses"},
                                          {kinds(44, R"({"name": "K"})"), "needs a \"tag\""},
                                          {"[1, 2]", "expected {\"kinds\""},
                                          {"{\"kinds\": [", "content/bestiary.json: "}}) {

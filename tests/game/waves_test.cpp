@@ -12,17 +12,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/StartBattle.h"
 #include "battle/register.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
-#include "engine/scene/engine.h"
 #include "engine/routine/scheduler.h"
+#include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
 #include "level/LevelCreate.h"
-#include "level/LevelState.h"
-#include "arena.h"
+#include "progress/LevelState.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 """Enemy pictures: the 44 bestiary icons "UI/Icons/Enemy/Icons_Enemy_<kind>" (the creature on its
 act's colour), the 16 boss portraits "UI/Icons/icons_Enemy_<name>" (the same creature cut out, for
 dialogs and cutscenes) and the bestiary's frames "UI/Book/…"."""
+from gen_bestiary import BOSS_PORTRAITS  # boss tag -> portrait path, from content/bestiary.json
 from gen_levels import BESTIARY  # the bestiary in number order, one list for all tools
 
 from .beasts import (BONE, bat_wing, blade, eyes, fur_head, glow, helm, horn, insect_wing, ribcage, skull, stick)
@@ -904,13 +905,6 @@ def big_balista(c):
 # The act a kind first comes in, by bestiary number: its icon stands on that act's colour.
 ACTS = [(7, '#3f7f45'), (14, '#56688f'), (20, '#3b5a54'), (26, '#5e6e3a'), (32, '#a8773f'), (37, '#5d5674'),
         (43, '#3f6378'), (44, '#6e2a3c')]
-BOSS_PORTRAITS = {
-    'BigSkeleton': 'BigSkeletonForest', 'Ent': 'Ent', 'BigKnight': 'BigKnightDark', 'Ghost': 'Ghost',
-    'BigSpider': 'BigSpider', 'Witch': 'Witch', 'BigSlime': 'BigSlime', 'Leshiy': 'Leshiy',
-    'BigGoblin': 'BigGoblinDrum', 'Manticore': 'Manticore', 'BigPuge': 'BigPuge', 'Lich': 'Lich',
-    'BigKamikadze': 'BigSkeletonKamikadze', 'WahaKnight': 'WahaKnight', 'BigBalista': 'BigBalista',
-    'Necromant': 'Necromant',
-}
 
 
 def act_colour(name):
@@ -938,8 +932,8 @@ def boss_portrait(name):
 
 for _name in BESTIARY:
     register('UI/Icons/Enemy/Icons_Enemy_' + _name, icon(_name), (256, 256))
-for _short, _name in BOSS_PORTRAITS.items():
-    register('UI/Icons/icons_Enemy_' + _short, boss_portrait(_name), (256, 256))
+for _name, _path in BOSS_PORTRAITS.items():
+    register(_path, boss_portrait(_name), (256, 256))
 
 
 # --- the bestiary's frames and buttons ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "engine/content/resources.h"
 #include "engine/platform/input_script.h"
@@ -96,31 +97,38 @@ void updateScreenSize(Engine& e, SDL_Renderer* r) {
 
 }  // namespace
 
-int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script) {
+int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script, const std::string& program,
+                const std::string& title) {
+  auto say = [&](const std::string& line) { std::fprintf(stderr, "%s: %s\n", program.c_str(), line.c_str()); };
   std::string fontError;
   std::string font = findFont(e.resources().root(), &fontError);
   if (font.empty()) {
-    std::fprintf(stderr, "fortylanes: %s\n", fontError.c_str());
+    say(fontError);
     return 2;
   }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // the first touch drives the one pointer
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "fortylanes: cannot start video: %s\n", SDL_GetError());
+    say(std::string("cannot start video: ") + SDL_GetError());
     return 1;
   }
+  // On X11, SDL shows a software renderer's picture through an OpenGL renderer of its own unless
+  // told not to, and that brings a whole GL driver into the process (over 100 MB with Mesa's CPU
+  // driver) to copy one picture a frame. X11 shows the picture itself; a player's setting wins.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11")
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SdlWindow win;
-  win.window = SDL_CreateWindow("Forty Lanes", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cl.width, cl.height,
+  win.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cl.width, cl.height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!win.window) {
-    std::fprintf(stderr, "fortylanes: cannot open a window: %s\n", SDL_GetError());
+    say(std::string("cannot open a window: ") + SDL_GetError());
     return 1;
   }
   win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
   if (!win.renderer) {
-    std::fprintf(stderr, "fortylanes: no renderer: %s\n", SDL_GetError());
+    say(std::string("no renderer: ") + SDL_GetError());
     return 1;
   }
   SDL_RendererInfo info{};

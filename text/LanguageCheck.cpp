@@ -1,4 +1,4 @@
-// The start-up check of the language files (see menu/LanguageFile.h for their form).
+// The start-up check of the language files (see text/LanguageFile.h for their form).
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -7,13 +7,13 @@
 #include "engine/content/needs.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
-#include "menu/LanguageFile.h"
+#include "text/LanguageFile.h"
 
 // At start-up every language file must read cleanly and hold every key the game looks up: a
 // file the load would only half read shows "Localized text not found" in the player's face. A
 // file that does not read at all loads as an empty table, and the game goes on with it: that is
 // one warning here, and one line at each load.
-static engine::AutoRegister reg("menu/LanguageFile", [](engine::Registry& r) {
+static engine::AutoRegister reg("text/LanguageFile", [](engine::Registry& r) {
   // A language file's JSON is read by the localisation manager, which reports what it cannot read.
   r.ownText("Languages/");
   r.checkContent("language files", [](engine::ContentCheck& check) {

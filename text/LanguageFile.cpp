@@ -1,4 +1,4 @@
-#include "menu/LanguageFile.h"
+#include "text/LanguageFile.h"
 
 #include <exception>
 

@@ -1,5 +1,6 @@
 #pragma once
-// Level progress shared by the battle, the level script and the menu. These are the statics of
+// Level progress shared by the battle, the level script and the menu: part of the saved progress
+// (progress/Progress.h holds the keys, the reading and the reset). These are the statics of
 // `LevelCreate` (the level script exposes them as LevelCreate::StageNum and so on); they live here
 // so that the menu and the battle can use them without the level script's component. The saved
 // keys of the level progress are written only through this struct.
@@ -24,6 +25,11 @@ struct LevelState {
   static inline int32_t ShowStats = 0;
   // Best battle purse per level at index level-1; empty at launch, 80 entries after a menu start.
   static inline std::vector<int32_t> recordList;
+
+  // The act of a level, ten levels each, or "" outside 1..80.
+  static std::string actOf(int32_t level);
+  // The eight acts in level order.
+  static const std::vector<std::string>& acts();
 
   // A battle can be started without the menu having filled the list, so readers and the writer
   // go through these: outside 1..80 or past the end reads 0, and a write outside 1..80 is dropped.

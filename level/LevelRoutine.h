@@ -1,7 +1,7 @@
 #pragma once
-// Routines of the level script that live outside LevelCreate's own file: the wave spawners and
-// the stage routines. Each is one coroutine over a number (the slot, the level), reachable by
-// name as a handler of LevelCreate.
+// Routines of the level script that live outside LevelCreate's own file: the stage routines, the
+// tutorials and the wave spawners (waves/). Each is one coroutine over a number (the slot, the
+// level), reachable by name as a handler of LevelCreate.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 #include "engine/routine/routine.h"
 #include "level/LevelCreate.h"
 
-namespace waves {
+namespace level {
 
 // A routine of the level script bound to one number: `make(owner, arg)` builds it, not yet run.
 struct LevelRoutine {
@@ -26,5 +26,5 @@ struct LevelRoutine {
   }
 };
 
-}  // namespace waves
+}  // namespace level
 

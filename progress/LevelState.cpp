@@ -1,10 +1,23 @@
-#include "level/LevelState.h"
+#include "progress/LevelState.h"
 
-#include "engine/content/autoregister.h"
-#include "engine/content/registry.h"
 #include "engine/scene/api.h"
-#include "engine/services/numbers.h"
 #include "engine/store/store.h"
+#include "progress/Progress.h"
+
+namespace {
+constexpr int32_t kLevelsPerAct = 10;
+}  // namespace
+
+const std::vector<std::string>& LevelState::acts() {
+  static const std::vector<std::string> names = {"Forest",    "Castle",  "DarkForest", "Swamp",
+                                                 "Wasteland", "Cemetry", "Ghosttawn",  "DarkCastle"};
+  return names;
+}
+
+std::string LevelState::actOf(int32_t level) {
+  if (level < 1 || level > kLevelCount) return {};
+  return acts()[std::size_t((level - 1) / kLevelsPerAct)];
+}
 
 int32_t LevelState::recordOf(int32_t level) {
   if (level < 1 || level > kLevelCount || static_cast<size_t>(level) > recordList.size()) return 0;
@@ -17,7 +30,7 @@ void LevelState::setRecord(int32_t level, int32_t purse) {
   recordList[static_cast<size_t>(level - 1)] = purse;
 }
 
-std::string LevelState::recordKey(int32_t level) { return "recordLevel" + engine::toText(level); }
+std::string LevelState::recordKey(int32_t level) { return progress::recordKey(level); }
 
 void LevelState::saveRecord(int32_t level, int32_t purse) {
   if (level < 1 || level > kLevelCount) return;
@@ -29,13 +42,13 @@ void LevelState::openLevel(int32_t level) {
   if (level > kLevelCount) level = kLevelCount;
   if (level <= StageOpen) return;
   StageOpen = level;
-  engine::store().set("StageOpen", StageOpen);
+  engine::store().set(progress::key::StageOpen, StageOpen);
 }
 
 void LevelState::raiseEnemyOpen(int32_t number, bool save) {
   if (number <= EnemyOpen) return;
   EnemyOpen = number;
-  if (save) engine::store().set("EnemyOpen", EnemyOpen);
+  if (save) engine::store().set(progress::key::EnemyOpen, EnemyOpen);
 }
 
 void LevelState::resetStatics() {
@@ -46,5 +59,3 @@ void LevelState::resetStatics() {
   ShowStats = 0;
   recordList.clear();
 }
-
-static engine::AutoRegister reg("level/LevelState", [](engine::Registry& r) { r.onReset(&LevelState::resetStatics); });

@@ -1,4 +1,4 @@
-#include "menu/LocalizationManager.h"
+#include "text/LocalizationManager.h"
 
 #include <exception>
 
@@ -6,7 +6,7 @@
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/scene/api.h"
-#include "menu/LanguageFile.h"
+#include "text/LanguageFile.h"
 
 void LocalizationManager::onAttach() {
   // An instance whose object is already on its way out counts as gone: its table would vanish
@@ -68,7 +68,7 @@ const std::string& LocalizationManager::text(const std::string& key) {
   return m->GetLocalizedValue(key);
 }
 
-static engine::AutoRegister reg("menu/LocalizationManager", [](engine::Registry& r) {
+static engine::AutoRegister reg("text/LocalizationManager", [](engine::Registry& r) {
   r.component<LocalizationManager>("LocalizationManager").handler("LoadLocalizedText", &LocalizationManager::LoadLocalizedText);
   r.onReset(&LocalizationManager::resetStatics);
 });
