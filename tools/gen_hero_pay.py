@@ -8,7 +8,7 @@ every hero on the field starts it, and the result panel reads the purse 2 s late
 late in the clip, so the pay comes in after most of that time, when a player who sends at every
 chance has little of it left to spend. A hero that dies pays its giveMoney once, as every unit does.
 
-Run from anywhere: python3 tools/gen_hero_pay.py
+Run from anywhere: python3 tools/gen_hero_pay.py [--check]
 """
 import json
 import os
@@ -17,8 +17,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import balance  # noqa: E402
+from written import Output, parser  # noqa: E402
 
-GOOD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "Resources", "Animations", "Good")
+GOOD = "Animations/Good"
 HOP = 0.8  # the hand-made clip: one hop, keys at 0, 0.4 and 0.8
 
 
@@ -29,35 +30,31 @@ def two_hops(keys):
     return first + again
 
 
-def write_clip(path, clip):
+def clip_text(clip):
     tracks = ",\n    ".join(json.dumps(t, separators=(", ", ": ")) for t in clip["tracks"])
     events = json.dumps(clip["events"], separators=(", ", ": "))
-    with open(path, "w", encoding="utf-8") as f:
-        f.write('{\n  "kind": "clip",\n  "length": %s,\n  "loop": true,\n  "tracks": [\n    %s\n  ],\n'
-                '  "events": %s\n}\n' % (clip["length"], tracks, events))
+    return ('{\n  "kind": "clip",\n  "length": %s,\n  "loop": true,\n  "tracks": [\n    %s\n  ],\n'
+            '  "events": %s\n}\n' % (clip["length"], tracks, events))
 
 
 def main():
+    check = parser(__doc__).parse_args().check
+    out = Output()
     for hero, cost in sorted(balance.HERO_COST.items()):
-        folder = os.path.join(GOOD, hero)
-        stats = os.path.join(folder, hero + ".json")
-        with open(stats, encoding="utf-8") as f:
-            text = f.read()
-        text, n = re.subn(r'"giveMoney": -?\d+', '"giveMoney": %d' % balance.hero_pay(cost), text)
+        stats = "%s/%s/%s.json" % (GOOD, hero, hero)
+        text, n = re.subn(r'"giveMoney": -?\d+', '"giveMoney": %d' % balance.hero_pay(cost), out.text(stats))
         if n != 1:
-            raise SystemExit("%s: expected one giveMoney, found %d" % (stats, n))
-        with open(stats, "w", encoding="utf-8") as f:
-            f.write(text)
+            raise SystemExit("%s: expected one giveMoney, found %d" % (out.full(stats), n))
+        out.put(stats, text)
 
-        path = os.path.join(folder, hero + "_victory.json")
-        with open(path, encoding="utf-8") as f:
-            clip = json.load(f)
+        path = "%s/%s/%s_victory.json" % (GOOD, hero, hero)
+        clip = out.json(path)
         for t in clip["tracks"]:
             t["keys"] = two_hops(t["keys"])
         clip["length"] = balance.VICTORY_LENGTH
         clip["events"] = [{"time": t, "function": "GiveMoney"} for t in balance.VICTORY_PAYS]
-        write_clip(path, clip)
-    print("wrote the pay of", len(balance.HERO_COST), "heroes")
+        out.put(path, clip_text(clip))
+    sys.exit(out.finish(check))
 
 
 if __name__ == "__main__":
