@@ -49,9 +49,14 @@ def span(level):
     return int(round(s))
 
 
+# A boss level's army is larger than its neighbours': the boss battle is the act's peak.
+BOSS_ARMY = 1.2
+
+
 def enemies(level):
     """Regular enemies a level brings (the boss comes on top)."""
-    return int(round(5 + 0.65 * level))
+    n = 5 + 0.65 * level
+    return int(round(n * (BOSS_ARMY if level % 5 == 0 else 1.0)))
 
 
 def waves(level):
