@@ -216,52 +216,46 @@ def tables(rows, args):
     def rows_of(name, buy=None):
         return [r for r in rows if r["player"] == name and (buy is None or r["buy"] == buy)]
 
+    def by_act(name, buy, value):
+        """The cells of one table row: value(rows, act) of the player's rows of each act (None: the
+        whole campaign), once per speed."""
+        cells = []
+        for act in list(range(8)) + [None]:
+            cells.append(cell([value([r for r in rows_of(name, buy) if r["speed"] == s and
+                                      (act is None or act_of(r["level"]) == act)], act) for s in speeds]))
+        return cells
+
+    def won(rs, act):
+        return "%d%%" % round(100.0 * sum(r["outcome"] == "win" and r["tries"] <= 2 for r in rs) / len(rs)) if rs else "-"
+
+    def length(rs, act):
+        return "%.0f" % statistics.median(r["first_time"] for r in rs) if rs else "-"
+
+    def earned(rs, act):
+        last = [r["earned"] for r in rs if r["level"] == (10 * act + 10 if act is not None else 80)]
+        return "%d" % round(sum(last) / len(last)) if last else "-"
+
+    def per_order(value):
+        """A row per player (but the idle one) and buying order."""
+        return ["| %s | %s | %s |" % (name, buy, " | ".join(by_act(name, buy, value)))
+                for name in names if name != "idle" for buy in args.buys]
+
     out += ["### Levels won within two plays", "",
             "Share of the levels of each act won at the first or second play, over seeds %s; each cell %s." % (
                 ", ".join(map(str, seeds)), speed_note), "", head, sep]
-    for name in names:
-        if name == "idle":
-            continue
-        for buy in args.buys:
-            cells = []
-            for act in list(range(8)) + [None]:
-                vals = []
-                for s in speeds:
-                    rs = [r for r in rows_of(name, buy) if r["speed"] == s and (act is None or act_of(r["level"]) == act)]
-                    vals.append("%d%%" % round(100.0 * sum(r["outcome"] == "win" and r["tries"] <= 2 for r in rs)
-                                               / len(rs)) if rs else "-")
-                cells.append(cell(vals))
-            out.append("| %s | %s | %s |" % (name, buy, " | ".join(cells)))
+    out += per_order(won)
 
     out += ["", "### Battle length", "",
             "Median game seconds of the first play of each level of the act (won or lost), both buying orders "
             "and every seed together; each cell %s." % speed_note, "", head, sep]
     for name in names:
-        cells = []
-        for act in list(range(8)) + [None]:
-            vals = []
-            for s in speeds:
-                ts = [r["first_time"] for r in rows_of(name) if r["speed"] == s and (act is None or act_of(r["level"]) == act)]
-                vals.append("%.0f" % statistics.median(ts) if ts else "-")
-            cells.append(cell(vals))
-        out.append("| %s | %s | %s |" % (name, "both" if name != "idle" else "none", " | ".join(cells)))
+        out.append("| %s | %s | %s |" % (name, "both" if name != "idle" else "none",
+                                         " | ".join(by_act(name, None, length))))
 
     out += ["", "### Coins earned", "",
             "Coins the campaign's wins have paid by the end of the act, the mean over seeds; each cell %s." % speed_note,
             "", head, sep]
-    for name in names:
-        if name == "idle":
-            continue
-        for buy in args.buys:
-            cells = []
-            for act in list(range(8)) + [None]:
-                last = 10 * act + 10 if act is not None else 80
-                vals = []
-                for s in speeds:
-                    rs = [r["earned"] for r in rows_of(name, buy) if r["speed"] == s and r["level"] == last]
-                    vals.append("%d" % round(sum(rs) / len(rs)) if rs else "-")
-                cells.append(cell(vals))
-            out.append("| %s | %s | %s |" % (name, buy, " | ".join(cells)))
+    out += per_order(earned)
 
     out += ["", "### Levels", "",
             "Per level: first plays lost (of all campaigns but the idle player's), the reference player's first "
