@@ -280,9 +280,10 @@ def tables(rows, args):
 
 
 def write_doc(path, rows, results, args):
-    text = ["", "`python3 tools/curve.py` (seeds %s, %s)." % (
-        ", ".join(map(str, sorted({r["campaign_seed"] for r in rows}))),
-        ", ".join("x%d" % s for s in sorted({r["speed"] for r in rows}, reverse=True))), ""]
+    played = "; ".join("x%d on seeds %s" % (s, ", ".join(map(str, sorted({r["campaign_seed"] for r in rows
+                                                                          if r["speed"] == s}))))
+                       for s in sorted({r["speed"] for r in rows}, reverse=True))
+    text = ["", "`python3 tools/curve.py` (%s)." % played, ""]
     text += ["| check | | measured |", "|---|---|---|"]
     text += ["| %s | %s | %s |" % (n, "pass" if ok else "**fail**", what) for n, ok, what in results]
     text += [""] + tables(rows, args) + [""]
