@@ -49,14 +49,21 @@ def span(level):
     return int(round(s))
 
 
-# A boss level's army is larger than its neighbours': the boss battle is the act's peak.
+# A boss level's army is larger than its neighbours': the boss battle is the act's peak. On the
+# levels of BOSS_PEAK_BY_BOSS the larger army made a wall (more than half of the players' campaigns
+# lost their first play there): their army is smaller than their neighbours' instead and the boss
+# itself makes the peak (the BigPuge of level 55 has the health for it; the Lich and the Necromant
+# already stood long enough).
 BOSS_ARMY = 1.2
+BOSS_PEAK_BY_BOSS = {55: 0.8, 60: 0.8, 80: 0.85}
 
 
 def enemies(level):
     """Regular enemies a level brings (the boss comes on top)."""
     n = 5 + 0.65 * level
-    return int(round(n * (BOSS_ARMY if level % 5 == 0 else 1.0)))
+    if level % 5 == 0:
+        n *= BOSS_PEAK_BY_BOSS.get(level, BOSS_ARMY)
+    return int(round(n))
 
 
 def waves(level):
