@@ -50,12 +50,12 @@ def span(level):
 
 
 # A boss level's army is larger than its neighbours': the boss battle is the act's peak. On the
-# levels of BOSS_PEAK_BY_BOSS the larger army made a wall (more than half of the players' campaigns
-# lost their first play there): their army is smaller than their neighbours' instead and the boss
-# itself makes the peak (the BigPuge of level 55 has the health for it; the Lich and the Necromant
-# already stood long enough).
+# levels of BOSS_PEAK_BY_BOSS the larger army made a wall, or nearly (more than half of the
+# players' campaigns lost their first play there): their army is no larger than their neighbours'
+# and the boss itself makes the peak with its health in tools/gen_enemies.py (docs/balance.md,
+# "The curve").
 BOSS_ARMY = 1.2
-BOSS_PEAK_BY_BOSS = {55: 0.8, 60: 0.8, 80: 0.85}
+BOSS_PEAK_BY_BOSS = {45: 0.9, 55: 0.8, 60: 0.8, 70: 1.0, 80: 0.85}
 
 
 def enemies(level):
