@@ -224,6 +224,7 @@ void ClipCursor::restart(const AnimationClip* c) {
   finished = false;
   ++generation;
   targets.clear();
+  searched = false;
 }
 
 void ClipCursor::advance(float delta, std::vector<const AnimEvent*>& crossed) {
@@ -266,19 +267,35 @@ void ClipCursor::advance(float delta, std::vector<const AnimEvent*>& crossed) {
 
 void ClipCursor::writeTracks(GameObject& self) {
   if (!clip) return;
-  if (targets.size() != clip->tracks.size()) targets.assign(clip->tracks.size(), ObjectRef());
+  if (targets.size() != clip->tracks.size()) {
+    targets.assign(clip->tracks.size(), ObjectRef());
+    searched = false;
+  }
+  // Paths may name children made later; keep looking until one is there, but only once for each
+  // change below the object (a target that goes is such a change).
+  const uint64_t searchVersion = self.treeVersion();
+  const bool search = !searched || searchedAt != searchVersion;
+  bool missing = false;
   float v[4];
   for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
     const AnimTrack& tr = clip->tracks[i];
     GameObject* target = targets[i].tryGet();
     if (!target) {
-      // Paths may name children made later; keep looking until one is there.
+      if (!search) continue;
       targets[i] = self.transform().find(tr.object);
       target = targets[i].tryGet();
-      if (!target) continue;
+      if (!target) {
+        missing = true;
+        continue;
+      }
     }
     tr.sample(time, v);
     apply(*target, tr, v);
+  }
+  // Looked up before the writes: a track may move or rename what another looks for.
+  if (search) {
+    searched = missing;
+    searchedAt = searchVersion;
   }
 }
 
@@ -320,6 +337,7 @@ void Animator::engineAttach() {
 }
 
 void Animator::onActivation(bool active) {
+  if (active && system_) system_->wake(*this);
   if (active && boundTo_) enterState(boundTo_->entry);
 }
 
@@ -449,6 +467,7 @@ void ClipPlayer::engineAttach() {
 }
 
 void ClipPlayer::onActivation(bool active) {
+  if (active && system_) system_->wake(*this);
   if (active && playAutomatically_ && !defaultClip_.empty()) play();
 }
 
@@ -496,6 +515,15 @@ void AnimationSystem::add(Component& animated) { added_.push_back(&animated); }
 
 void AnimationSystem::remove(Component& animated) {
   std::size_t& slot = slotOf(animated);
+  if (bool& dormant = dormantOf(animated); dormant) {
+    dormant = false;
+    Component* last = dormant_.back();
+    dormant_[slot] = last;
+    slotOf(*last) = slot;
+    dormant_.pop_back();
+    slot = kNoSlot;
+    return;
+  }
   if (slot != kNoSlot) {
     // A hole, closed at the next phase: erasing from the middle of a crowd's list moved it all.
     animated_[slot] = nullptr;
@@ -505,6 +533,21 @@ void AnimationSystem::remove(Component& animated) {
   }
   // Not placed yet: among the few attached since the last phase.
   if (auto it = std::find(added_.begin(), added_.end(), &animated); it != added_.end()) added_.erase(it);
+}
+
+// Back among those the phase walks, in its place in hierarchy order.
+void AnimationSystem::wake(Component& animated) {
+  if (!dormantOf(animated)) return;
+  remove(animated);
+  add(animated);
+}
+
+bool& AnimationSystem::dormantOf(Component& c) const {
+  const ClassInfo* k = &c.classInfo();
+  if (k && k == animatorClass_) return static_cast<Animator&>(c).dormant_;
+  if (k && k == playerClass_) return static_cast<ClipPlayer&>(c).dormant_;
+  if (auto* a = dynamic_cast<Animator*>(&c)) return a->dormant_;
+  return dynamic_cast<ClipPlayer&>(c).dormant_;
 }
 
 std::size_t& AnimationSystem::slotOf(Component& c) const {
@@ -533,13 +576,22 @@ void AnimationSystem::animationPhase(float scaledDt) {
   const ClassInfo* animatorClass = animatorClass_ = engine_.registry().findClass(typeid(Animator));
   const ClassInfo* playerClass = playerClass_ = engine_.registry().findClass(typeid(ClipPlayer));
   place();
-  std::vector<Ref<Component>> order;
-  order.reserve(animated_.size());
-  for (Component* c : animated_)
-    if (c->gameObject().activeInHierarchy()) {
-      const ClassInfo* k = &c->classInfo();
-      if (k == animatorClass || k == playerClass) order.push_back(c->ref<Component>());
+  std::vector<Ref<Component>> order = std::move(order_);
+  order.clear();
+  for (Component*& c : animated_) {
+    if (!c->gameObject().activeInHierarchy()) {
+      // Set aside until its object is active again.
+      std::size_t& slot = slotOf(*c);
+      slot = dormant_.size();
+      dormantOf(*c) = true;
+      dormant_.push_back(c);
+      c = nullptr;
+      holes_ = true;
+      continue;
     }
+    const ClassInfo* k = &c->classInfo();
+    if (k == animatorClass || k == playerClass) order.push_back(c->ref<Component>());
+  }
   // Work created by events this phase waits for the next frame.
   for (auto& r : order) {
     Component* c = r.tryGet();
@@ -552,6 +604,7 @@ void AnimationSystem::animationPhase(float scaledDt) {
       engine_.guarded("animation", c, "advance", [&] { p->advance(scaledDt); });
     }
   }
+  order_ = std::move(order);
 }
 
 void registerAnimation(Registry& r) {

@@ -127,6 +127,10 @@ struct ClipCursor {
   bool finished = false;
   uint32_t generation = 0;  // bumps on every (re)start, so a handler's restart ends the old batch
   std::vector<ObjectRef> targets;  // one per track, resolved lazily
+  // The animated object's GameObject::treeVersion() when targets were last looked for and some
+  // were missing: until it changes they stay missing (a rig's unused tracks are looked up once).
+  uint64_t searchedAt = 0;
+  bool searched = false;
   // Per event: the components of the animated object that handle it (serial and handler), as of
   // a component count. Components are only ever added to an object, so a new count means a look again.
   struct Receivers {
@@ -185,6 +189,7 @@ class Animator : public Component {
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
   std::size_t slot_ = kNoSlot;  // in the system's list, once placed there
+  bool dormant_ = false;        // slot_ is then in its list of those set aside
   void resetParameters();
   void enterState(int state);
   void syncController();
@@ -230,6 +235,7 @@ class ClipPlayer : public Component {
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
   std::size_t slot_ = kNoSlot;
+  bool dormant_ = false;
   ClipTable table_;
   std::string defaultClip_;
   bool playAutomatically_ = true;
@@ -247,9 +253,11 @@ class AnimationSystem : public EngineModule {
   bool firstTime(const std::string& warningKey) { return warned_.insert(warningKey).second; }
   void add(Component& animated);     // an Animator or ClipPlayer, once it is attached
   void remove(Component& animated);  // from its destructor, in constant time once placed
+  void wake(Component& animated);    // its object became active in the hierarchy
 
  private:
   std::size_t& slotOf(Component& animated) const;
+  bool& dormantOf(Component& animated) const;
   void place();
 
   Engine& engine_;
@@ -257,6 +265,10 @@ class AnimationSystem : public EngineModule {
   // as the phase walks it), and those attached since the last phase. Each leaves the lists
   // from its destructor: a placed one knows its slot, which the phase renumbers after a change.
   std::vector<Component*> animated_, added_;
+  // Those found on inactive objects, set aside until their object turns active (their activation
+  // hook wakes them): a pool of hidden units costs the phase nothing. Slots index this list.
+  std::vector<Component*> dormant_;
+  std::vector<Ref<Component>> order_;  // the phase's scratch
   const ClassInfo* animatorClass_ = nullptr;
   const ClassInfo* playerClass_ = nullptr;
   bool holes_ = false;  // animated_ holds nulls where components went

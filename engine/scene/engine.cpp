@@ -163,13 +163,18 @@ GameObject& Engine::newObject(const std::string& name, GameObject* parent) {
   o.id_ = nextId_++;
   o.name_ = name;
   o.parent_ = parent;
-  if (parent) parent->children_.push_back(&o);
-  else sceneRoots_.push_back(&o);
+  if (parent) {
+    parent->children_.push_back(&o);
+    parent->touchTree();
+  } else {
+    sceneRoots_.push_back(&o);
+  }
   names_[name].push_back(&o);
   return o;
 }
 
 void Engine::nameChanged(GameObject& o, const std::string& oldName) {
+  if (o.parent_) o.parent_->touchTree();
   auto& v = names_[oldName];
   v.erase(std::remove(v.begin(), v.end(), &o), v.end());
   if (v.empty()) names_.erase(oldName);
@@ -568,6 +573,7 @@ void Engine::freeObject(GameObject& o) {
   parked_.erase(&o);
   auto& sib = siblingsOf(o);
   sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+  if (o.parent_) o.parent_->touchTree();
   auto it = names_.find(o.name_);
   if (it != names_.end()) {
     auto& v = it->second;

@@ -164,8 +164,10 @@ void Transform::setParent(ObjectRef parentRef, bool keepWorld) {
   GameObject* oldParent = owner_->parent_;
   auto& oldList = e.siblingsOf(*owner_);
   if (auto it = std::find(oldList.begin(), oldList.end(), owner_); it != oldList.end()) oldList.erase(it);
+  if (oldParent) oldParent->touchTree();
   owner_->parent_ = np;
   e.siblingsOf(*owner_).push_back(owner_);
+  if (np) np->touchTree();
   if (keepWorld && !isRect()) {
     setPosition(wp);
     setRotation(wr);
@@ -190,6 +192,7 @@ void Transform::setSiblingIndex(int i) {
   i = std::clamp(i, 0, n - 1);
   list.erase(std::find(list.begin(), list.end(), owner_));
   list.insert(list.begin() + i, owner_);
+  if (owner_->parent_) owner_->parent_->touchTree();
   touch();
   Engine::current().orderChanged();
 }

@@ -133,6 +133,9 @@ class GameObject {
   GameObject* parent() const { return parent_; }
   const std::vector<GameObject*>& children() const { return children_; }
   GameObject& root();
+  // Bumps whenever a child is added, freed, renamed or moved anywhere below this object: a path
+  // looked up from here and not found stays not found until it changes.
+  uint64_t treeVersion() const { return treeVersion_; }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   Component* componentBySerial(uint64_t serial) const noexcept;
@@ -199,6 +202,10 @@ class GameObject {
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  uint64_t treeVersion_ = 0;
+  void touchTree() {
+    for (GameObject* o = this; o; o = o->parent_) ++o->treeVersion_;
+  }
   struct ContactReceivers {
     std::size_t components = 0;
     std::vector<uint64_t> byHook[4];

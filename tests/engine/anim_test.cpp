@@ -354,6 +354,73 @@ TEST(AnimTracks, EachPropertyReachesItsTarget) {
   EXPECT_TRUE(w.engine().logLines().empty());
 }
 
+// A track's target looked for and missing is not looked for again until the tree below the
+// animated object changes: each way a target can appear (made, renamed, moved in, a namesake
+// freed) must still be picked up.
+TEST(AnimTracks, MissingTargetIsPickedUpWhenTheTreeBelowChanges) {
+  const char* clip = R"({"kind": "clip", "length": 1, "loop": true,
+    "tracks": [{"object": "Arm/Hand", "property": "position", "keys": [[0, [5, 5]], [1, [5, 5]]]}]})";
+  World::Options o;
+  o.files = {{"Resources/Anim/T.json", clip}};
+  World w(o);
+  Engine& e = w.engine();
+  ObjectRef root = e.createFromJson({{"name", "R"}, {"components", {{{"type", "ClipPlayer"}, {"clips", {{"T", "Anim/T"}}}, {"defaultClip", "T"}}}}});
+  auto driven = [](ObjectRef h) { return h->transform().localPosition().x == 5; };
+  w.frames(3);
+  ObjectRef arm = e.createObject("Arm", root);  // made: the path's first step
+  ObjectRef hand = e.createObject("Palm", arm);
+  w.frames(3);
+  EXPECT_FALSE(driven(hand));
+  hand->setName("Hand");  // renamed
+  w.frames(1);
+  EXPECT_TRUE(driven(hand));
+
+  ObjectRef other = e.createObject("Other");
+  ObjectRef moved = e.createObject("Hand", other);
+  e.destroy(hand);  // the target goes; the next one comes in from elsewhere
+  w.frames(3);
+  EXPECT_FALSE(driven(moved));
+  moved->transform().setParent(arm, false);
+  w.frames(1);
+  EXPECT_TRUE(driven(moved));
+
+  // Two of a name: the first is driven; when it goes, the second, there all along, is.
+  ObjectRef second = e.createObject("Hand", arm);
+  w.frames(1);
+  EXPECT_FALSE(driven(second));
+  e.destroy(moved);
+  w.frames(2);
+  EXPECT_TRUE(driven(second));
+}
+
+// Animators on inactive objects are set aside, and come back in their place when their object
+// (or one above it) turns active again, or go with it if it is destroyed meanwhile.
+TEST_F(AnimAnimator, HiddenAnimatorsSleepAndWakeInHierarchyOrder) {
+  ObjectRef holder = make({{"name", "Holder"}});
+  std::vector<Animator*> units;
+  for (const char* n : {"U0", "U1", "U2"}) {
+    units.push_back(&unit(n));
+    units.back()->transform().setParent(holder, false);
+  }
+  units[0]->setBool("Dead", true);
+  units[1]->setBool("Dead", true);
+  units[2]->setBool("Dead", true);
+  holder->setActive(false);
+  world->frames(5);
+  EXPECT_TRUE(events().empty());
+  ObjectRef gone = units[1]->object();
+  eng().destroy(gone);
+  world->frames(1);
+  holder->setActive(true);  // entry state again, then "Dead" takes them to Death, whose event fires at 0
+  world->frames(1);
+  EXPECT_EQ(events(), (std::vector<std::string>{"U0:died", "U2:died"}));
+  units[2]->gameObject().setActive(false);
+  world->frames(2);
+  units[2]->gameObject().setActive(true);
+  world->frames(1);
+  EXPECT_EQ(events(), (std::vector<std::string>{"U2:died"}));
+}
+
 // A track may drive one channel of a colour, on world sprites as on images; the other
 // channels keep their values.
 TEST(AnimTracks, ChannelTracksTintOneChannelOfSpritesAndImages) {
