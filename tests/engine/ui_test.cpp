@@ -1,6 +1,9 @@
 // Interface: hit testing, clicks and listeners, rect layout across re-parenting.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
 
@@ -156,4 +159,37 @@ TEST(UiLayout, AReferenceWidthScalesNarrowScreensByTheirWidth) {
     EXPECT_FLOAT_EQ(engine::find("Tall")->require<engine::Canvas>().scaleFactor(), c.tall) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(engine::find("Both")->require<engine::Canvas>().scaleFactor(), c.both) << c.w << "x" << c.h;
   }
+}
+
+// The canvases are kept as they are attached rather than found by a walk: the order must still
+// follow sort order, then hierarchy order, through canvases made, moved, hidden and destroyed.
+TEST(UiLayout, DrawOrderFollowsCanvasesAsTheyComeMoveAndGo) {
+  World w(options());
+  engine::Engine& e = w.engine();
+  engine::UiSystem& ui = *e.module<engine::UiSystem>();
+  auto roots = [&] {
+    std::vector<std::string> names;
+    for (engine::GameObject* o : ui.drawOrder())
+      if (o->getComponent<engine::Canvas>()) names.push_back(o->name());
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(roots(), (Names{"Canvas", "Other"}));
+  ObjectRef top = e.createFromJson(nlohmann::json::parse(R"({"name": "Top", "components": [{"type": "Canvas", "sortOrder": 5}]})"));
+  ObjectRef first = e.createFromJson(nlohmann::json::parse(R"({"name": "First", "components": [{"type": "Canvas"}]})"));
+  EXPECT_EQ(roots(), (Names{"Canvas", "Other", "First", "Top"}));
+  first->transform().setSiblingIndex(0);
+  EXPECT_EQ(roots(), (Names{"First", "Canvas", "Other", "Top"}));
+  // Nested under another canvas: drawn as part of it, not as a canvas of its own.
+  ObjectRef other = engine::find("Other")->ref();
+  first->transform().setParent(other, false);
+  EXPECT_EQ(roots(), (Names{"Canvas", "Other", "First", "Top"}));
+  other->setActive(false);
+  EXPECT_EQ(roots(), (Names{"Canvas", "Top"}));
+  other->setActive(true);
+  top->getComponent<engine::Canvas>()->setEnabled(false);
+  EXPECT_EQ(roots(), (Names{"Canvas", "Other", "First"}));
+  e.destroy(engine::find("Canvas")->ref());
+  w.frames(1);
+  EXPECT_EQ(roots(), (Names{"Other", "First"}));
 }
