@@ -161,6 +161,7 @@ struct Proxy {
   std::size_t place = 0; // in its group's ordered (or wide) list
   b2AABB box{};          // in the world, skin included
   b2AABB lastBox{};      // the box as of the last step
+  b2Vec2 stepMove{0, 0};  // how far its box's lower corner moved at the last step
   double travel = 0;     // how far its box's edges have moved in all, each step's largest move added
   b2AABB fat{};          // the box grown by a margin: its candidates are the proxies whose fat boxes meet it
   b2Transform at{};      // the body's pose that box is for
