@@ -224,7 +224,7 @@ void ClipCursor::restart(const AnimationClip* c) {
   finished = false;
   ++generation;
   targets.clear();
-  searched = false;
+  resolved = false;
 }
 
 void ClipCursor::advance(float delta, std::vector<const AnimEvent*>& crossed) {
@@ -265,37 +265,37 @@ void ClipCursor::advance(float delta, std::vector<const AnimEvent*>& crossed) {
   }
 }
 
-void ClipCursor::writeTracks(GameObject& self) {
-  if (!clip) return;
-  if (targets.size() != clip->tracks.size()) {
-    targets.assign(clip->tracks.size(), ObjectRef());
-    searched = false;
-  }
-  // Paths may name children made later; keep looking until one is there, but only once for each
-  // change below the object (a target that goes is such a change).
-  const uint64_t searchVersion = self.treeVersion();
-  const bool search = !searched || searchedAt != searchVersion;
-  bool missing = false;
-  float v[4];
-  for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
-    const AnimTrack& tr = clip->tracks[i];
+void ClipCursor::resolve(GameObject& self) {
+  resolvedAt = self.treeVersion();
+  resolved = true;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
     GameObject* target = targets[i].tryGet();
     if (!target) {
-      if (!search) continue;
-      targets[i] = self.transform().find(tr.object);
+      // Paths may name children made later; keep looking until one is there.
+      targets[i] = self.transform().find(clip->tracks[i].object);
       target = targets[i].tryGet();
-      if (!target) {
-        missing = true;
-        continue;
-      }
     }
+    live[i] = target;
+  }
+}
+
+void ClipCursor::writeTracks(GameObject& self) {
+  if (!clip) return;
+  const std::size_t n = clip->tracks.size();
+  if (targets.size() != n) {
+    targets.assign(n, ObjectRef());
+    live.assign(n, nullptr);
+    resolved = false;
+  }
+  float v[4];
+  for (std::size_t i = 0; i < n; ++i) {
+    // Looked at before each track: one track's write may reach game code that changes the tree.
+    if (!resolved || resolvedAt != self.treeVersion()) resolve(self);
+    GameObject* target = live[i];
+    if (!target) continue;
+    const AnimTrack& tr = clip->tracks[i];
     tr.sample(time, v);
     apply(*target, tr, v);
-  }
-  // Looked up before the writes: a track may move or rename what another looks for.
-  if (search) {
-    searched = missing;
-    searchedAt = searchVersion;
   }
 }
 

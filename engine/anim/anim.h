@@ -127,10 +127,13 @@ struct ClipCursor {
   bool finished = false;
   uint32_t generation = 0;  // bumps on every (re)start, so a handler's restart ends the old batch
   std::vector<ObjectRef> targets;  // one per track, resolved lazily
-  // The animated object's GameObject::treeVersion() when targets were last looked for and some
-  // were missing: until it changes they stay missing (a rig's unused tracks are looked up once).
-  uint64_t searchedAt = 0;
-  bool searched = false;
+  // The targets as of the animated object's GameObject::treeVersion() `resolvedAt` (null: missing).
+  // Targets lie below the object, so while it holds, each is still there and each missing one
+  // still missing: a rig's unused tracks are looked up once, not every frame.
+  std::vector<GameObject*> live;
+  uint64_t resolvedAt = 0;
+  bool resolved = false;
+  void resolve(GameObject& self);
   // Per event: the components of the animated object that handle it (serial and handler), as of
   // a component count. Components are only ever added to an object, so a new count means a look again.
   struct Receivers {
