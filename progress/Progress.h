@@ -37,6 +37,8 @@ std::string recordKey(int32_t level);
 
 // ---- hero progression: each value saved under a key equal to its name -------------------------
 
+// Three tables laid out by hand.
+// clang-format off
 // Skill levels 0..5 (0 = not bought), three per sub-type, in skill-number order 1..36.
 #define PROGRESS_SKILL_LEVELS(X)                                                                     \
   X(KnightHealthSkillLvl) X(KnightPowerSkillLvl) X(KnightCriticalSkillLvl)                           \
@@ -62,6 +64,7 @@ std::string recordKey(int32_t level);
 #define PROGRESS_PICKED_FLAGS(X)                                                                       \
   X(KnightActive) X(RogueActive) X(MonkActive) X(RangerActive) X(SniperActive) X(GrenaderActive)       \
   X(BerserkerActive) X(PaladinActive) X(GoonActive) X(PriestActive) X(WarlockActive) X(ShamanActive)
+// clang-format on
 
 #define PROGRESS_VALUE(name) inline int32_t name = 0;
 PROGRESS_SKILL_LEVELS(PROGRESS_VALUE)

@@ -1,5 +1,6 @@
 # The code layout of docs/content.md: the folders in LAYERS, lowest first, where each may include
-# only itself and the folders before it. Fails naming every #include of a folder further up.
+# only itself and the folders before it. Fails naming every #include of a folder further up, whether
+# written from the checkout's root ("menu/x.h", <menu/x.h>) or from the file's own folder ("../menu/x.h").
 #   cmake -DROOT=<checkout> -P tests/layering.cmake
 if(NOT ROOT)
   message(FATAL_ERROR "layering: give -DROOT=<the checkout>")
@@ -15,11 +16,19 @@ foreach(rank RANGE ${last})
   file(GLOB_RECURSE files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.in)
   foreach(file ${files})
     math(EXPR found "${found} + 1")
-    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     file(RELATIVE_PATH rel ${ROOT} ${file})
+    get_filename_component(dir ${file} DIRECTORY)
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
-      string(REGEX MATCH "^[^/]+" target "${header}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
+      # A quoted name is looked for beside the file first, as the compiler does: "../menu/x.h"
+      # or "x.h" is the folder it lands in.
+      set(path "${header}")
+      if(line MATCHES "include[ \t]*\"" AND EXISTS "${dir}/${header}")
+        get_filename_component(path "${dir}/${header}" ABSOLUTE)
+        file(RELATIVE_PATH path ${ROOT} ${path})
+      endif()
+      string(REGEX MATCH "^[^/]+" target "${path}")
       list(FIND LAYERS "${target}" to)
       if(to GREATER rank)
         string(APPEND bad "  ${rel} includes ${header}: ${target}/ is above ${folder}/\n")

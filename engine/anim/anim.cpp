@@ -341,12 +341,6 @@ void Animator::onActivation(bool active) {
   if (active && boundTo_) enterState(boundTo_->entry);
 }
 
-void Animator::setController(AnimatorRef c) {
-  controller_ = std::move(c);
-  boundTo_ = nullptr;
-  syncController();
-}
-
 void Animator::syncController() {
   if (controller_.tryGet() == boundTo_) return;
   boundTo_ = controller_.tryGet();

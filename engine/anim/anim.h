@@ -179,7 +179,6 @@ class Animator : public Component {
   float stateTime() const { return cursor_.time; }
 
   const AnimatorRef& controller() const { return controller_; }
-  void setController(AnimatorRef c);  // parameters take their defaults, entry state at 0
 
   // Phase 7: transitions, then time, then tracks, then events.
   void advance(float scaledDt);

@@ -175,11 +175,6 @@ std::size_t Mixer::voiceCount() const {
   return voices_.size();
 }
 
-void Mixer::setLimits(const Limits& l) {
-  std::lock_guard lock(m_);
-  limits_ = l;
-}
-
 void Mixer::setMaster(float v) {
   std::lock_guard lock(m_);
   master_ = clampVolume(v);

@@ -71,7 +71,6 @@ class Mixer {
   void setLoop(VoiceId id, bool loop);
   bool has(VoiceId id) const;
   std::size_t voiceCount() const;
-  void setLimits(const Limits& l);
 
   // Run-wide; read at mix time, so a change lands in the next callback.
   void setMaster(float v);

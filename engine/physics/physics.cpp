@@ -157,11 +157,6 @@ void BoxCollider::setSize(Vec2 s) {
   changed();
 }
 
-void EdgeCollider::setPoints(std::vector<Vec2> p) {
-  points = std::move(p);
-  changed();
-}
-
 // ---- registration ----------------------------------------------------------------------------
 
 namespace {

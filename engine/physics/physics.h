@@ -104,7 +104,6 @@ class BoxCollider : public Collider {
 class EdgeCollider : public Collider {
  public:
   std::vector<Vec2> points;
-  void setPoints(std::vector<Vec2> p);
 };
 
 class PhysicsWorld : public EngineModule {

@@ -182,130 +182,155 @@ constexpr int kFinalSaveWaitMs = 2000;
 
 static int64_t headlessFrameEnd(uint64_t n) { return int64_t((n * 1000000ull) / 60ull); }
 
-int runMain(int argc, char** argv, const Game& game) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+namespace {
+
+// What one run holds. Members go last to first: the trace outlives the engine, whose teardown may
+// still write to it.
+struct Run {
   CommandLine cl;
   std::unique_ptr<Trace> trace;
-  // Declared before the engine, so it outlives it: components point at their class entries.
+  // Before the engine, so it outlives it too: components point at their class entries.
   Registry registry;
   std::unique_ptr<Engine> engine;
   ScriptPlayer script;
   std::string title;
-  // One line on stderr, led by the program's name.
-  auto say = [&](const std::string& line) { std::fprintf(stderr, "%s: %s\n", game.program.c_str(), line.c_str()); };
-  try {
-    cl = parseCommandLine(args);
-    if (cl.help || cl.version) {
-      std::fputs(cl.help ? usage(game.program).c_str() : versionText(game.program).c_str(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    game.registerGame(registry);
-    EngineConfig cfg;
-    cfg.contentRoot = findContentRoot(cl.content, argv[0], game.program);
-    const nlohmann::json settings = Resources::readSettings(cfg.contentRoot);
-    title = windowTitle(settings, game.program);
-    // --content is for tests and tools, whose small content need not hold all the game loads.
-    cfg.checkNeeds = cl.content.empty();
-    if (!cl.headless || !cl.screenshot.empty()) {
-      // Every text needs the font: fail before anything runs rather than draw nothing.
-      std::string fontError;
-      if (findFont(cfg.contentRoot, &fontError).empty()) throw BadArguments(fontError);
-    }
-    cfg.storePath = cl.save.empty() ? defaultSavePath(productName(settings)) : cl.save;
-    // The full content check reads every file; it runs again only when the content changed.
-    cfg.checkRecord = cfg.storePath + ".content-check";
-    cfg.screenWidth = cl.width;
-    cfg.screenHeight = cl.height;
-    cfg.lang = systemLanguage(cl.lang);
-    cfg.headless = cl.headless;
-    bool seeded = cl.seed.has_value();
-    cfg.seed = seeded ? *cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-    if (!cl.input.empty()) {
-      std::string text;
-      try {
-        text = readTextFile(cl.input);
-      } catch (const std::exception& e) {
-        throw BadArguments("--input: " + std::string(e.what()));
-      }
-      script = ScriptPlayer(parseInputScript(text, cl.input));
-    }
-    if (!cl.screenshot.empty()) {
-      // Found out now, not after a whole run.
-      if (const std::string kind = specialFileKind(cl.screenshot); !kind.empty())
-        throw BadArguments("--screenshot: \"" + cl.screenshot + "\" is " + kind + ", not a regular file");
-      const fs::path folder = fs::absolute(cl.screenshot).parent_path();
-      std::error_code ec;
-      if (!fs::is_directory(folder, ec)) throw BadArguments("--screenshot: no folder \"" + folder.string() + "\"");
-    }
-    if (!cl.trace.empty()) {
-      trace = std::make_unique<Trace>(cl.trace);
-      if (!trace->ok()) throw BadArguments("--trace: cannot write \"" + cl.trace + "\": " + trace->error());
-      cfg.trace = trace.get();
-    }
-    engine = std::make_unique<Engine>(registry, cfg);
-    std::string first = cl.scene.empty() ? (engine->buildList().empty() ? "" : engine->buildList()[0]) : cl.scene;
-    const auto& bl = engine->buildList();
-    if (std::find(bl.begin(), bl.end(), first) == bl.end())
-      throw BadArguments("--scene: \"" + first + "\" is not in the build list");
-    // Logged once the arguments are known good, so a rejected run prints its one error line only.
-    if (!seeded) engine->log(LogLevel::info, "seed " + std::to_string(cfg.seed));
-    LaunchOptions lo;
-    lo.level = cl.level;
-    lo.seed = cfg.seed;
-    lo.scene = first;
-    lo.lang = cfg.lang;
-    lo.headless = cl.headless;
-    engine->start(lo);
-  } catch (const UsageError& e) {
-    say(e.what() + std::string(" (try --help)"));
-    return 2;
-  } catch (const std::exception& e) {
-    // Bad arguments, unloadable content, a save that cannot be opened.
-    say(e.what());
-    return 2;
-  }
+};
 
+// One line on stderr, led by the program's name.
+void say(const Game& game, const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", game.program.c_str(), line.c_str());
+}
+
+// Checks every argument against the content and the files it names, and starts the engine on the
+// first scene. Throws for bad arguments, unloadable content, a save that cannot be opened.
+void openRun(Run& run, const std::string& exePath, const Game& game) {
+  const CommandLine& cl = run.cl;
+  game.registerGame(run.registry);
+  EngineConfig cfg;
+  cfg.contentRoot = findContentRoot(cl.content, exePath, game.program);
+  const nlohmann::json settings = Resources::readSettings(cfg.contentRoot);
+  run.title = windowTitle(settings, game.program);
+  // --content is for tests and tools, whose small content need not hold all the game loads.
+  cfg.checkNeeds = cl.content.empty();
+  if (!cl.headless || !cl.screenshot.empty()) {
+    // Every text needs the font: fail before anything runs rather than draw nothing.
+    std::string fontError;
+    if (findFont(cfg.contentRoot, &fontError).empty()) throw BadArguments(fontError);
+  }
+  cfg.storePath = cl.save.empty() ? defaultSavePath(productName(settings)) : cl.save;
+  // The full content check reads every file; it runs again only when the content changed.
+  cfg.checkRecord = cfg.storePath + ".content-check";
+  cfg.screenWidth = cl.width;
+  cfg.screenHeight = cl.height;
+  cfg.lang = systemLanguage(cl.lang);
+  cfg.headless = cl.headless;
+  const bool seeded = cl.seed.has_value();
+  cfg.seed = seeded ? *cl.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+  if (!cl.input.empty()) {
+    std::string text;
+    try {
+      text = readTextFile(cl.input);
+    } catch (const std::exception& e) {
+      throw BadArguments("--input: " + std::string(e.what()));
+    }
+    run.script = ScriptPlayer(parseInputScript(text, cl.input));
+  }
+  if (!cl.screenshot.empty()) {
+    // Found out now, not after a whole run.
+    if (const std::string kind = specialFileKind(cl.screenshot); !kind.empty())
+      throw BadArguments("--screenshot: \"" + cl.screenshot + "\" is " + kind + ", not a regular file");
+    const fs::path folder = fs::absolute(cl.screenshot).parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) throw BadArguments("--screenshot: no folder \"" + folder.string() + "\"");
+  }
+  if (!cl.trace.empty()) {
+    run.trace = std::make_unique<Trace>(cl.trace);
+    if (!run.trace->ok()) throw BadArguments("--trace: cannot write \"" + cl.trace + "\": " + run.trace->error());
+    cfg.trace = run.trace.get();
+  }
+  run.engine = std::make_unique<Engine>(run.registry, cfg);
+  Engine& engine = *run.engine;
+  const auto& bl = engine.buildList();
+  const std::string first = cl.scene.empty() ? (bl.empty() ? "" : bl[0]) : cl.scene;
+  if (std::find(bl.begin(), bl.end(), first) == bl.end())
+    throw BadArguments("--scene: \"" + first + "\" is not in the build list");
+  // Logged once the arguments are known good, so a rejected run prints its one error line only.
+  if (!seeded) engine.log(LogLevel::info, "seed " + std::to_string(cfg.seed));
+  LaunchOptions lo;
+  lo.level = cl.level;
+  lo.seed = cfg.seed;
+  lo.scene = first;
+  lo.lang = cfg.lang;
+  lo.headless = cl.headless;
+  engine.start(lo);
+}
+
+// Plays the started run to its end, then writes the screenshot, the last save and the trace.
+// Returns the exit code: 1 when the game failed or any of those could not be written.
+int playRun(Run& run, const Game& game) {
+  const CommandLine& cl = run.cl;
+  Engine& engine = *run.engine;
   int rc = 0;
   try {
     if (cl.headless) {
-      int64_t limit = cl.runFor ? std::llround(*cl.runFor * 1e6) : -1;
-      while (!engine->finished()) {
-        uint64_t n = engine->frameNumber() + 1;
-        int64_t R = headlessFrameEnd(n);
-        script.feed(*engine, R);
-        engine->fixedFrame();
-        if (limit >= 0 && engine->realMicros() >= limit) break;
+      const int64_t limit = cl.runFor ? std::llround(*cl.runFor * 1e6) : -1;
+      while (!engine.finished()) {
+        run.script.feed(engine, headlessFrameEnd(engine.frameNumber() + 1));
+        engine.fixedFrame();
+        if (limit >= 0 && engine.realMicros() >= limit) break;
       }
     } else {
-      rc = runWindowed(*engine, cl, script, game.program, title);
+      rc = runWindowed(engine, cl, run.script, game.program, run.title);
     }
   } catch (const std::exception& e) {
     // Game failures are caught at their boundaries; what reaches here is fatal.
-    say(std::string("fatal: ") + e.what());
+    say(game, std::string("fatal: ") + e.what());
     rc = 1;
   }
   if (!cl.screenshot.empty()) {
     std::string err;
-    if (!writeScreenshot(*engine, cl.screenshot, cl.width, cl.height, &err)) {
-      say("screenshot " + cl.screenshot + ": " + err);
+    if (!writeScreenshot(engine, cl.screenshot, cl.width, cl.height, &err)) {
+      say(game, "screenshot " + cl.screenshot + ": " + err);
       rc = 1;
     }
   }
   // The last commit may wait a little for another program's lock; what it cannot write is
   // lost with the run, so the engine does not try again.
   std::string err;
-  if (!engine->store().commit(&err, kFinalSaveWaitMs)) {
-    say("final save failed: " + err);
-    engine->store().discardPending();
+  if (!engine.store().commit(&err, kFinalSaveWaitMs)) {
+    say(game, "final save failed: " + err);
+    engine.store().discardPending();
     rc = 1;
   }
   // The trace goes last: the engine's teardown may still write to it.
-  engine.reset();
-  if (trace && !trace->finish()) {
-    say("trace " + (cl.trace == "-" ? std::string("to stdout") : cl.trace) + ": " + trace->error());
+  run.engine.reset();
+  if (run.trace && !run.trace->finish()) {
+    say(game, "trace " + (cl.trace == "-" ? std::string("to stdout") : cl.trace) + ": " + run.trace->error());
     rc = 1;
   }
   return rc;
+}
+
+}  // namespace
+
+int runMain(int argc, char** argv, const Game& game) {
+  Run run;
+  try {
+    run.cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (run.cl.help || run.cl.version) {
+      std::fputs(run.cl.help ? usage(game.program).c_str() : versionText(game.program).c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    openRun(run, argv[0], game);
+  } catch (const UsageError& e) {
+    say(game, e.what() + std::string(" (try --help)"));
+    return 2;
+  } catch (const std::exception& e) {
+    // Bad arguments, unloadable content, a save that cannot be opened.
+    say(game, e.what());
+    return 2;
+  }
+  return playRun(run, game);
 }
 
 }  // namespace engine

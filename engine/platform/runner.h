@@ -66,6 +66,9 @@ struct Game {
   std::string program;
   RegisterFn registerGame = nullptr;
 };
+// The whole program: parses the command line, opens the run (content, save, trace, input script,
+// the engine on its first scene) and plays it to its end. 0 on a clean end, 2 for arguments or
+// content that cannot run, 1 for a fatal failure or a screenshot, save or trace not written.
 int runMain(int argc, char** argv, const Game& game);
 
 // Provided by the platform layer: windowed loop and the final screenshot. Messages start with

@@ -33,15 +33,6 @@ std::optional<int> sortingLayerIndex(const std::string& name) {
   return 1 + v;
 }
 
-std::string sortingLayerName(int index) {
-  if (index == 0) return "Background";
-  if (index == 1) return "Default";
-  if (index == kForegroundSortingLayer) return "Foreground";
-  if (index == kOverlaySortingLayer) return "Overlay";
-  if (index >= 2 && index < kForegroundSortingLayer) return std::to_string(index - 1);
-  return "";
-}
-
 void SpriteBase::setSortingLayer(std::string name) {
   std::optional<int> i = engine::sortingLayerIndex(name);
   if (!i) {

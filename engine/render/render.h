@@ -27,7 +27,6 @@ inline constexpr int kDefaultSortingLayer = 1;
 inline constexpr int kForegroundSortingLayer = 42;
 inline constexpr int kOverlaySortingLayer = 43;
 std::optional<int> sortingLayerIndex(const std::string& name);
-std::string sortingLayerName(int index);  // "" when out of range
 
 class Camera : public Component {
  public:

@@ -32,7 +32,6 @@ struct SpriteData {
   bool isPlaceholder() const;
   Color placeholderColor() const;  // from the path, before the tint
   std::string label() const;       // the path's last word
-  Vec2 worldSize() const { return {float(width) / ppu, float(height) / ppu}; }
 };
 
 // A sheet's sprites; a plain image is a sheet of one.

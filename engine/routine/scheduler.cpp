@@ -152,15 +152,6 @@ void RoutineScheduler::stopAllOn(const Component& host) {
     if (s->host.serial() == host.serial() && s->host.tryGet() == &host) s->stopped = true;
 }
 
-void RoutineScheduler::endForObject(const GameObject& o) {
-  for (auto& s : states_) {
-    if (s->stopped || s->done) continue;
-    Component* h = s->host.tryGet();
-    Component* d = s->hasDefiner ? s->definer.tryGet() : nullptr;
-    if ((h && &h->gameObject() == &o) || (d && &d->gameObject() == &o)) s->stopped = true;
-  }
-}
-
 void RoutineScheduler::endSweeping() {
   for (auto& s : states_) {
     if (s->stopped || s->done) continue;

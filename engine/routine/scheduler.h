@@ -23,7 +23,6 @@ class RoutineScheduler {
   void stopByName(const Component& host, const std::string& name);
   void stop(RoutineRef r);
   void stopAllOn(const Component& host);
-  void endForObject(const GameObject& o);  // host or definer lives on o
   void endHostedOn(const GameObject& o);    // deactivation: only routines hosted there
   void endSweeping();                      // the sweep: host or definer lives on a swept object
   void endAll(bool keepKept);              // scene unload: routines of non-kept hosts end

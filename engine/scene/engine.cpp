@@ -275,10 +275,6 @@ void Engine::reparented(GameObject& o, GameObject* oldParent, bool keepWorld) {
 
 // ---- hierarchy and finding -------------------------------------------------------------------
 
-void Engine::forEachInHierarchy(const std::function<void(GameObject&)>& fn, bool activeOnly) const {
-  for (GameObject* o : hierarchy(activeOnly)) fn(*o);
-}
-
 static void preorder(GameObject* o, std::vector<GameObject*>& out, bool activeOnly) {
   if (activeOnly && !o->activeSelf()) return;
   out.push_back(o);

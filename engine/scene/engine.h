@@ -85,7 +85,6 @@ class Engine {
   std::vector<ObjectRef> findAllWithTag(const std::string& tag) const;
   void keepAcrossLoads(ObjectRef o);
   // Kept roots, then scene roots, each depth-first pre-order (active or not).
-  void forEachInHierarchy(const std::function<void(GameObject&)>& fn, bool activeOnly = false) const;
   std::vector<GameObject*> hierarchy(bool activeOnly) const;
   // Drops the dead (and, if asked, those not active in the hierarchy), and sorts the rest in
   // hierarchy order (and component order on one object): cheaper than a walk when few of many
@@ -148,7 +147,6 @@ class Engine {
   Random& random() { return *random_; }
   Analytics& analytics() { return *services_.analytics; }
   Input& input() { return input_; }
-  void setTrace(Trace* t) { trace_ = t; }
   Trace* trace() const { return trace_; }
   void emit(const char* ev, std::initializer_list<TraceField> fields);
   void log(LogLevel level, const std::string& text, ObjectRef context = {});
@@ -220,7 +218,6 @@ class Engine {
   std::unordered_map<const GameObject*, int> rootPlaces() const;  // each root's place in hierarchy order
   void reportFailure(const char* boundary, const Component* c, std::string_view method, const char* kind, const char* what);
   GameObject& newObject(const std::string& name, GameObject* parent);
-  void registerBuiltins();
   ObjectRef instantiate(const TemplateData& t, GameObject* parent, bool clone, const Vec3* pos, const float* rot);
   GameObject& buildTree(const nlohmann::json& node, GameObject* parent, LoadContext& ctx,
                         std::vector<GameObject*>& made, const std::string& source, const std::string& objPath);
@@ -233,7 +230,6 @@ class Engine {
   void freeObject(GameObject& o);
   void unloadScene();
   void collectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
-  void endRoutinesOf(GameObject& o);
   void requeueParked(const std::vector<GameObject*>& objects);
   void park(const Ref<Component>& r, Component& c);
   void buildScene(const nlohmann::json& scene, const std::string& source);

@@ -27,7 +27,6 @@ inline GameObject* resolveObject(uint32_t slot, uint32_t gen) noexcept {
   return s.gen == gen ? s.obj : nullptr;
 }
 Component* resolveComponent(GameObject* o, uint64_t serial) noexcept;
-[[noreturn]] void throwMissing(const char* what);
 // "<what>: <why>" for a none handle: the reason it was made with, or that its object is gone.
 [[noreturn]] void throwMissingObject(uint32_t slot, uint32_t gen, const char* what);
 // Keeps a reason for a none handle and returns its number (0 once there are too many).

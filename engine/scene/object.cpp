@@ -29,7 +29,6 @@ std::vector<std::string_view> pathSegments(std::string_view path) {
     from = to + 1;
   }
 }
-void throwMissing(const char* what) { throw MissingReference(what); }
 
 namespace {
 // Reasons by number; number 0 is "no reason kept". Lookups by name repeat the same few reasons,
