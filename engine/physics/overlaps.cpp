@@ -430,9 +430,10 @@ void Overlaps::step() {
     if (moved) {
       p.shape()->ComputeAABB(&p.box, xf, 0);
       p.at = xf;
+      // A new or reshaped box has no pace yet: what it jumped by is not a step.
+      p.stepMove = p.stale ? b2Vec2(0, 0) : p.box.lowerBound - p.lastBox.lowerBound;
       p.stale = false;
       p.travel += boxMove(p.lastBox, p.box);
-      p.stepMove = p.box.lowerBound - p.lastBox.lowerBound;
       p.lastBox = p.box;
       p.level = p.flat && xf.q.s == 0.0f && xf.q.c == 1.0f;
       p.magnitude = magnitude(p.box);
