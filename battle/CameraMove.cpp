@@ -17,7 +17,24 @@
 #include "progress/LevelState.h"
 #include "progress/Progress.h"
 
-float CameraMove::limit() { return progress::resol == 1 ? 3.9f : 4.7f; }
+float CameraMove::narrowReach() const {
+  // A screen narrower than 16:9 sees less of the field at once; the view reaches further out by
+  // what it lacks, so its edges come as far as on a 16:9 screen, walls included (4:3 and 5:3
+  // tablets, upright phones).
+  const engine::Engine& e = engine::Engine::current();
+  if (e.screenWidth() <= 0 || e.screenHeight() <= 0) return 0;
+  const engine::Camera* c = gameObject().getComponent<engine::Camera>();
+  const float size = c ? c->orthographicSize : 5.0f;
+  const float aspect = float(e.screenWidth()) / float(e.screenHeight());
+  const float wide = 16.0f / 9.0f;
+  return aspect >= wide ? 0.0f : size * (wide - aspect);
+}
+
+float CameraMove::limit() const { return (progress::resol == 1 ? 3.9f : 4.7f) + narrowReach(); }
+
+// The battle opens on the player's wall: on a narrow screen the view starts as far left as a
+// 16:9 one would see.
+void CameraMove::start() { place(transform().position().x - narrowReach()); }
 
 void CameraMove::place(float x) { transform().setPosition({x, kY, kZ}); }
 

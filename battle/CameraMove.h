@@ -15,8 +15,13 @@ class CameraMove : public engine::Component {
 
   static constexpr float kY = 0;
   static constexpr float kZ = -20;
-  // The x limit: 3.9 on screens at least twice as wide as high, else 4.7.
-  static float limit();
+  // The x limit: 3.9 on screens at least twice as wide as high, else 4.7; wider on screens
+  // narrower than 16:9, so both walls stay within reach.
+  float limit() const;
+  // How much less than a 16:9 screen this one sees of the field on each side (0 if as wide).
+  float narrowReach() const;
+
+  void start() override;
 
   // Dragging runs after all other per-frame work, also while paused.
   void lateUpdate() override;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "battle/UniqueName.h"
+#include "battle/badCaster.h"
+#include "battle/goodCaster.h"
 #include "battle/globalMagic.h"
 #include "engine/anim/anim.h"
 #include "engine/audio/audio.h"
@@ -293,6 +295,23 @@ void StartBattle::doorCount(int32_t side, int32_t num) {
 
 // ---- end of battle -----------------------------------------------------------------------------
 
+bool StartBattle::battleDecided() {
+  engine::ObjectRef main = engine::find("MainScript");
+  const StartBattle* b = main ? main->getComponent<StartBattle>() : nullptr;
+  return b && b->resultStarted_;
+}
+
+// Once a wall has fallen the casters cheer or fall with everybody else: their cycles end here, so
+// no drum beats, summons or spells come after the battle is decided.
+static void stopCasters(const std::vector<engine::ObjectRef>& units) {
+  for (engine::ObjectRef u : units) {
+    engine::GameObject* o = u.tryGet();
+    if (!o) continue;
+    if (auto* c = o->getComponent<badCaster>()) c->stopCasting();
+    if (auto* c = o->getComponent<goodCaster>()) c->stopCor();
+  }
+}
+
 engine::Routine StartBattle::showResult(std::string side) {
   // Only the first wall to fall ends the battle. A second "showResult" (the other wall, or poison
   // finishing it during the 2 s below) would flip every unit's pose and make a second panel.
@@ -303,6 +322,8 @@ engine::Routine StartBattle::showResult(std::string side) {
   engine::broadcast(need("LevelScript").ref(), "stopCor");
   endPose(globalMagic::friendObj, resultSide_ == "bad");
   endPose(globalMagic::enemyObj, resultSide_ == "good");
+  stopCasters(globalMagic::friendObj);
+  stopCasters(globalMagic::enemyObj);
   co_await engine::wait(2.0f);
   engine::create(ResultPref, need("Canvas").ref());
 }

@@ -94,6 +94,9 @@ class StartBattle : public engine::Component {
     std::string StartBattle::*type;
   };
   static const std::array<HeroClass, 4>& heroClasses();
+  // True from the first wall's fall on: the battle is decided and nothing casts any more. False
+  // where no battle controller runs (the arena, the bestiary's models).
+  static bool battleDecided();
   // The language key of the name strip on a hero button (by fighting type) or a spell button.
   static std::string labelKey(const std::string& name, bool spell);
 

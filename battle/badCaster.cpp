@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/StartBattle.h"
 #include "battle/UniqueName.h"
 #include "battle/globalMagic.h"
 #include "battle/summon.h"
@@ -75,7 +76,7 @@ const char* badCaster::cycleFor(const std::string& tag) {
 
 void badCaster::start() {
   // The bestiary shows its models in the menu scene, where there is no spell controller to cast on.
-  if (eng().activeSceneIndex() == 0) return;
+  if (eng().activeSceneIndex() == 0 || StartBattle::battleDecided()) return;
   const std::string& tag = gameObject().tag();
   if (tag == "GoblinDrum") {
     startRoutine("CasterAction");
@@ -84,7 +85,11 @@ void badCaster::start() {
   }
 }
 
-void badCaster::startCast() { startRoutine(cycleFor(gameObject().tag())); }
+void badCaster::startCast() {
+  // A contact that ends after the battle is decided must not start the cycle again.
+  if (StartBattle::battleDecided()) return;
+  startRoutine(cycleFor(gameObject().tag()));
+}
 
 void badCaster::stopCor() { stopRoutine("CasterAction"); }
 
@@ -202,6 +207,7 @@ engine::Routine badCaster::castWitch() {
 }
 
 void badCaster::WitchCast() {
+  if (StartBattle::battleDecided()) return;  // a cast clip cut short by the end of the battle
   playIfThere(transform(), "sound/cast");
   globalMagic& m = magic();
   m.startRoutine(witchSpell(m, numCast));
@@ -211,6 +217,7 @@ void badCaster::WitchCast() {
 }
 
 void badCaster::Stun() {
+  if (StartBattle::battleDecided()) return;  // a cast clip cut short by the end of the battle
   playChild("sound/cast");
   magic().stunOn(1, 5);
   castLanded("Roar", kManticore.logLine);
@@ -218,6 +225,7 @@ void badCaster::Stun() {
 }
 
 engine::Routine badCaster::LeshiySummon() {
+  if (StartBattle::battleDecided()) co_return;
   playChild("sound/cast");
   castLanded("StartCast", kLeshiy.logLine);
   for (int32_t i = 0; i < kFrogs; ++i) {
@@ -227,6 +235,7 @@ engine::Routine badCaster::LeshiySummon() {
 }
 
 engine::Routine badCaster::LichSummon() {
+  if (StartBattle::battleDecided()) co_return;
   playIfThere(transform(), "sound/cast");
   engine::Random& rnd = eng().random();
   const int32_t count = rnd.rangeInt(1, 4);
@@ -248,6 +257,7 @@ engine::Routine badCaster::LichSummon() {
 }
 
 void badCaster::NecrSummon() {
+  if (StartBattle::battleDecided()) return;  // a cast clip cut short by the end of the battle
   playIfThere(transform(), "sound/cast");
   const std::string kind = kNecromantSummons[std::clamp(eng().random().rangeInt(1, 4), 1, 3) - 1];
   const std::string path = summonPath(kind);

@@ -32,6 +32,8 @@ class badCaster : public engine::Component {
   void startCast();
   // Stops the "CasterAction" routines of this component, and no others.
   void stopCor();
+  // The battle is decided: every cycle and summons of this caster ends.
+  void stopCasting() { stopAllRoutines(); }
   // The cycle routine a caster of this tag runs.
   static const char* cycleFor(const std::string& tag);
 

@@ -59,6 +59,9 @@ void dialog::start() {
     // close, or the battle would sit under it for good.
     try {
       text.setText(LocalizationManager::text(row->speech));
+      // Nothing else on the panel tells the player a tap goes on.
+      if (engine::ObjectRef hint = transform().find("backDialog/tapHint/tapHintText"))
+        hint->require<engine::Text>().setText(LocalizationManager::text("dialogTapHint"));
     } catch (const engine::MissingReference& e) {
       engine::log::warning(std::string("boss speech not shown: ") + e.what(), object());
     }
@@ -71,5 +74,6 @@ void dialog::start() {
 
 static engine::AutoRegister reg("battle/dialog", [](engine::Registry& r) {
   r.component<dialog>("dialog");
+  r.needText("dialogTapHint");
   for (const dialog::BossLevel& row : kBossLevels) r.needText(row.speech).needSprite(portraitOf(row)).needSound(row.music);
 });

@@ -1,5 +1,6 @@
 #include "battle/goodCaster.h"
 
+#include "battle/StartBattle.h"
 #include "battle/globalMagic.h"
 #include "battle/unitAttack.h"
 #include "engine/anim/anim.h"
@@ -23,9 +24,12 @@ void goodCaster::aura(int32_t count) {
   if (slow > 0) m.slowOn(2, power(slow, -0.1f), count, loop);
 }
 
-void goodCaster::start() { startRoutine("CasterAction"); }
+void goodCaster::start() { startCast(); }
 
-void goodCaster::startCast() { startRoutine("CasterAction"); }
+void goodCaster::startCast() {
+  if (StartBattle::battleDecided()) return;  // nothing casts once a wall has fallen
+  startRoutine("CasterAction");
+}
 
 void goodCaster::stopCor() { stopRoutine("CasterAction"); }
 

@@ -65,6 +65,9 @@ bool result::battleWon() {
 
 void result::start() {
   engine::Time::setScale(1);
+  // The speed switch means nothing once the battle is over, and its "x3" over the panel would
+  // claim a speed the panel does not run at.
+  if (engine::ObjectRef speed = engine::find("SpeedBack")) speed->setActive(false);
   startRoutine("soundOff");
   if (battleWon()) win();
   else lose();

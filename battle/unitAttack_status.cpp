@@ -107,7 +107,13 @@ engine::Routine unitAttack::startFreez(int32_t count) {
     for (float i = animator().speed(); i < 1.05f && !iconOn(Freez, "Freez"); i += kRampStep) {
       animator().setSpeed(i);
       co_await engine::wait(kRampWait);
-      if (CurHealth <= 0) co_return;
+      // Death saw no freeze (its icon is off already) and left the speed where the thaw had got
+      // to, near 0: the death clip would never reach its end, and the unit would stand, dead,
+      // in its foes' way for the rest of the battle.
+      if (CurHealth <= 0) {
+        animator().setSpeed(1.0f);
+        co_return;
+      }
     }
   }
 }

@@ -54,7 +54,8 @@ struct Tutorial {
 constexpr Control kLocks1[] = {kThug, kCaster, kFreez, kFast, kAnger};
 constexpr Control kLocks2[] = {kWarrior, kArcher, kFreez, kFast, kAnger};
 constexpr Control kLocks3[] = {kArcher, kThug, kCaster};
-constexpr PanelText kTexts1[] = {{"warText", "hintWarText"}, {"archText", "hintArchText"}, {"bankText", "hintBankText"}};
+constexpr PanelText kTexts1[] = {
+    {"warText", "hintWarText"}, {"archText", "hintArchText"}, {"bankText", "hintBankText"}, {"dragText", "hintDragText"}};
 constexpr PanelText kTexts2[] = {{"thugText", "hintThugText"}, {"castText", "hintCastText"}, {"helpText", "hintCombText"}};
 constexpr PanelText kTexts3[] = {
     {"freezText", "hintFreezText"}, {"fastText", "hintFastText"}, {"angerText", "hintAngerText"}, {"helpText", "helpText"}};

@@ -12,6 +12,7 @@
 #include "menu/MenuObjects.h"
 #include "menu/StartMenu.h"
 #include "progress/Progress.h"
+#include "text/LocalizationManager.h"
 
 RewardedAds::RewardedAds() : gameId(accountId()) {}
 
@@ -35,6 +36,13 @@ std::string RewardedAds::accountId() {
 void RewardedAds::start() {
   engine::Advert& service = engine::advert();
   service.addListener(ref<RewardedAds>());
+  // The stand-in's panel speaks the player's language.
+  service.setTextSource([](const std::string& key) {
+    const LocalizationManager* texts = LocalizationManager::instance.tryGet();
+    if (!texts) return std::string();
+    auto it = texts->localizedText.find(key);
+    return it == texts->localizedText.end() ? std::string() : it->second;
+  });
   service.initialise(gameId, testMode);
 }
 
@@ -81,4 +89,5 @@ void RewardedAds::onFinish(const std::string&, engine::AdvertResult result) {
 
 static engine::AutoRegister reg("menu/RewardedAds", [](engine::Registry& r) {
   r.component<RewardedAds>("RewardedAds").handler("showAds", &RewardedAds::showAds);
+  r.needText("advertClose").needText("advertTitle");
 });

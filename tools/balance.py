@@ -1,9 +1,9 @@
-"""The campaign's economy and curve in one place: what a kill pays, the coins a level starts with
-and how many enemies its waves bring.
+"""The campaign's economy and curve in one place: what a kill pays, the coins a level starts with,
+how many enemies its waves bring and over how long.
 
 tools/gen_enemies.py takes the kill rewards from here and tools/gen_levels.py the rest;
 docs/balance.md ("The economy", "The curve") gives the reasons. Change a figure here, run both
-generators, then tools/refplayer.py --campaign to see what it does to the campaign.
+generators, then tools/curve.py to see what it does to the campaign as every player plays it.
 """
 
 # A regular kind pays one coin for every HEALTH_PER_COIN of its health (never below MIN_REWARD),
@@ -14,19 +14,6 @@ HEALTH_PER_COIN = 10
 MIN_REWARD = 2
 BOSS_REWARD = 250
 SPLIT_REWARD = 1
-
-# Starting coins of a level past the tutorials: the opening (gen_levels.py sizes it from the
-# enemies of the first seconds) plus PACE_RESERVE, which pays for the steady stream of heroes a
-# careful player sends while the kills come in, plus the level's pay-out target. What is left in
-# the purse at the win is the pay-out, so a player who sends steadily and wins keeps about the
-# target, and one who floods the field keeps nothing.
-PACE_RESERVE = 300
-
-
-def payout_target(level):
-    """Coins a steady win of `level` leaves: enough over levels 1..6 for the first sub-type, then
-    growing with the level so skill levels, which cost more each, keep coming."""
-    return int(100 + 8 * level + 0.25 * level * level)
 
 
 def kill_reward(health, boss=False, split=False):
@@ -40,18 +27,71 @@ def kill_reward(health, boss=False, split=False):
 
 
 # ---- the curve ------------------------------------------------------------------------------------
-# Enemies come one a wave (one more on every third slot of the levels ending in 6..9, the hardest
-# stretch before a boss), and each slot sends a wave more every 16 levels. With the slots in use
-# growing from 2 to 10, a level brings about 6 enemies in the first act, 24 on level 40 and 60 on
-# level 79, without a step anywhere: the strength climbs with the kinds of each act, and the
-# upgrades the pay-outs buy answer it. The finale's army is the bosses its Necromant raises, so its
-# escort sends FINALE_WAVES waves a slot.
-FINALE_WAVES = 3
+# A level's enemies come over its span: every slot sends its first wave early (all slots have
+# started by LEAD of the span), and the rest of its waves evenly up to the span's end. So about
+# half of a level's enemies are on the field by the middle of its span, and no army can reach the
+# enemy wall before most of them have met it. The span grows act by act and boss levels are
+# longer; the battle lasts the span and the walk to the wall after it.
+
+LEAD = 0.25
+LEAD_MAX = 30  # seconds: however long the span, the whole vanguard has come by then
+VANGUARD = 0.55  # share of a level's regular enemies in its vanguard
+MAIN_FROM = 0.3  # the main force's first waves start at this share of the span
+MAIN_MID = 0.6   # ... and end here; its second waves come from here to the span's end
 
 
-def enemies_per_wave(level):
-    return 1
+def span(level):
+    """Seconds from the first enemy to the last."""
+    act, pos = (level - 1) // 10, (level - 1) % 10
+    s = 40 + 26 * act + 3 * pos
+    if level % 5 == 0:
+        s *= 1.5
+    return int(round(s))
 
 
-def waves_per_slot(level):
-    return FINALE_WAVES if level == 80 else 2 + level // 16
+# A boss level's army is larger than its neighbours': the boss battle is the act's peak.
+BOSS_ARMY = 1.2
+
+
+def enemies(level):
+    """Regular enemies a level brings (the boss comes on top)."""
+    n = 5 + 0.65 * level
+    return int(round(n * (BOSS_ARMY if level % 5 == 0 else 1.0)))
+
+
+def waves(level):
+    """Waves a slot sends."""
+    return 2 + level // 20
+
+
+def slots(level):
+    """Slots in use: 2 on the first levels, every slot from level 72."""
+    return min(10, 2 + level // 9)
+
+
+# ---- the economy ----------------------------------------------------------------------------------
+# Starting coins of a level past the tutorials: the opening (gen_levels.py sizes it from the
+# enemies of the first seconds) plus the level's reserve, which a player who sends steadily keeps
+# as his pay-out. A player who sends at every chance spends the reserve too, and earns from the
+# heroes standing when the enemy wall falls (docs/balance.md, "The economy").
+
+
+def reserve(level):
+    return int(10 * round((80 + 2 * level) / 10.0))
+
+
+# What a hero pays. A hero standing when the enemy wall falls is paid back half of what it cost:
+# its giveMoney, a tenth of its cost, at each of the five VICTORY_PAYS moments of its victory
+# clip, late in the 2 s before the result panel reads the purse (tools/gen_hero_pay.py writes
+# both). So a battle won with many heroes on the field pays, also to a player who sends at every
+# chance and so keeps nothing else. A hero that falls pays its giveMoney once, as every unit does:
+# a tenth back.
+HERO_COST = {t: 10 for t in ("Warrior", "Knight", "Monk", "Rogue", "Archer", "Ranger", "Sniper", "Grenader")}
+HERO_COST.update({t: 20 for t in ("Thug", "Berserker", "Paladin", "Goon", "Caster", "Priest", "Warlock", "Shaman")})
+HERO_PAY = 10  # a hero's giveMoney is its cost divided by this
+VICTORY_LENGTH = 1.9
+VICTORY_PAYS = [round(1.6 + 0.05 * i, 2) for i in range(5)]
+
+
+def hero_pay(cost):
+    return cost // HERO_PAY

@@ -78,7 +78,9 @@ class Moves:
         self.bob = max(k[1][1] for k in body_track(walk, 'position')) * 100 * cutscene.SCALE
         self.bob_time = walk['length'] / 2  # a bob for each step
         self.hop = max(k[1][1] for k in body_track(win, 'position')) * 100 * cutscene.SCALE
-        self.hop_time = win['length']
+        # one hop: the victory clip may hop more than once (its end pays the heroes standing)
+        self.hop_time = next((k[0] for k in body_track(win, 'position') if k[0] > 0 and k[1][1] == 0),
+                             win['length'])
         self.breath = max([k[1][1] for k in body_track(idle, 'scale')] or [1])
         self.breath_time = idle['length']
         steps = [p for p in f.parts if p.walk]

@@ -89,6 +89,20 @@ def arrow(w, h, up):
     return a
 
 
+def double_arrow(w, h):
+    """A horizontal arrow with a head at each end: the field moves both ways."""
+    stem = h * 0.17
+    head = h * 0.9
+
+    def a(x, y):
+        dy = abs(y - h / 2)
+        edge = min(x, w - x)  # distance in from the nearer end
+        if edge < head:
+            return 1.0 if dy <= edge / head * (h / 2) else 0.0
+        return 1.0 if dy <= stem else 0.0
+    return a
+
+
 def play_sign(size):
     c = size / 2
     r_out, r_in = size / 2 - 1, size / 2 - 8
@@ -111,6 +125,7 @@ ART_SPRITES = {
     ART + "arrowDown": {"size": list(ARROW)},
     ART + "arrowUp": {"size": list(ARROW)},
     ART + "next": {"size": [96, 96]},
+    ART + "arrowBoth": {"size": [96, 40]},
 }
 
 
@@ -120,6 +135,7 @@ def write_art():
     png(ART + "arrowDown", ARROW[0], ARROW[1], arrow(ARROW[0], ARROW[1], False))
     png(ART + "arrowUp", ARROW[0], ARROW[1], arrow(ARROW[0], ARROW[1], True))
     png(ART + "next", 96, 96, play_sign(96))
+    png(ART + "arrowBoth", 96, 40, double_arrow(96, 40))
 
 
 # ---- layout -------------------------------------------------------------------------------------
@@ -205,6 +221,17 @@ def tip(text_name):
                  [text(text_name, 16, 28)])]
 
 
+def drag(text_name):
+    """A card over the middle of the field: it scrolls when dragged, and the enemy wall may lie
+    beyond the right edge of a wide screen."""
+    accent = ACCENT["tip"]
+    band = {"name": "dragBand", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.72], "pivot": [0.5, 0.5],
+                                         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+            "children": [text(text_name, 12, 24)]}
+    sign = image("dragSign", rect([0.5, 1], [0.5, 1], [0, -10], [96, 40]), "arrowBoth", accent)
+    return [card("dragCard", rect([0.5, 0.5], [0.5, 0.5], [220, 10], [500, 150]), accent, [sign, band])]
+
+
 def bank():
     x, y, w, h = COINS_PANEL
     accent = ACCENT["bank"]
@@ -218,7 +245,7 @@ def bank():
                  {"name": "coinsIcon", "rect": rect([0, 0.5], [0, 0.5], [0, 0], [48, 48]),
                   "components": [{"type": "Image", "sprite": "UI/Icons/coin", "raycastTarget": False}]},
                  text("CoinsHelpText", 0, 44, "middleLeft", (1, 0.86, 0.25, 1), left=54)]}
-    body = card("bankCard", rect([0, 1], [0, 1], [x - MARGIN, arrow_top - ARROW[1] - 4], [480, 120]), accent,
+    body = card("bankCard", rect([0, 1], [0, 1], [x - MARGIN, arrow_top - ARROW[1] - 4], [540, 150]), accent,
                 [text("bankText", 14, 24, "middleLeft", right=140), coins])
     return [frame, pointer, body]
 
@@ -238,7 +265,7 @@ def panel(name, children):
 
 
 PANELS = {
-    "Help1Pref": heroes(("Warrior", "warText"), ("Archer", "archText")) + bank() + go_on(),
+    "Help1Pref": heroes(("Warrior", "warText"), ("Archer", "archText")) + bank() + drag("dragText") + go_on(),
     "Help2Pref": heroes(("Thug", "thugText"), ("Caster", "castText")) + tip("helpText") + go_on(),
     "Help3Pref": spells(("Fast", "fastText"), ("Anger", "angerText"), ("Freez", "freezText")) + tip("helpText") +
                  go_on(),

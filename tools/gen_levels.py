@@ -82,10 +82,29 @@ def enemy_health(tag):
     return 300
 
 
-# Tutorial levels: starting coins, waves per slot, pause after a wave (min, max).
-TUTORIALS = {1: (30, 4, 8, 12), 2: (80, 3, 12, 16), 3: (80, 5, 12, 16)}
-FIRST_DEFENCE_S = 20   # the opening the starting coins must cover
-HEALTH_PER_COIN = 30   # a 10-coin Warrior stands 150 health: half the opening's health in heroes
+# Tutorial levels: starting coins, then per slot its kind, enemies a wave, waves, the pause after a
+# wave (min, max) and its start after the slot before. Level 3's big wave of Wargs is the moment
+# its help panel says a spell is for.
+TUTORIALS = {1: (30, [("SkeletonForest", 1, 4, 8, 12, 0)]),
+             2: (80, [("SkeletonForest", 1, 2, 12, 16, 0), ("Warg", 1, 3, 10, 14, 20)]),
+             3: (150, [("SkeletonForest", 1, 4, 9, 13, 0), ("Warg", 3, 1, 4, 6, 30)])}
+FIRST_DEFENCE_S = 40   # the opening the starting coins must cover
+BOSS_WEIGHT = 3.3      # a boss's health counts this many times: a coin for every 6 of its health
+HEALTH_PER_COIN = 20   # a 10-coin Warrior stands 150 health: three quarters of the opening's health in heroes
+BOSS_ESCORT_S = 6      # a boss's first follower comes this soon after it
+VANGUARD_PAUSE = 4     # seconds (at least) between a vanguard slot's two waves
+
+
+def slot_spawns(s, start):
+    """The times (from level start) of a slot's enemies, each wave's pause taken as its mean."""
+    out = []
+    t = start
+    pause = (s["min"] + s["max"] - 1) / 2.0
+    for _ in range(s["waves"]):
+        for i in range(s["count"]):
+            out.append(t + 0.5 * i)
+        t += 0.5 * s["count"] + pause
+    return out
 
 
 def starting_coins(slots, delays, boss, floor):
@@ -99,12 +118,11 @@ def starting_coins(slots, delays, boss, floor):
         if not s["pref"]:
             continue
         tag = s["pref"].split("/")[-1]
-        cycle = 0.5 * s["count"] + (s["min"] + s["max"] - 1) / 2.0
-        for w in range(s["waves"]):
-            for i in range(s["count"]):
-                if start + w * cycle + 0.5 * i < FIRST_DEFENCE_S:
-                    health += enemy_health(tag)
-    coins = max(floor, min(400, int(round(health / HEALTH_PER_COIN / 10.0)) * 10))
+        # A boss stands the whole battle and pays only when it falls: the opening pays for the
+        # heroes it fells meanwhile.
+        weight = BOSS_WEIGHT if tag in BOSS_SET else 1.0
+        health += weight * enemy_health(tag) * sum(1 for t in slot_spawns(s, start) if t < FIRST_DEFENCE_S)
+    coins = max(floor, int(round(health / HEALTH_PER_COIN / 10.0)) * 10)
     return coins + (30 if boss else 0)
 
 
@@ -112,67 +130,114 @@ def empty_slot():
     return {"pref": None, "min": 0, "max": 0, "count": 0, "waves": 0}
 
 
-def record(level):
-    act = (level - 1) // 10  # 0..7
-    boss = boss_of(level)
+# Kinds that only some levels bring. The Rockgolem takes no harm from arrows and stuns what it
+# strikes for seconds of real time (at x3 three times as long in the game): a level with a pack of
+# them held every line that had not brought Monks, Goons or Grenaders, and stopped archers for good.
+RARE = {"Rockgolem": {44, 48, 77}}
+# At most this many of a kind a wave: Balistas stop at their long reach and stack, and more than
+# two a wave beside the strongest kinds held every team off the enemy wall; a Rockgolem is enough
+# of a lesson alone.
+WAVE_CAP = {"Balista": 2, "Rockgolem": 1}
+
+
+def kinds_of(level):
+    """The regular kinds of a level: the main force (its new kinds first, then the act's own, then
+    older ones) and the vanguard (the kinds of three acts before, the newest first; on the first three
+    acts the Forest's first two kinds), each a different cut on every level."""
+    act = (level - 1) // 10
     new = INTRO.get(level, [])
-    pool = [t for t in known_regulars(level) if t not in new]
+    pool = [t for t in known_regulars(level) if t not in new and level in RARE.get(t, {level})]
     if level in (60, 80):
         pool = [t for t in pool if t != "Gargule"]
-    # The act's own kinds and the last act's lead the mix; older kinds fill in.
     recent = [t for t in pool if NUMBER[t] > NUMBER[BOSSES[max(0, 2 * act - 2)]] or act == 0]
     older = [t for t in pool if t not in recent]
+    if act == 7:
+        # The last act leads with the strongest recent kinds and draws the rest from the whole
+        # campaign.
+        recent = sorted(pool, key=NUMBER.get, reverse=True)[:4]
+        older = [t for t in pool if t not in recent]
+    recent, older = recent[::-1], older[::-1]
+    k = (level * 7) % len(older) if older else 0
+    main = new + recent + older[k:] + older[:k]
+    # the kinds of three acts before
+    low = NUMBER[BOSSES[2 * act - 7]] if act > 3 else 0
+    before = [t for t in pool if low < NUMBER[t] < NUMBER[BOSSES[2 * act - 5]]][::-1] if act > 2 else []
+    vanguard = before or [t for t in pool if NUMBER[t] <= 2]
+    k = (level * 3) % len(vanguard)
+    return main, vanguard[k:] + vanguard[:k]
 
-    used = min(SLOTS, 2 + level // 9)  # slots in use: 2 on the first levels, 10 at the end
-    per_wave = balance.enemies_per_wave(level)
-    waves = balance.waves_per_slot(level)
-    pause_min = max(4, 12 - level // 10)
-    pause_max = pause_min + 4
+
+def record(level):
+    boss = boss_of(level)
     slots = []
 
-    def add(tag, count, nwaves, pmin=pause_min, pmax=pause_max):
+    def add(tag, count, nwaves, pmin, pmax):
         slots.append({"pref": path(tag), "min": pmin, "max": pmax, "count": count, "waves": nwaves})
 
     if boss:
         # The boss leads: slot 1's first copy exists when the dialog can first be closed.
-        add(boss, 1, 1)
+        add(boss, 1, 1, 4, 8)
     if level <= 3:
         # Tutorials: one kind, one at a time, long pauses; won by a player who just keeps sending
         # the heroes the level leaves usable (level 2 has only Thugs and Casters).
-        tags = ["SkeletonForest"] if level == 1 else ["SkeletonForest", "Warg"]
-        _, nwaves, pmin, pmax = TUTORIALS[level]
-        for i, tag in enumerate(tags):
-            add(tag, 1, nwaves, pmin, pmax)
+        for tag, count, nwaves, pmin, pmax, _ in TUTORIALS[level][1]:
+            add(tag, count, nwaves, pmin, pmax)
+        delays = [TUTORIALS[level][1][n][5] if n < len(slots) else 0 for n in range(1, SLOTS)]
     else:
-        for tag in new:
-            add(tag, per_wave, waves)
-        mix = recent[::-1] + older[::-1]
-        if act == 7:
-            # The last act leads with the strongest recent kinds and draws the rest from the whole
-            # campaign, a different cut each level.
-            strongest = sorted(pool, key=NUMBER.get, reverse=True)[:4]
-            rest = [t for t in pool if t not in strongest]
-            k = (level * 7) % len(rest)
-            mix = strongest + rest[k:] + rest[:k]
-        i = 0
-        while len(slots) < used and mix:
-            tag = mix[i % len(mix)]
-            # No extra Balista in the last act: they stop at range and stack, and a dozen of them
-            # firing together beside its strongest kinds kill every hero on the way to them.
-            extra = 1 if (level % 10 >= 6 and i % 3 == 0 and not (act == 7 and tag == "Balista")) else 0
-            add(tag, per_wave + extra, waves)
-            i += 1
+        kinds, vanguard = kinds_of(level)
+        used = max(1, min(balance.slots(level), len(kinds)) - (1 if boss else 0))
+        span = balance.span(level)
+        total = balance.enemies(level)
+        # The vanguard: kinds of the acts before, two waves a slot close together, all come by
+        # LEAD of the span (LEAD_MAX at most), half of the level's enemies. Then the main force,
+        # the level's newest kinds, two waves a slot, the first waves over MAIN_FROM..MAIN_MID of
+        # the span and the second up to its end. So no army reaches the enemy wall before half of
+        # the level has met it, and a player who sends slowly meets the strong kinds a few at a
+        # time.
+        n_van = used // 2
+        n_main = used - n_van
+        main_kinds = [kinds[i % len(kinds)] for i in range(n_main)]
+        van_kinds = [vanguard[i % len(vanguard)] for i in range(n_van)]
+        van_total = int(round(total * balance.VANGUARD)) if n_van else 0
+        main_total = total - van_total
+        first = BOSS_ESCORT_S if boss else 0
+        lead = max(first, min(balance.LEAD_MAX, int(round(balance.LEAD * span))))
+
+        def shares(n, amount):
+            return [amount // n + (1 if i < amount % n else 0) for i in range(n)]
+
+        for i, (tag, share) in enumerate(zip(van_kinds, shares(max(1, n_van), van_total))):
+            count = max(1, int(round(share / 2.0)))
+            count = min(count, WAVE_CAP.get(tag, count))
+            add(tag, count, 2, VANGUARD_PAUSE, VANGUARD_PAUSE + 4)
+            slots[-1]["start"] = first + int(round((lead - first) * i / float(max(1, n_van - 1))))
+        main_from = max(lead if n_van else first, int(round(balance.MAIN_FROM * span)))
+        main_mid = max(main_from, int(round(balance.MAIN_MID * span)))
+        for i, (tag, share) in enumerate(zip(main_kinds, shares(n_main, main_total))):
+            count = max(1, int(round(share / 2.0)))
+            count = min(count, WAVE_CAP.get(tag, count))
+            frac = i / float(max(1, n_main - 1))
+            start = main_from + int(round((main_mid - main_from) * frac))
+            second = int(round(main_mid + (span - main_mid) * frac)) if n_main > 1 else span
+            pmin = max(2, second - start - int(round(0.5 * count)) - 2)
+            add(tag, count, 2, pmin, pmin + 5)
+            slots[-1]["start"] = start
+        delays = []
+        prev = 0
+        for n in range(1, SLOTS):
+            if n < len(slots):
+                at = slots[n]["start"]
+                delays.append(at - prev)
+                prev = at
+            else:
+                delays.append(0)
     while len(slots) < SLOTS:
         slots.append(empty_slot())
 
-    # Slot k starts after slot k-1; later slots follow faster as the campaign goes on.
-    gap = 26 - level * 16 // 80
-    delays = [(6 if boss and n == 1 else gap) if slots[n]["pref"] else 0 for n in range(1, SLOTS)]
     if level in TUTORIALS:
         coins = TUTORIALS[level][0]
     else:
-        coins = (starting_coins(slots, delays, boss, 30 + 10 * (level // 10)) + balance.PACE_RESERVE
-                 + balance.payout_target(level))
+        coins = starting_coins(slots, delays, boss, 30 + 10 * (level // 10)) + balance.reserve(level)
 
     rec = {"LevelCoins": coins}
     for n, s in enumerate(slots, start=1):
@@ -182,7 +247,6 @@ def record(level):
         rec["enemy%dCount" % n] = s["count"]
         rec["enemy%dMaxCount" % n] = s["waves"]
         if n < SLOTS:
-            # A boss's followers come soon after it.
             rec["TimeTo%dEnemy" % (n + 1)] = delays[n - 1]
     return rec
 
@@ -192,6 +256,11 @@ def main():
     comp = {"type": "LevelCreate", "Level": 1}
     for level in range(1, LEVELS + 1):
         comp["m_Level%d" % level] = record(level)
+        if boss_of(level):
+            # A boss fights in the opening: its level never starts poorer than the one before.
+            prev = comp["m_Level%d" % (level - 1)]["LevelCoins"]
+            rec = comp["m_Level%d" % level]
+            rec["LevelCoins"] = max(rec["LevelCoins"], prev + 30)
     doc = {"kind": "template", "root": {"name": "LevelScript", "components": [comp]}}
     out = Output()
     out.put("Prefabs/Battle/LevelScript.json", json.dumps(doc, indent=1, ensure_ascii=False) + "\n")
@@ -211,8 +280,9 @@ def main():
         assert seen == set(range(1, max(seen) + 1)), (level, sorted(seen))
         if boss_of(level):
             assert rec["LevelCoins"] >= comp["m_Level%d" % (level - 1)]["LevelCoins"], level
-    # Every level is a battle of its own: no two records alike.
-    records = [json.dumps(comp["m_Level%d" % n], sort_keys=True) for n in range(1, LEVELS + 1)]
+    # Every level is a battle of its own: no two records bring the same waves, whatever their coins.
+    records = [json.dumps({k: v for k, v in comp["m_Level%d" % n].items() if k != "LevelCoins"}, sort_keys=True)
+               for n in range(1, LEVELS + 1)]
     assert len(set(records)) == LEVELS, [n + 1 for n, r in enumerate(records) if records.count(r) > 1]
     sys.exit(status)
 

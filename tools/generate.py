@@ -19,7 +19,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # (generator, whether it takes -j)
-ORDER = [('gen_enemies', False), ('gen_levels', False), ('gen_test_arena', False), ('gen_help_panels', False),
+ORDER = [('gen_enemies', False), ('gen_hero_pay', False), ('gen_levels', False), ('gen_test_arena', False), ('gen_help_panels', False),
          ('gen_bestiary', False), ('gen_heroes_panels', False), ('gen_cutscenes', False), ('gen_art', True),
          ('gen_sounds', True)]
 

@@ -1,35 +1,50 @@
 #!/usr/bin/env python3
-"""The reference player: plays levels of Forty Lanes headless the way a careful new player would.
+"""The players: play levels of Forty Lanes headless the way different people would.
 
 Each level is one run of `fortylanes --headless --scene BattleScane --level N` on a save file of
 its own (a temporary file per run, never the player's), driven by an input script written here and
-judged from its trace.
+judged from its trace. The run is stopped once the result panel has decided the battle.
 
-The policy, the same on every level:
-  * the battle at x3 (two taps on the speed button; again after a help panel or boss dialog, which
-    put the game back to x1);
-  * the tutorial help panel and the boss dialog closed as soon as they are up;
-  * steady sending: one hero every PACE game seconds (--pace, default 3), taking the classes in
-    the rotation of --order (on the tutorials, only the classes they leave usable); a hero the purse cannot pay for, or whose button still cools down,
-    is simply not sent on that beat (the player does not watch the purse);
-  * a spell every SPELL_PACE game seconds (--spell-pace, default 30), freeze, haste and anger in
-    turn, cast when the purse holds its 30 coins;
-  * with --hold H: once the enemy wall has been struck, nothing more is sent until H game seconds
-    after the last strike of that siege (the purse left at the win is the pay-out). Off by default.
-  The purse that the steady pace leaves unspent is what a win pays: rewards and starting coins
-  decide it, and a player who floods the field earns nothing.
+Every player closes the tutorial help panel and the boss dialog as soon as they are up, and plays
+at the speed of --speed (x1, or x3 by two taps on the speed button, again after a panel or a
+dialog, which put the game back to x1). On the tutorials a player sends only the classes they
+leave usable (all of them when his own are locked there). The players (--player):
 
-Per level it prints the outcome (win, lose, or "none" when nothing ended within --max-time), the
-battle's length in game seconds, the pay-out (coins added to the player's total), heroes sent,
-enemies killed and the share of the level's enemies that had come when it ended.
+  flood    taps every hero button again and again: each hero goes as soon as its button is ready
+           and the purse holds its cost. No spells. Favourite class: Archer.
+  warrior, archer, thug, caster
+           only that class, as soon as its button is ready. No spells. Favourite: that class.
+  pace1, pace2, pace3, pace5
+           the rotation Warrior, Archer, Thug, Caster (or --order), one hero every 1, 2, 3 or 5
+           game seconds; a hero the purse cannot pay, or whose button still cools down, is not
+           sent on that beat. A spell every 30 game seconds (freeze, haste, anger in turn) when
+           the purse holds its 30 coins. Favourites: Thug, Caster, Warrior, Archer.
+  ref      the reference player: pace3.
+  random   after a random 0.5..5 game seconds, a random usable class, or one time in eight a
+           random spell. Favourite: Warrior.
+  idle     sends nothing and casts nothing: every battle it plays is lost, and must still end.
+  tutor    does what the help panels of levels 1 to 3 say: a Warrior and then an Archer behind him
+           (level 1), a Thug and then a Caster (level 2), one hero every 3 game seconds; on level 3
+           Warriors, and one Anger spell when the level's big wave meets them (TUTOR_MEET game
+           seconds after its first enemy comes). Elsewhere it plays as pace3.
+
+--pace, --spell-pace, --order and --no-spells change the rotation players only.
+
+Per level it prints the outcome (win, lose, or "none" when nothing ended within --max-game game
+seconds), the battle's length in game seconds (to the fall of a wall), the pay-out (coins added to
+the player's total), heroes sent, enemies killed and the share of the level's enemies that had
+come when it ended.
 
 The campaign mode (--campaign) plays the levels in order from a new game, carrying the coins each
-win pays, and before each level spends them by a simple rule: the cheapest useful upgrade first,
-over and over while the coins last. Useful upgrades are one sub-type per class in the hero order
-(--subtypes; buying it also picks it) and then the skill levels of the picked sub-types; level n
-of a skill costs n x 500, a sub-type 500. Ties go to sub-types first, then classes in hero order,
-then the skills in their screen order. A lost level is played again on the next try seed (seed +
-1000), up to --tries times, as a player would replay it; adverts are never watched.
+win pays, and before each level spends them while they last, by one of two orders (--buy):
+  even       the cheapest useful upgrade first: one sub-type per class (--subtypes; buying it also
+             picks it), then the skill levels of the four, cheapest first; ties go to sub-types,
+             then classes in the order W A T C, then the skills in their screen order;
+  favourite  the player's favourite class to the top first (its sub-type, then its skills, cheapest
+             first, up to level 5), then as "even".
+Level n of a skill costs n x 500, a sub-type 500; adverts are never watched. A lost level is
+played again on the next try seed (seed + 1000), up to --tries plays, as a player would replay
+it; after the last the campaign goes on as if it had been won with nothing paid.
 
 Runs go to at most --jobs processes at a time (nice 10). Python 3 standard library only.
 """
@@ -37,10 +52,13 @@ import argparse
 import concurrent.futures
 import json
 import os
+import random
+import signal
 import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 DEFAULT_BIN = os.path.join(ROOT, "build", "release", "app", "fortylanes")
@@ -61,6 +79,7 @@ CLASSES = {
                             ("Warlock", ["MagPowerSkillLvl", "MagAttSpeedSkillLvl", "MagAOESkillLvl"]),
                             ("Shaman", ["ShamanSpeedSkillLvl", "ShamanWeakSkillLvl", "ShamanSlowSkillLvl"])]),
 }
+CLASS_ORDER = "WATC"
 SUBTYPE_CLASS = {st: c for c, (_, _, subs) in CLASSES.items() for st, _ in subs}
 SKILLS_OF = {st: skills for _, (_, _, subs) in CLASSES.items() for st, skills in subs}
 SPELLS = ["FreezBut", "FastBut", "AngerBut"]
@@ -70,7 +89,42 @@ MAX_SKILL = 5
 HERO_TAGS = {"Warrior", "Knight", "Monk", "Rogue", "Archer", "Ranger", "Sniper", "Grenader", "Thug", "Berserk",
              "Paladin", "Goon", "Caster", "Priest", "Warlock", "Shaman"}
 TAUGHT = {1: "WA", 2: "TC", 3: "W"}
+NO_SPELLS = {1, 2}  # the tutorials that lock the spells
 TAP_GAP = 1.0 / 30  # two frames: a tap presses in one frame and releases in the next
+# Seconds the run may go on past the limit: the wall falls 2 s of game time before the panel.
+RESULT_DELAY = 2.0
+
+
+class Player:
+    def __init__(self, name, kind, favourite, classes=CLASS_ORDER, pace=0.0, spells=False):
+        self.name, self.kind, self.favourite = name, kind, favourite
+        self.classes, self.pace, self.spells = classes, pace, spells
+
+
+PLAYERS = {p.name: p for p in [
+    Player("flood", "eager", "A"),
+    Player("warrior", "eager", "W", classes="W"),
+    Player("archer", "eager", "A", classes="A"),
+    Player("thug", "eager", "T", classes="T"),
+    Player("caster", "eager", "C", classes="C"),
+    Player("pace1", "rotation", "T", pace=1.0, spells=True),
+    Player("pace2", "rotation", "C", pace=2.0, spells=True),
+    Player("pace3", "rotation", "W", pace=3.0, spells=True),
+    Player("pace5", "rotation", "A", pace=5.0, spells=True),
+    Player("random", "random", "W"),
+    Player("idle", "idle", "W"),
+    Player("tutor", "tutor", "W", pace=3.0),
+]}
+SET = [n for n in PLAYERS if n != "tutor"]  # the players of the campaign table (tools/curve.py)
+ALIASES = {"ref": "pace3"}
+TUTOR_ORDER = {1: "WA", 2: "TC", 3: "W"}
+TUTOR_SPELL = "AngerBut"
+TUTOR_MEET = 18.0  # game seconds from a wave's first enemy to its fight with the heroes
+BUY_ORDERS = ("even", "favourite")
+
+
+def player(name):
+    return PLAYERS[ALIASES.get(name, name)]
 
 
 def is_boss_level(level):
@@ -153,10 +207,10 @@ def write_save(path, coins, level, upgrades):
 # ---- the input script ----------------------------------------------------------------------------
 
 def opening(level, speed):
-    """Taps before the steady sending: panel or dialog closed, then the speed raised."""
+    """Taps before the play: panel or dialog closed, then the speed raised."""
     lines = []
     t = 0.2
-    if level in (1, 2, 3):
+    if level in TAUGHT:
         # The help panel comes 2 s into the battle and pauses it.
         lines.append("2.1 tap Help%dPref(Clone)" % level)
         t = 2.3
@@ -170,13 +224,16 @@ def opening(level, speed):
     return lines, t
 
 
-def script(level, order, spells, speed, until, pace, spell_pace, holds=()):
-    """The whole input script: one hero of the rotation every `pace` game seconds and one spell
-    every `spell_pace`; `holds` are (from, to) real-time spans in which nothing is sent."""
-    lines, start = opening(level, speed)
-    # The tutorials leave only the controls they teach.
-    order = "".join(c for c in order if c in TAUGHT.get(level, order)) or TAUGHT.get(level, order)
-    spells = spells and level not in (1, 2)
+def usable(level, classes):
+    """The classes a player sends on a level: his own, less those a tutorial locks; when it locks
+    all of them, the ones it teaches."""
+    taught = TAUGHT.get(level)
+    if not taught:
+        return classes
+    return "".join(c for c in classes if c in taught) or taught
+
+
+def rotation_beats(start, until, speed, order, pace, spells, spell_pace):
     beats = []
     t, i = start, 0
     while t < until:
@@ -189,10 +246,68 @@ def script(level, order, spells, speed, until, pace, spell_pace, holds=()):
             beats.append((t, SPELLS[i % len(SPELLS)]))
             i += 1
             t += spell_pace / speed
+    return beats
+
+
+def eager_beats(start, until, classes):
+    """Every usable hero button tapped in turn, as fast as taps go: each one is sent again within a
+    few frames of its button becoming ready, whenever the purse holds its cost."""
+    beats = []
+    t, i = start, 0
+    while t < until:
+        beats.append((t, CLASSES[classes[i % len(classes)]][0]))
+        i += 1
+        t += TAP_GAP * (1 if len(classes) > 1 else 2)
+    return beats
+
+
+def random_beats(start, until, speed, classes, spells, rng):
+    beats = []
+    t = start
+    while True:
+        t += rng.uniform(0.5, 5.0) / speed
+        if t >= until:
+            return beats
+        if spells and rng.random() < 1.0 / 8:
+            beats.append((t, rng.choice(SPELLS)))
+        else:
+            beats.append((t, CLASSES[rng.choice(classes)][0]))
+
+
+def big_wave(rec):
+    """Game seconds from the start of the waves to the first enemy of the slot that sends the
+    most enemies a wave."""
+    at, best, when = 0, 0, 0
+    for n in range(1, 11):
+        if n > 1:
+            at += rec["TimeTo%dEnemy" % n]
+        if rec["enemy%dPref" % n] and rec["enemy%dCount" % n] > best:
+            best, when = rec["enemy%dCount" % n], at
+    return when
+
+
+def script(level, who, speed, until, seed=0, order=None, pace=None, spell_pace=30.0, spells=True):
+    """The whole input script of `who` (a Player) on `level`, up to real time `until`."""
+    lines, start = opening(level, speed)
+    spells = spells and who.spells and level not in NO_SPELLS
+    if who.kind == "tutor" and level in TUTOR_ORDER:
+        beats = rotation_beats(start, until, speed, TUTOR_ORDER[level], who.pace, False, 0)
+        if level == 3:
+            # The waves start when the panel closes, at the opening's first tap.
+            closed = float(lines[0].split()[0])
+            beats.append((closed + (big_wave(level_records()[level]) + TUTOR_MEET) / speed, TUTOR_SPELL))
+    elif who.kind in ("rotation", "tutor"):
+        beats = rotation_beats(start, until, speed, usable(level, order or who.classes), pace or who.pace, spells,
+                               spell_pace)
+    elif who.kind == "eager":
+        beats = eager_beats(start, until, usable(level, who.classes))
+    elif who.kind == "random":
+        rng = random.Random(seed * 1000 + level)
+        beats = random_beats(start, until, speed, usable(level, who.classes), level not in NO_SPELLS, rng)
+    else:
+        beats = []
     last = start - TAP_GAP
     for t, tap in sorted(beats):
-        if any(a <= t < b for a, b in holds):
-            continue
         t = max(t, last + TAP_GAP)
         lines.append("%.3f tap %s" % (t, tap))
         last = t
@@ -201,14 +316,19 @@ def script(level, order, spells, speed, until, pace, spell_pace, holds=()):
 
 # ---- one run -------------------------------------------------------------------------------------
 
+def result_name(level, outcome):
+    return "Level%d%s" % (level, "Win" if outcome == "win" else "Lose")
+
+
 def read_trace(path, level, rec, enemies):
     res = {"level": level, "outcome": "none", "time": 0.0, "payout": 0, "heroes": 0, "killed": 0,
-           "came": 0.0, "end_real": None, "wall_real": []}
+           "came": 0.0, "alive": 0, "end_real": None}
     scale, last_t, game = 1.0, 0.0, 0.0
     tags = {}
     coins_saved = None
     slot_tags = slot_enemies(rec)
     spawned = 0
+    alive, heroes = set(), set()  # enemies and heroes on the field
     ended = False
     final_t = 0.0
 
@@ -219,7 +339,10 @@ def read_trace(path, level, rec, enemies):
 
     with open(path, encoding="utf-8") as f:
         for line in f:
-            e = json.loads(line)
+            try:
+                e = json.loads(line)
+            except ValueError:
+                break  # the last line of a run stopped while it wrote it
             ev = e["ev"]
             final_t = e["t"]
             if ev == "timescale":
@@ -229,118 +352,155 @@ def read_trace(path, level, rec, enemies):
                 tags[e["id"]] = e["tag"]
                 if e["tag"] in HERO_TAGS:
                     res["heroes"] += 1
+                    heroes.add(e["id"])
                 elif e["tag"] in slot_tags:
                     spawned += 1
+                if e["tag"] in enemies:
+                    alive.add(e["id"])
             elif ev == "destroy" and not ended:
                 if tags.get(e["id"]) in enemies:
                     res["killed"] += 1
-            elif ev == "sound" and e["object"] == "RightWall" and not ended:
-                res["wall_real"].append(e["t"])
-            elif ev == "analytics" and e["name"] in ("Level%dWin" % level, "Level%dLose" % level) and not ended:
+                    alive.discard(e["id"])
+                heroes.discard(e["id"])
+            elif ev == "analytics" and e["name"] in (result_name(level, "win"), result_name(level, "lose")) \
+                    and not ended:
                 clock(e["t"])
                 ended = True
                 res["outcome"] = "win" if e["name"].endswith("Win") else "lose"
                 # The result panel comes 2 s of game time after the wall fell.
-                res["time"] = round(game - 2.0, 1)
+                res["time"] = round(game - RESULT_DELAY, 1)
                 res["end_real"] = e["t"]
             elif ev == "save" and e["key"] == "CoinsSave":
                 coins_saved = e["value"]
     if not ended:
         clock(final_t)
         res["time"] = round(game, 1)
+    res["alive"], res["standing"] = len(alive), len(heroes)
     total = sum(slot_tags.values())
-    res["came"] = round(spawned / total, 2) if total else 1.0
+    res["came"] = round(min(1.0, spawned / total), 2) if total else 1.0
     res["coins_saved"] = coins_saved
     return res
 
 
-def run_level(args, level, seed, coins=0, upgrades=None):
-    """Plays one level and returns its result. The hold needs the trace: a first run finds when the
-    heroes first strike the enemy wall, the next run sends nothing from then until HOLD game seconds
-    after the last strike of that siege, and so on while the wall stands after a hold."""
+def follow(trace, proc, level):
+    """Waits for the run and stops it once the result panel has been made: on a loss at once, on a
+    win after the frame that saved the pay-out (the saves come in the panel's own frame)."""
+    names = {result_name(level, "win"), result_name(level, "lose")}
+    pos, buf, decided, seen_at = 0, "", None, None
+    while proc.poll() is None:
+        time.sleep(0.02)
+        try:
+            with open(trace, encoding="utf-8") as f:
+                f.seek(pos)
+                chunk = f.read()
+                pos = f.tell()
+        except FileNotFoundError:
+            continue
+        buf += chunk
+        *lines, buf = buf.split("\n")
+        for line in lines:
+            if decided is None:
+                if '"analytics"' not in line:
+                    continue  # most lines: parsing them all would cost more than the game
+                e = json.loads(line)
+                if e["name"] in names:
+                    decided = e["frame"]
+                    seen_at = time.monotonic()
+                    if e["name"].endswith("Lose"):
+                        proc.kill()
+                        return
+            elif json.loads(line)["frame"] > decided:
+                proc.kill()
+                return
+        if decided is not None and time.monotonic() - seen_at > 0.5:
+            proc.kill()
+            return
+
+
+def run_level(args, level, seed, coins=0, upgrades=None, who=None):
+    """Plays one level and returns its result."""
+    who = who or player(args.player)
     upgrades = upgrades or Upgrades()
-    recs = level_records()
-    enemies = enemy_tags()
-    holds = []
-    res = play_once(args, level, seed, coins, upgrades, holds, recs[level], enemies)
-    gap = args.hold / args.speed
-    for _ in range(5):
-        if args.hold <= 0 or res["outcome"] != "win":
-            break
-        after = holds[-1][1] if holds else 0.0
-        siege = [h for h in res["wall_real"] if h >= after]
-        if not siege:
-            break
-        end = siege[0]
-        for h in siege[1:]:
-            if h - end > gap:
-                break
-            end = h
-        tried = play_once(args, level, seed, coins, upgrades, holds + [(siege[0], end + gap)], recs[level],
-                          enemies)
-        if tried["outcome"] != "win":
-            break  # holding back lost it: the careful player would have gone on sending
-        holds.append((siege[0], end + gap))
-        res = tried
-        if res["end_real"] is not None and res["end_real"] <= end + gap:
-            break
-    res["seed"] = seed
-    return res
-
-
-def play_once(args, level, seed, coins, upgrades, holds, rec, enemies):
+    rec = level_records()[level]
     with tempfile.TemporaryDirectory(prefix="refplayer-") as tmp:
         save = os.path.join(tmp, "save.db")
         inp = os.path.join(tmp, "input.txt")
         trace = os.path.join(tmp, "trace.jsonl")
+        err = os.path.join(tmp, "stderr.txt")
         write_save(save, coins, level, upgrades)
+        _, start = opening(level, args.speed)
+        until = start + (args.max_game + RESULT_DELAY) / args.speed + 0.5
         with open(inp, "w", encoding="utf-8") as f:
-            f.write(script(level, args.order, not args.no_spells, args.speed, args.max_time, args.pace,
-                           args.spell_pace, holds))
+            f.write(script(level, who, args.speed, until, seed, args.order, args.pace, args.spell_pace,
+                           not args.no_spells))
         cmd = ["nice", "-n", "10", args.bin, "--headless", "--scene", "BattleScane", "--level", str(level),
                "--seed", str(seed), "--save", save, "--input", inp, "--trace", trace,
-               "--run-for", str(args.max_time), "--lang", "en", "--content", CONTENT]
+               "--run-for", "%.2f" % until, "--lang", "en", "--content", CONTENT]
         env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        p = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        if p.returncode != 0:
-            raise RuntimeError("level %d seed %d: fortylanes exited %d: %s" % (level, seed, p.returncode,
-                                                                              p.stderr.strip()[-300:]))
-        res = read_trace(trace, level, rec, enemies)
+        with open(err, "w") as errf:
+            p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=errf)
+            try:
+                follow(trace, p, level)
+            finally:
+                if p.poll() is None:
+                    p.kill()
+                p.wait()
+        if p.returncode not in (0, -signal.SIGKILL):
+            with open(err, encoding="utf-8", errors="replace") as f:
+                raise RuntimeError("level %d seed %d: fortylanes exited %d: %s" % (level, seed, p.returncode,
+                                                                                  f.read().strip()[-300:]))
+        res = read_trace(trace, level, rec, enemy_tags())
+    if res["outcome"] == "none" or res["time"] > args.max_game:
+        res["outcome"], res["time"] = "none", max(res["time"], args.max_game)
     if res["coins_saved"] is not None:
         res["payout"] = res["coins_saved"] - coins
+    res["seed"] = seed
+    res["player"] = who.name
+    res["speed"] = args.speed
     return res
 
 
 # ---- upgrades ------------------------------------------------------------------------------------
 
-def next_upgrade(up, order, subtypes):
-    """The cheapest useful upgrade and its price, or None when the team is complete."""
+def subtype_of(c, subtypes):
+    return next((s for s in subtypes if SUBTYPE_CLASS[s] == c), None)
+
+
+def class_upgrade(up, st, rank):
+    """The next upgrade of one sub-type as a sortable candidate, or None when it is complete."""
+    if st not in up.subtypes:
+        return (SUBTYPE_PRICE, 0, rank, ("subtype", st))
+    cand = None
+    for i, k in enumerate(SKILLS_OF[st]):
+        lv = up.skills.get(k, 0)
+        if lv < MAX_SKILL:
+            c2 = ((lv + 1) * SKILL_PRICE, 1, rank * 10 + i, ("skill", k))
+            cand = c2 if cand is None or c2 < cand else cand
+    return cand
+
+
+def next_upgrade(up, order, subtypes, favourite=None):
+    """The next upgrade and its price, or None when the team is complete: the favourite class's
+    first while it has one, else the cheapest over the classes of `order`."""
+    if favourite:
+        st = subtype_of(favourite, subtypes)
+        cand = class_upgrade(up, st, 0) if st else None
+        if cand:
+            return cand[0], cand[3]
     best = None
-    rank = 0
-    for c in dict.fromkeys(order):
-        st = next((s for s in subtypes if SUBTYPE_CLASS[s] == c), None)
-        if st is None:
-            continue
-        if st not in up.subtypes:
-            cand = (SUBTYPE_PRICE, 0, rank, ("subtype", st))
-        else:
-            cand = None
-            for i, k in enumerate(SKILLS_OF[st]):
-                lv = up.skills.get(k, 0)
-                if lv < MAX_SKILL:
-                    c2 = ((lv + 1) * SKILL_PRICE, 1, rank * 10 + i, ("skill", k))
-                    cand = c2 if cand is None or c2 < cand else cand
+    for rank, c in enumerate(dict.fromkeys(order)):
+        st = subtype_of(c, subtypes)
+        cand = class_upgrade(up, st, rank) if st else None
         if cand and (best is None or cand < best):
             best = cand
-        rank += 1
     return None if best is None else (best[0], best[3])
 
 
-def buy(up, coins, order, subtypes):
+def buy(up, coins, order, subtypes, favourite=None):
     up = up.copy()
     bought = []
     while True:
-        nxt = next_upgrade(up, order, subtypes)
+        nxt = next_upgrade(up, order, subtypes, favourite)
         if nxt is None or nxt[0] > coins:
             return up, coins, bought
         price, (kind, name) = nxt
@@ -352,27 +512,32 @@ def buy(up, coins, order, subtypes):
         bought.append(name)
 
 
-def campaign(args, seed, levels, log):
-    coins, up = 0, Upgrades()
+def campaign(args, seed, levels, log, who=None, order="even"):
+    """One new game played through `levels`, buying by `order` from its own winnings."""
+    who = who or player(args.player)
+    favourite = who.favourite if order == "favourite" else None
+    coins, up, earned = 0, Upgrades(), 0
     rows = []
     for level in levels:
-        up, spend_left, bought = buy(up, coins, args.order, args.subtypes)
+        up, spend_left, bought = buy(up, coins, CLASS_ORDER, args.subtypes, favourite)
         arrival = coins
         coins = spend_left
-        res = None
+        tries = []
         for k in range(args.tries):
-            res = run_level(args, level, seed + 1000 * k, coins, up)
-            if res["outcome"] == "win":
+            tries.append(run_level(args, level, seed + 1000 * k, coins, up, who))
+            if tries[-1]["outcome"] == "win":
                 break
-        res["tries"] = k + 1
-        res["campaign_seed"] = seed
-        res["arrival"] = arrival
-        res["bought"] = bought
-        res["upgrades"] = up.describe()
-        res["upgrade_count"] = up.count()
-        res["after_buying"] = coins
+        res = dict(tries[-1])
+        res.update(tries=len(tries), first=tries[0]["outcome"], first_time=tries[0]["time"],
+                   first_came=tries[0]["came"], campaign_seed=seed, arrival=arrival, bought=bought,
+                   upgrades=up.describe(), upgrade_count=up.count(), after_buying=coins, buy=order,
+                   complete=next_upgrade(up, CLASS_ORDER, args.subtypes) is None,
+                   favourite_complete=bool(favourite) and class_upgrade(
+                       up, subtype_of(favourite, args.subtypes), 0) is None)
         if res["outcome"] == "win":
             coins += res["payout"]
+            earned += res["payout"]
+        res["earned"] = earned
         rows.append(res)
         log(res)
     return rows
@@ -381,41 +546,13 @@ def campaign(args, seed, levels, log):
 # ---- printing ------------------------------------------------------------------------------------
 
 def line(res, campaign_row=False):
-    s = "level %2d seed %-5d %-4s %6.1f s  payout %5d  heroes %3d  killed %3d  came %3d%%" % (
-        res["level"], res["seed"], res["outcome"], res["time"], res["payout"], res["heroes"], res["killed"],
-        round(100 * res["came"]))
+    s = "%-7s x%d level %2d seed %-5d %-4s %6.1f s  payout %5d  heroes %3d  killed %3d  came %3d%%" % (
+        res["player"], res["speed"], res["level"], res["seed"], res["outcome"], res["time"], res["payout"],
+        res["heroes"], res["killed"], round(100 * res["came"]))
     if campaign_row:
-        s += "  coins %6d  bought %-28s  tries %d  team %s" % (
-            res["arrival"], ",".join(res["bought"]) or "-", res["tries"], res["upgrades"])
+        s += "  %-9s coins %6d  bought %-28s  tries %d  team %s" % (
+            res["buy"], res["arrival"], ",".join(res["bought"]) or "-", res["tries"], res["upgrades"])
     return s
-
-
-ACTS = ["Forest", "Castle", "DarkForest", "Swamp", "Wasteland", "Cemetry", "Ghosttawn", "DarkCastle"]
-
-
-def report(campaign_rows, plain_rows, seeds):
-    """The markdown table of docs/balance.md: the first seed's campaign for coins and upgrades,
-    every seed for the outcomes."""
-    first = {r["level"]: r for r in campaign_rows if r["campaign_seed"] == seeds[0]}
-
-    def summary(rows):
-        won = [r for r in rows if r["outcome"] == "win"]
-        t = "%.0f s" % (sum(r["time"] for r in won) / len(won)) if won else "-"
-        return "%d/%d, %s" % (len(won), len(rows), t)
-
-    out = ["| level | act | boss | coins on arrival | bought before it | team | with upgrades (wins, time) | tries | "
-           "without (wins, time) |", "|---|---|---|---|---|---|---|---|---|"]
-    for level in sorted({r["level"] for r in campaign_rows}):
-        c = first.get(level)
-        rows_c = [r for r in campaign_rows if r["level"] == level]
-        rows_p = [r for r in plain_rows if r["level"] == level]
-        # A campaign win at a later try counts as a loss of the level as first played.
-        firsts = [dict(r, outcome=r["outcome"] if r["tries"] == 1 else "lose") for r in rows_c]
-        out.append("| %d | %s | %s | %s | %s | %s | %s | %s | %s |" % (
-            level, ACTS[(level - 1) // 10], "yes" if is_boss_level(level) else "", c["arrival"] if c else "-",
-            ", ".join(c["bought"]) if c and c["bought"] else "", c["upgrades"] if c else "-", summary(firsts),
-            "/".join(str(r["tries"]) for r in rows_c), summary(rows_p) if rows_p else "-"))
-    return "\n".join(out) + "\n"
 
 
 def parse_levels(text):
@@ -459,44 +596,59 @@ def parse_skills(text):
     return out
 
 
+def parse_player(text):
+    name = ALIASES.get(text, text)
+    if name not in PLAYERS:
+        raise argparse.ArgumentTypeError("unknown player %r (one of %s)" % (text, ", ".join(list(PLAYERS) + list(ALIASES))))
+    return name
+
+
+def add_run_options(ap):
+    """The options every tool that plays levels shares (tools/curve.py too)."""
+    ap.add_argument("--bin", default=DEFAULT_BIN, help="the fortylanes binary (default: the release build)")
+    ap.add_argument("--content", default=CONTENT, help="the content folder (default: the repository's)")
+    ap.add_argument("--order", type=parse_order, default=None,
+                    help="rotation players: the heroes' rotation, letters of W A T C, repeats allowed (default WATC)")
+    ap.add_argument("--pace", type=float, default=None, help="rotation players: game seconds between two heroes")
+    ap.add_argument("--spell-pace", type=float, default=30.0,
+                    help="rotation players: game seconds between two spells (default 30)")
+    ap.add_argument("--no-spells", action="store_true", help="never cast a spell")
+    ap.add_argument("--max-game", type=float, default=600.0,
+                    help="game seconds a battle may last before it counts as undecided (default 600)")
+    ap.add_argument("--subtypes", type=parse_subtypes, default=parse_subtypes("Knight,Ranger,Berserker,Priest"),
+                    help="the sub-type of each class: bought and picked for single levels (with --upgraded), "
+                         "bought by the campaign (default Knight,Ranger,Berserker,Priest)")
+    ap.add_argument("--tries", type=int, default=3, help="campaign: plays of a lost level (default 3)")
+    ap.add_argument("--jobs", type=int, default=4, help="parallel runs (default 4)")
+
+
 def main(argv=None):
     global CONTENT
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--bin", default=DEFAULT_BIN, help="the fortylanes binary (default: the release build)")
-    ap.add_argument("--content", default=CONTENT, help="the content folder (default: the repository's)")
+    add_run_options(ap)
+    ap.add_argument("--player", type=parse_player, default="pace3", help="who plays (default ref, that is pace3)")
+    ap.add_argument("--speed", type=int, choices=(1, 3), default=3, help="battle speed (default 3)")
     ap.add_argument("--levels", type=parse_levels, default=parse_levels("1-80"), help="e.g. 4-10,15 (default 1-80)")
     ap.add_argument("--seeds", default="1,2,3", help="comma-separated seeds (default 1,2,3)")
-    ap.add_argument("--order", type=parse_order, default="WATC",
-                    help="the heroes' rotation, letters of W A T C, repeats allowed (default WATC)")
-    ap.add_argument("--pace", type=float, default=3.0, help="game seconds between two heroes (default 3)")
-    ap.add_argument("--spell-pace", type=float, default=30.0, help="game seconds between two spells (default 30)")
-    ap.add_argument("--speed", type=int, choices=(1, 2, 3), default=3, help="battle speed (default 3)")
-    ap.add_argument("--no-spells", action="store_true", help="never cast a spell")
-    ap.add_argument("--hold", type=float, default=0.0,
-                    help="game seconds to hold back once the enemy wall is struck (0: never hold)")
-    ap.add_argument("--max-time", type=float, default=200.0, help="real seconds a run may last (default 200)")
     ap.add_argument("--coins", type=int, default=0, help="coins in the save (single levels)")
-    ap.add_argument("--subtypes", type=parse_subtypes, default=parse_subtypes("Knight,Ranger,Berserker,Priest"),
-                    help="sub-types: bought and picked for single levels (with --upgraded), bought by the campaign "
-                         "in the order of --order (default Knight,Ranger,Berserker,Priest)")
     ap.add_argument("--upgraded", action="store_true", help="single levels: play with --subtypes bought and picked")
     ap.add_argument("--skills", type=parse_skills, default={}, help="single levels: KEY=LEVEL,... (saved skill keys)")
     ap.add_argument("--all-skills", type=int, choices=range(0, MAX_SKILL + 1), default=None,
                     help="single levels: every skill of --subtypes at this level (with --upgraded)")
     ap.add_argument("--campaign", action="store_true", help="play --levels in order per seed, buying upgrades")
-    ap.add_argument("--tries", type=int, default=3, help="campaign: plays of a lost level (default 3)")
-    ap.add_argument("--jobs", type=int, default=4, help="parallel runs, at most 4 (default 4)")
+    ap.add_argument("--buy", choices=BUY_ORDERS, default="even", help="campaign: the buying order (default even)")
     ap.add_argument("--json", help="also write every result to this file")
-    ap.add_argument("--report", help="campaign: also play every level without upgrades and write the markdown table "
-                    "of docs/balance.md to this file")
     ap.add_argument("--expect", help="single levels: outcomes to check, e.g. 4=win,5=win; exit 1 on a mismatch "
                     "(a level passes when it matches on most seeds)")
+    ap.add_argument("--every-seed", action="store_true", help="with --expect: a level must match on every seed")
+    ap.add_argument("--min-payout", type=int, default=None,
+                    help="single levels: exit 1 when a won level pays fewer coins than this")
     args = ap.parse_args(argv)
     CONTENT = os.path.abspath(args.content)
     if not os.path.isfile(args.bin):
         ap.error("no game binary at %s (build it first, or give --bin)" % args.bin)
     seeds = [int(s) for s in args.seeds.split(",") if s]
-    args.jobs = max(1, min(4, args.jobs))
+    args.jobs = max(1, args.jobs)
     expect = {}
     for part in [p for p in (args.expect or "").split(",") if p]:
         lv, _, out = part.partition("=")
@@ -509,20 +661,15 @@ def main(argv=None):
         def log(res):
             print(line(res, True), flush=True)
         with concurrent.futures.ThreadPoolExecutor(max_workers=min(args.jobs, len(seeds))) as pool:
-            futures = {pool.submit(campaign, args, s, args.levels, log): s for s in seeds}
-            for f in concurrent.futures.as_completed(futures):
+            futures = [pool.submit(campaign, args, s, args.levels, log, None, args.buy) for s in seeds]
+            for f in futures:
                 results += f.result()
         wins = {}
         for r in results:
             wins.setdefault(r["level"], 0)
-            wins[r["level"]] += r["outcome"] == "win" and r["tries"] == 1
+            wins[r["level"]] += r["first"] == "win"
         print("campaign: levels won at the first try on most seeds: %d of %d" % (
             sum(1 for v in wins.values() if v * 2 > len(seeds)), len(wins)))
-        if args.report:
-            with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-                plain = list(pool.map(lambda job: run_level(args, *job), [(lv, s) for lv in args.levels for s in seeds]))
-            with open(args.report, "w", encoding="utf-8") as f:
-                f.write(report(results, plain, seeds))
     else:
         skills = dict(args.skills)
         if args.upgraded and args.all_skills is not None:
@@ -541,8 +688,14 @@ def main(argv=None):
     failed = []
     for lv, want in sorted(expect.items()):
         got = [r["outcome"] for r in results if r["level"] == lv]
-        if sum(1 for o in got if o == want) * 2 <= len(got):
+        hits = sum(1 for o in got if o == want)
+        if not got or (hits < len(got) if args.every_seed else hits * 2 <= len(got)):
             failed.append("level %d: expected %s, got %s" % (lv, want, ", ".join(got) or "no run"))
+    if args.min_payout is not None:
+        for r in results:
+            if r["outcome"] == "win" and r["payout"] < args.min_payout:
+                failed.append("level %d seed %d: paid %d coins, fewer than %d" % (r["level"], r["seed"], r["payout"],
+                                                                                 args.min_payout))
     for msg in failed:
         print("FAIL " + msg, file=sys.stderr)
     return 1 if failed else 0

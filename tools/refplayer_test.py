@@ -25,6 +25,16 @@ class Upgrades(unittest.TestCase):
         self.assertTrue(all(up.skills.get(k) == 1 for st in TEAM for k in refplayer.SKILLS_OF[st]))
         self.assertEqual(left, 500)
 
+    def test_the_favourite_goes_to_the_top_first(self):
+        # The Thug's sub-type, then its skills cheapest first up to level 5 (15 levels, 22500
+        # coins), and only then the others' sub-types.
+        up, left, bought = refplayer.buy(refplayer.Upgrades(), 23000 + 500, "WATC", TEAM, favourite="T")
+        self.assertEqual(bought[:4], ["Berserker", "BerserkerPowerSkillLvl", "BerserkerHealthSkillLvl",
+                                      "BerserkerCritSkillLvl"])
+        self.assertTrue(all(up.skills[k] == 5 for k in refplayer.SKILLS_OF["Berserker"]))
+        self.assertEqual((bought[-1], left), ("Knight", 0))
+        self.assertIsNone(refplayer.class_upgrade(up, "Berserker", 0))
+
     def test_only_classes_that_fight_are_useful(self):
         up, _, bought = refplayer.buy(refplayer.Upgrades(), 1500, "WA", TEAM)
         self.assertEqual(bought, ["Knight", "Ranger", "KnightHealthSkillLvl"])
@@ -38,35 +48,58 @@ class Upgrades(unittest.TestCase):
 
 
 class Script(unittest.TestCase):
-    def taps(self, level, order="WATC", spells=True):
-        text = refplayer.script(level, order, spells, 3, 40, 3.0, 30.0)
+    def taps(self, level, name="ref", seed=1, speed=3, until=40):
+        text = refplayer.script(level, refplayer.player(name), speed, until, seed)
         out = []
         for line in text.splitlines():
-            t, _, name = line.split(" ", 2)
-            out.append((float(t), name))
+            t, _, tap = line.split(" ", 2)
+            out.append((float(t), tap))
         return out
 
     def test_times_never_go_back_and_taps_keep_two_frames_apart(self):
-        for level in (1, 5, 12):
-            times = [t for t, _ in self.taps(level)]
-            # Times are written to the millisecond.
-            self.assertTrue(all(b - a >= refplayer.TAP_GAP - 1e-3 for a, b in zip(times, times[1:])), level)
+        for name in refplayer.PLAYERS:
+            for level in (1, 5, 12):
+                times = [t for t, _ in self.taps(level, name)]
+                # Times are written to the millisecond.
+                self.assertTrue(all(b - a >= refplayer.TAP_GAP - 1e-3 for a, b in zip(times, times[1:])),
+                                (name, level))
 
     def test_openings_and_the_taught_controls(self):
-        cases = [(1, "Help1Pref(Clone)", {"WarriorBut", "ArcherBut"}),
-                 (2, "Help2Pref(Clone)", {"ThugBut", "CasterBut"}),
-                 (3, "Help3Pref(Clone)", {"WarriorBut"} | set(refplayer.SPELLS)),
-                 (10, "dialogPanel", {"WarriorBut", "ArcherBut", "ThugBut", "CasterBut"} | set(refplayer.SPELLS))]
-        for level, first, sent in cases:
-            taps = self.taps(level)
-            self.assertEqual(taps[0][1], first, level)
-            self.assertEqual([n for _, n in taps[1:3]], ["SpeedBack", "SpeedBack"], level)
-            self.assertEqual({n for _, n in taps[3:]}, sent, level)
+        heroes = {"WarriorBut", "ArcherBut", "ThugBut", "CasterBut"}
+        cases = [(1, "ref", "Help1Pref(Clone)", {"WarriorBut", "ArcherBut"}),
+                 (2, "ref", "Help2Pref(Clone)", {"ThugBut", "CasterBut"}),
+                 (3, "ref", "Help3Pref(Clone)", {"WarriorBut"} | set(refplayer.SPELLS)),
+                 (10, "ref", "dialogPanel", heroes | set(refplayer.SPELLS)),
+                 (12, "flood", "SpeedBack", heroes),
+                 (12, "thug", "SpeedBack", {"ThugBut"}),
+                 # On a tutorial that locks his class a player sends what it teaches.
+                 (1, "caster", "Help1Pref(Clone)", {"WarriorBut", "ArcherBut"}),
+                 (2, "caster", "Help2Pref(Clone)", {"CasterBut"}),
+                 (12, "idle", "SpeedBack", set())]
+        for level, name, first, sent in cases:
+            taps = self.taps(level, name)
+            self.assertEqual(taps[0][1], first, (level, name))
+            skip = 2 if first == "SpeedBack" else 3
+            self.assertEqual({n for _, n in taps[skip:]}, sent, (level, name))
 
     def test_one_hero_a_beat_in_rotation(self):
-        heroes = [(t, n) for t, n in self.taps(12, spells=False)[2:]]
-        self.assertEqual([n for _, n in heroes[:5]], ["WarriorBut", "ArcherBut", "ThugBut", "CasterBut", "WarriorBut"])
-        self.assertAlmostEqual(heroes[1][0] - heroes[0][0], 1.0, places=3)  # 3 game seconds at x3
+        for name, gap in (("pace1", 1), ("ref", 3), ("pace5", 5)):
+            heroes = [(t, n) for t, n in self.taps(12, name)[2:] if n.endswith("But") and n not in refplayer.SPELLS]
+            self.assertEqual([n for _, n in heroes[:5]],
+                             ["WarriorBut", "ArcherBut", "ThugBut", "CasterBut", "WarriorBut"], name)
+            self.assertAlmostEqual(heroes[1][0] - heroes[0][0], gap / 3.0, places=2)  # game seconds at x3
+
+    def test_a_speed_is_game_time(self):
+        # At x1 the same pace takes three times the real time.
+        x1 = [t for t, n in self.taps(12, "ref", speed=1, until=60) if n == "WarriorBut"]
+        self.assertAlmostEqual(x1[1] - x1[0], 12.0, places=2)
+
+    def test_the_random_player_is_random_but_repeatable(self):
+        a, b, c = self.taps(12, "random", 1), self.taps(12, "random", 1), self.taps(12, "random", 2)
+        self.assertEqual(a, b)
+        self.assertNotEqual(a, c)
+        gaps = [y[0] - x[0] for x, y in zip(a[1:], a[2:])]
+        self.assertTrue(all(g <= 5.0 / 3 + 1e-6 for g in gaps))
 
 
 class Trace(unittest.TestCase):
@@ -76,6 +109,7 @@ class Trace(unittest.TestCase):
         with tempfile.NamedTemporaryFile("w", suffix=".jsonl", delete=False) as f:
             for e in events:
                 f.write(json.dumps(e) + "\n")
+            f.write('{"t": 12.0, "ev": "sav')  # a run stopped while it wrote
         try:
             return refplayer.read_trace(f.name, level, rec, {"Dog"})
         finally:
@@ -96,6 +130,8 @@ class Trace(unittest.TestCase):
         self.assertEqual(res["outcome"], "win")
         self.assertAlmostEqual(res["time"], 0.2 + 10 * 3 - 2, places=3)  # the wall fell 2 s before the panel
         self.assertEqual((res["heroes"], res["killed"], res["came"]), (1, 1, 0.5))
+        # On the field when it ended: the second dog; the warrior had fallen.
+        self.assertEqual((res["alive"], res["standing"]), (1, 0))
         self.assertEqual(res["coins_saved"], 140)
 
     def test_a_loss_and_an_undecided_run(self):

@@ -45,6 +45,11 @@ void Advert::initialise(std::string id, bool testMode) {
 
 void Advert::show(std::string placement) { backend_->show(placement); }
 
+std::string Advert::text(const std::string& key, const std::string& fallback) const {
+  std::string t = texts_ ? texts_(key) : std::string();
+  return t.empty() ? fallback : t;
+}
+
 void Advert::pruneListeners() {
   listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [](const Ref<Component>& r) { return !r; }),
                    listeners_.end());

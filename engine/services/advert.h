@@ -69,6 +69,13 @@ class Advert : public EngineModule {
 
   AdvertBackend& backend() { return *backend_; }
 
+  // Where a backend's own words come from: the game's text table, so the stand-in speaks the
+  // player's language. A key the source has no text for (an empty result), or no source, gives
+  // the fallback.
+  using TextSource = std::function<std::string(const std::string& key)>;
+  void setTextSource(TextSource f) { texts_ = std::move(f); }
+  std::string text(const std::string& key, const std::string& fallback) const;
+
   // Engines built after this call take their backend from f; an empty f means the stand-in.
   // Returns the previous factory.
   static BackendFactory setBackendFactory(BackendFactory f);
@@ -91,6 +98,7 @@ class Advert : public EngineModule {
   std::vector<Ref<Component>> listeners_;
   std::vector<Report> queue_;
   bool initialised_ = false;
+  TextSource texts_;
 };
 
 // The running engine's advert module.

@@ -112,8 +112,11 @@ void DesktopAdvert::openPanel() {
     GameObject& label = rectChild(engine_, "__advertCloseLabel", close.ref(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto& lt = label.addComponent<Text>();
     lt.fontSize = 28;
-    lt.setText("Close");
+    closeLabel_ = lt.ref<Text>();
   }
+  // Looked up at every show: the player may have changed language since the last one.
+  if (Text* lt = closeLabel_.tryGet()) lt->setText(advert().text("advertClose", "Close"));
+  title_ = advert().text("advertTitle", "Advert");
   root_->setActive(true);
   updateCountdown();
 }
@@ -122,7 +125,7 @@ void DesktopAdvert::updateCountdown() {
   Text* t = text_.tryGet();
   if (!t) return;
   const int64_t left = std::max<int64_t>(0, deadline_ - engine_.realMicros());
-  t->setText("Advert " + std::to_string((left + 999999) / 1000000));
+  t->setText(title_ + " " + std::to_string((left + 999999) / 1000000));
 }
 
 void DesktopAdvert::close(AdvertResult r) {

@@ -46,6 +46,8 @@ class DesktopAdvert : public AdvertBackend {
   int64_t deadline_ = 0;
   ObjectRef root_;
   Ref<Text> text_;
+  Ref<Text> closeLabel_;
+  std::string title_;  // the countdown's word, in the player's language
 };
 
 }  // namespace engine

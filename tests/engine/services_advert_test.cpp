@@ -243,16 +243,23 @@ TEST_F(AdvertStandInTest, TheCloseButtonSkipsAndThePanelComesBackForTheNextShow)
   advert().initialise("desktop", false);
   advert().show("bonus");
   w.frames(3);
+  EXPECT_EQ(w.engine().find("__advertCloseLabel")->getComponent<Text>()->text(), "Close") << "no text source";
   ASSERT_TRUE(w.tap("__advertClose"));  // press in frame 4, click in frame 5
   w.frames(1);
   EXPECT_EQ(finishes(), (std::vector<std::string>{"Menu finish bonus skipped f6"}));
   w.frames(60);
   EXPECT_EQ(finishes().size(), 1u) << "the timer died with the panel";
 
+
+  // The panel's words come from the game's texts at each show (the language may have changed);
+  // a key the game has no text for keeps the English word.
+  advert().setTextSource([](const std::string& key) { return key == "advertClose" ? std::string("Закрыть") : std::string(); });
   heard.clear();
   advert().show("rewardedVideo");
   w.frames(1);
   EXPECT_TRUE(w.engine().find("__advertClose"));
+  EXPECT_EQ(w.engine().find("__advertCloseLabel")->getComponent<Text>()->text(), "Закрыть");
+  EXPECT_EQ(w.engine().find("__advertText")->getComponent<Text>()->text(), "Advert 1");
   w.frames(40);
   EXPECT_EQ(finishes(), (std::vector<std::string>{"Menu finish rewardedVideo finished f97"}));
   EXPECT_EQ(w.engine().keptRoots().size(), 1u) << "one panel, reused";

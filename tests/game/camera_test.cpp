@@ -48,18 +48,29 @@ struct Battle {
 };
 
 constexpr engine::Vec2 kCentre{640, 360};
-constexpr float kPixelsPerUnit = 720.0f / 10.0f;  // orthographic size 5 on a 720 px screen
 
 TEST(CameraDrag, FollowsThePointerAndStopsAtTheScreensLimit) {
   struct Case {
     int32_t resol;
+    int width, height;
     float limit;
   };
-  for (Case c : {Case{1, 3.9f}, Case{0, 4.7f}}) {
-    SCOPED_TRACE(c.resol);
+  // Narrower than 16:9 (5:3, 4:3, a phone held upright), the limit grows so the view still
+  // reaches as far out.
+  for (Case c : {Case{1, 2400, 1080, 3.9f}, Case{0, 1280, 720, 4.7f}, Case{0, 1200, 720, 4.7f + 5 * (16.0f / 9 - 5.0f / 3)},
+                 Case{0, 960, 720, 4.7f + 5 * (16.0f / 9 - 4.0f / 3)},
+                 Case{0, 1080, 1920, 4.7f + 5 * (16.0f / 9 - 1080.0f / 1920)}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     Battle b(12, c.resol);
+    b.e().setScreenSize(c.width, c.height);
     b.w.frames(2);
     const float start = b.camX();
+    // The battle opens with the player's own wall in view.
+    const float halfWidth = 5.0f * float(c.width) / float(c.height);
+    auto wallEdge = [&](const char* wall, float side) {
+      return b.e().find(wall)->transform().position().x + side * 0.6f;  // its box is 1.2 wide
+    };
+    EXPECT_LE(start - halfWidth, wallEdge("LeftWall", -1));
 
     // Holding still moves nothing, the first frame of the press included.
     b.e().input().push({engine::PointerEvent::press, kCentre});
@@ -73,18 +84,22 @@ TEST(CameraDrag, FollowsThePointerAndStopsAtTheScreensLimit) {
     // The grabbed point stays under the pointer: one unit left moves the view one unit right.
     b.e().input().push({engine::PointerEvent::press, kCentre});
     b.w.frame();
-    b.e().input().push({engine::PointerEvent::move, {kCentre.x - kPixelsPerUnit, kCentre.y}});
+    const float ppu = float(c.height) / 10.0f;  // orthographic size 5
+    b.e().input().push({engine::PointerEvent::move, {kCentre.x - ppu, kCentre.y}});
     b.w.frame();
     EXPECT_NEAR(b.camX(), start + 1.0f, 1e-3f);
-    b.e().input().push({engine::PointerEvent::release, {kCentre.x - kPixelsPerUnit, kCentre.y}});
+    b.e().input().push({engine::PointerEvent::release, {kCentre.x - ppu, kCentre.y}});
     b.w.frame();
 
-    b.w.drag(kCentre, {kCentre.x - 1200, kCentre.y}, 6);
-    EXPECT_EQ(b.camX(), c.limit);
+    // At either limit the whole of that side's wall is in view.
+    for (int i = 0; i < 4; ++i) b.w.drag(kCentre, {kCentre.x - 1200, kCentre.y}, 6);
+    EXPECT_FLOAT_EQ(b.camX(), c.limit);
+    EXPECT_GE(b.camX() + halfWidth, wallEdge("RightWall", 1));
     // Paused games drag too.
     b.e().setTimeScale(0);
-    b.w.drag({100, 360}, {1250, 360}, 6);
-    EXPECT_EQ(b.camX(), -c.limit);
+    for (int i = 0; i < 6; ++i) b.w.drag({10, 360}, {float(c.width) - 10, 360}, 6);
+    EXPECT_FLOAT_EQ(b.camX(), -c.limit);
+    EXPECT_LE(b.camX() - halfWidth, wallEdge("LeftWall", -1));
     const engine::Vec3 p = b.e().find("Main Camera")->transform().position();
     EXPECT_EQ(p.y, 0.0f);
     EXPECT_EQ(p.z, -20.0f);
@@ -188,6 +203,8 @@ TEST(BossDialog, EveryBossLevelShowsItsBossAndClosesOnATap) {
     EXPECT_EQ(panel->transform().find("backDialog/backText/dialogText")->require<engine::Text>().text(),
               LocalizationManager::text(row->speech));
     EXPECT_NE(LocalizationManager::text(row->speech), "Localized text not found");
+    // Every act's panel says that a tap goes on.
+    EXPECT_EQ(panel->transform().find("backDialog/tapHint/tapHintText")->require<engine::Text>().text(), "Tap to continue");
     const engine::SpriteRef& portrait = panel->transform().find("backDialog/dialogImage")->require<engine::Image>().sprite;
     ASSERT_TRUE(portrait);
     EXPECT_EQ(portrait.path(), std::string("UI/Icons/icons_Enemy_") + portraits[level / 5 - 1]);

@@ -181,6 +181,42 @@ TEST(CastContent, ACastThatAFoeInterruptsLandsOnceAndTheAttackFollows) {
   EXPECT_TRUE(w.failures().empty()) << w.failures().front();
 }
 
+// Once a wall has fallen nothing casts: the casters cheer with the winners (the enemies here, whose
+// victory pose once left the drummers beating on) and no cycle or cast event logs a cast any more.
+TEST(CastContent, NothingCastsOnceTheBattleIsDecided) {
+  struct Case {
+    int32_t level;
+    const char* caster;  // the tag whose first cast the battle waits for
+  } cases[] = {{12, "GoblinDrum"}, {45, "BigGoblinDrum"}, {30, "Witch"}, {60, "Lich"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    World w(test_arena::battleScene(c.level));
+    auto casts = [&] {
+      std::size_t n = 0;
+      for (const std::string& l : w.logs(engine::LogLevel::info)) n += l.rfind("cast", 0) == 0;  // "casting:", "cast:"
+      return n;
+    };
+    auto castBy = [&] {
+      for (const std::string& l : w.logs(engine::LogLevel::info))
+        if (l.rfind("cast: " + std::string(c.caster), 0) == 0) return true;
+      return false;
+    };
+    bool cast = false;
+    for (int frame = 0; frame < 150 * 60 && !cast; ++frame) {
+      if (engine::Time::scale() == 0 && w.engine().find("dialogPanel")) w.tap("dialogPanel");
+      w.frame();
+      if (frame % 30 == 0) cast = castBy();
+    }
+    ASSERT_TRUE(cast) << c.caster << " never cast";
+    engine::send(w.engine().find("MainScript"), "showResult", std::string("good"));
+    w.frame();
+    const std::size_t before = casts();
+    w.runFor(40);
+    EXPECT_EQ(casts(), before) << "a cast after the battle was decided";
+    EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+  }
+}
+
 // ---- the casting bosses' levels, played -------------------------------------------------------------
 
 struct BossLevel {

@@ -220,13 +220,13 @@ std::vector<std::string> expectedKeys() {
       // battle
       "back", "menu", "win", "lose", "bankText", "speachSkeleton", "speachEnt", "speachKnight", "speachGhost",
       "speachSpider", "speachWitch", "speachSlime", "speachLeshiy", "speachGoblin", "speachManticore", "speachPuge",
-      "speachLich", "speachKamikadze", "speachWaha", "speachBalista", "speachNecromant",
+      "speachLich", "speachKamikadze", "speachWaha", "speachBalista", "speachNecromant", "dialogTapHint",
       // level caption and help panels
-      "levelCaption", "hintWarText", "hintArchText", "hintBankText", "hintThugText", "hintCastText", "hintCombText", "hintFreezText",
+      "levelCaption", "hintWarText", "hintArchText", "hintBankText", "hintDragText", "hintThugText", "hintCastText", "hintCombText", "hintFreezText",
       "hintFastText", "hintAngerText", "helpText", "spellFast", "spellAnger", "spellFreez",
       // menu screens, shop and buy panels
       "newGame", "continue", "skillHelpText", "heroes", "heroMenu", "chooseLevel", "language", "adsName", "adsBut",
-      "adsFailed", "shop", "buy", "skillMax", "needBuyHero", "rateTitle", "rateText", "act1_name", "act2_name", "act3_name",
+      "adsFailed", "advertClose", "advertTitle", "shop", "buy", "skillMax", "needBuyHero", "rateTitle", "rateText", "act1_name", "act2_name", "act3_name",
       "act4_name", "act5_name", "act6_name", "act7_name", "act8_name",
       // stat captions, bestiary titles, attack types
       "health", "attType", "damage", "attSpeed", "speed", "advantages", "weakness", "singleShort", "aoeShort",
@@ -270,7 +270,7 @@ bool hasCyrillic(const std::string& s) {
 TEST(LanguageFiles, BothShippedFilesHoldTheSameCompleteKeySet) {
   const std::vector<std::string> expected = expectedKeys();
   const std::set<std::string> expectedSet(expected.begin(), expected.end());
-  ASSERT_EQ(expected.size(), 345u);
+  ASSERT_EQ(expected.size(), 349u);
   ASSERT_EQ(expectedSet.size(), expected.size());
 
   std::map<std::string, std::string> copies;

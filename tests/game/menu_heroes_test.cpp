@@ -615,6 +615,25 @@ TEST(Advert, EachAdvertWatchedToItsEndPays200OnceWhereverItFinds) {
   EXPECT_TRUE(m.w.failures().empty()) << m.w.failures().front();
 }
 
+// The stand-in advert's panel is the game's own screen: it speaks the player's language.
+TEST(Advert, TheStandInSpeaksThePlayersLanguage) {
+  struct Case {
+    const char* lang;
+    const char* close;
+    const char* countdown;
+  };
+  for (const Case& c : {Case{"ru", "Закрыть", "Реклама 5"}, Case{"en", "Close", "Advert 5"}}) {
+    SCOPED_TRACE(c.lang);
+    SaveFile save({{"StageOpen", 2}});
+    World w(shipped(save, "MainMenu", c.lang));
+    w.frame();
+    engine::advert().show("rewardedVideo");
+    w.frame();
+    EXPECT_EQ(textOf(w, "__advertCloseLabel"), c.close);
+    EXPECT_EQ(textOf(w, "__advertText"), c.countdown);
+  }
+}
+
 // ---- mended faults -----------------------------------------------------------------------------------
 
 TEST(HeroesMends, AClassScreenOpenedAgainWithoutBackPicksForTheClassShown) {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "arena.h"
+#include "screen_pixels.h"
 #include "battle/PlayerStats.h"
 #include "battle/StartBattle.h"
 #include "battle/register.h"
@@ -245,6 +246,46 @@ TEST(ResultButtons, TakeTapsOnlyOnceThePanelIsShown) {
   EXPECT_EQ(clicks(), std::vector<std::string>{"homeButton"});
   w.runFor(1.6);
   EXPECT_EQ(json::parse(w.traceEvents("scene").back())["name"], "MainMenu");
+}
+
+// The battle ran at x3; the panel runs at x1 and the speed switch, label and all, leaves the screen.
+TEST(ResultButtons, TheSpeedSwitchGoesWithThePanel) {
+  World w(test_arena::battleScene(7));
+  w.frames(2);
+  loadTexts();
+  const engine::UiSystem& ui = *w.engine().module<engine::UiSystem>();
+  const engine::ScreenRect speed = ui.screenRect(*w.engine().find("SpeedBack")).value();
+  for (int i = 0; i < 2; ++i) w.tapAt(speed.center());
+  EXPECT_EQ(w.engine().find("SpeedText")->require<engine::Text>().text(), "x3");
+  showPanel(w);
+  EXPECT_EQ(w.engine().timeScale(), 1.0f);
+  EXPECT_FALSE(w.engine().find("SpeedText")) << "no \"x3\" over the panel";
+  w.runFor(1.0);
+  w.tapAt(speed.center());
+  EXPECT_EQ(w.engine().timeScale(), 1.0f);
+}
+
+// The panel's window is solid: the battle's caption behind it does not show through its title.
+TEST(ResultPanel, NothingBehindTheWindowShowsThrough) {
+  World w(test_arena::battleScene(7));
+  w.frames(2);
+  loadTexts();
+  showPanel(w);
+  w.runFor(1.0);
+  screen_pixels::Screen screen(w.engine(), 1280, 720);
+  engine::Text& caption = w.engine().find("levelName")->require<engine::Text>();
+  caption.setText("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  const std::vector<uint32_t> with = screen.draw();
+  caption.setText("");
+  const std::vector<uint32_t> without = screen.draw();
+  const engine::ScreenRect window = w.engine().module<engine::UiSystem>()->screenRect(*w.engine().find("window")).value();
+  std::vector<uint32_t> a = with, b = without;
+  // Only the window's inside counts: the caption runs out beyond it on both sides.
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x)
+      if (!(x >= window.x + 2 && x < window.x + window.w - 2 && y >= window.y + 2 && y < window.y + window.h - 2))
+        a[std::size_t(y) * 1280 + std::size_t(x)] = b[std::size_t(y) * 1280 + std::size_t(x)];
+  EXPECT_FALSE(screen.changed(a, b)) << "the caption shows through the window";
 }
 
 TEST(ResultButtons, LieClearOfTheHeroAndSpellButtonsOnEveryScreen) {

@@ -27,7 +27,7 @@ struct Size {
 };
 void PrintTo(const Size& s, std::ostream* os) { *os << s.width << "x" << s.height; }
 
-const Size kSizes[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {1600, 1200}, {1024, 768}, {800, 480}};
+const Size kSizes[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {1600, 1200}, {1024, 768}, {800, 480}, {1080, 1920}};
 
 struct Placed {
   std::string name;

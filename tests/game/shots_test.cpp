@@ -22,6 +22,7 @@
 #include "engine/scene/engine.h"
 #include "engine/services/random.h"
 #include "engine/testing/world.h"
+#include "level/LevelCreate.h"
 #include "menu/SkillsMenu.h"
 #include "progress/LevelState.h"
 
@@ -551,6 +552,8 @@ class FieldShots : public ::testing::Test {
     for (const auto& s : SkillsMenu::skillLevels()) *s.value = 0;
     LevelState::ShowStats = 0;
     w.frame();
+    // The level's own waves stay out of the shots' way.
+    w.engine().find("LevelScript")->require<LevelCreate>().stopCor();
   }
   ObjectRef unitAt(const std::string& path, float x, float y) {
     ObjectRef u = w.engine().create(w.engine().resources().loadTemplate(path));

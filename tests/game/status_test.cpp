@@ -296,6 +296,22 @@ TEST_F(Status, FreezeRampEndsWhenItsUnitDies) {
   EXPECT_EQ(speed(u), 1.0f);
 }
 
+// The freeze's icon goes off as the thaw begins, so a unit killed while it thaws is one that death
+// finds unfrozen: the ramp must not leave it standing, dead, at the speed it had reached.
+TEST_F(Status, AUnitKilledWhileItThawsPlaysItsDeathAtFullSpeed) {
+  unitAttack& u = make("Grunt");
+  run(u, u.startFreez(1));
+  ASSERT_EQ(speed(u), 0.0f);
+  engine::RoutineRef thaw = host().startRoutine(u.startFreez(0));
+  w.frames(6);
+  ASSERT_LT(speed(u), 0.2f);
+  u.TakeDamage(kHealth, ObjectRef());
+  EXPECT_EQ(u.CurHealth, 0.0f);
+  w.frames(3);
+  EXPECT_FALSE(thaw.running());
+  EXPECT_EQ(speed(u), 1.0f);
+}
+
 // ---- stun ------------------------------------------------------------------------------------------
 
 TEST_F(Status, StunRunsOutInRealSecondsAtAnyGameSpeed) {

@@ -18,6 +18,7 @@
 #include "engine/scene/engine.h"
 #include "engine/services/random.h"
 #include "engine/testing/world.h"
+#include "level/LevelCreate.h"
 #include "arena.h"
 
 namespace {
@@ -49,6 +50,8 @@ class Summon : public ::testing::Test {
  protected:
   explicit Summon(int32_t level = 12) : w(test_arena::battleScene(level)) {
     w.frame();
+    // The level's own waves stay out: their skeletons would be counted as raised ones.
+    w.engine().find("LevelScript")->require<LevelCreate>().stopCor();
     necro = make("Animations/Bad/Necromant/Necromant");
     w.frame();
   }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -113,7 +114,7 @@ World::Options fixtureWorld(const Fixture& f) {
   o.files["Resources/UI/Battle/Forest/ForestUI.json"] = R"({"kind": "template", "root": {"name": "ForestUI", "rect": {}}})";
   o.files["Resources/Foe.json"] = R"({"kind": "template", "root": {"name": "Foe", "tag": "Foe"}})";
   o.files["Resources/manifest.json"] = R"({"sounds": {"Sounds/levels/Forest": {"length": 60}}})";
-  const char* texts[] = {R"(["warText", "archText", "bankText", "CoinsHelpText"])", R"(["thugText", "castText", "helpText"])",
+  const char* texts[] = {R"(["warText", "archText", "bankText", "dragText", "CoinsHelpText"])", R"(["thugText", "castText", "helpText"])",
                          R"(["freezText", "fastText", "angerText", "helpText"])"};
   for (int n = 1; n <= 3; ++n) {
     json children = json::array();
@@ -194,11 +195,15 @@ TEST(TutorialPanel, ComesAfterTwoSecondsUnderTheCanvasWithTheLevelsTexts) {
   struct Case {
     int32_t level;
     std::map<std::string, std::string> texts;  // text object -> language key
+    std::vector<const char*> locked;            // what the level does not let the player use
   };
   const Case cases[] = {
-      {1, {{"warText", "hintWarText"}, {"archText", "hintArchText"}, {"bankText", "hintBankText"}}},
-      {2, {{"thugText", "hintThugText"}, {"castText", "hintCastText"}, {"helpText", "hintCombText"}}},
-      {3, {{"freezText", "hintFreezText"}, {"fastText", "hintFastText"}, {"angerText", "hintAngerText"}, {"helpText", "helpText"}}},
+      {1, {{"warText", "hintWarText"}, {"archText", "hintArchText"}, {"bankText", "hintBankText"}, {"dragText", "hintDragText"}},
+       {"thug", "caster", "freez", "haste", "anger"}},
+      {2, {{"thugText", "hintThugText"}, {"castText", "hintCastText"}, {"helpText", "hintCombText"}},
+       {"warrior", "archer", "freez", "haste", "anger"}},
+      {3, {{"freezText", "hintFreezText"}, {"fastText", "hintFastText"}, {"angerText", "hintAngerText"}, {"helpText", "helpText"}},
+       {"archer", "thug", "caster"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
@@ -216,6 +221,10 @@ TEST(TutorialPanel, ComesAfterTwoSecondsUnderTheCanvasWithTheLevelsTexts) {
       SCOPED_TRACE(object);
       EXPECT_EQ(b.text(object), LocalizationManager::text(key));
       EXPECT_NE(b.text(object), "Localized text not found");
+      // A help text speaks of what its level lets the player do, not of a locked control.
+      std::string lower = b.text(object);
+      for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+      for (const char* name : c.locked) EXPECT_EQ(lower.find(name), std::string::npos) << name << " in \"" << b.text(object) << "\"";
     }
     EXPECT_TRUE(b.w.failures().empty()) << b.w.failures().front();
   }

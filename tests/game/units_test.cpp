@@ -570,7 +570,6 @@ TEST(UnitContent, EveryHeroTemplateCarriesWhatTheBattleNeeds) {
     auto& u = o->require<unitAttack>();
     EXPECT_EQ(u.Stats.unitSide, "good");
     EXPECT_GT(u.Stats.health, 0);
-    EXPECT_EQ(u.Stats.giveMoney, 0);
     for (const auto& slot : unitAttack::iconSlots()) EXPECT_TRUE(u.*slot.pref) << slot.name;
   }
   w.frames(2);
@@ -594,6 +593,32 @@ TEST(UnitContent, EveryHeroTemplateCarriesWhatTheBattleNeeds) {
   EXPECT_TRUE(w.failures().empty()) << w.failures().front();
   w.runFor(1.0);
   for (const HeroKind& h : kHeroes) EXPECT_EQ(popUps(engine::find(std::string(h.type) + "(Clone)")), 0) << h.type;
+}
+
+// A hero standing when the enemy wall falls starts its victory, and before the result panel reads
+// the purse, 2 s later, it has paid back half of its cost into it; a hero that falls pays a tenth,
+// its giveMoney, as every unit does.
+TEST(UnitContent, AHeroStandingAtTheWinPaysBackHalfItsCost) {
+  World w(gameContent());
+  ObjectRef ctl = w.engine().createObject("MagicScript");
+  ctl->addComponent<globalMagic>();
+  addBattleStand(w);
+  for (std::size_t i = 0; i < kHeroes.size(); ++i) {
+    const HeroKind& h = kHeroes[i];
+    SCOPED_TRACE(h.type);
+    const int32_t cost = i < 8 ? 10 : 20;  // the Warrior's and Archer's types, then the Thug's and Caster's
+    ObjectRef o = w.engine().create(
+        w.engine().resources().loadTemplate(std::string("Animations/Good/") + h.type + "/" + h.type));
+    w.frame();
+    EXPECT_EQ(o->require<unitAttack>().Stats.giveMoney, cost / 10);
+    StartBattle::GetCoinsLevel = 0;
+    o->require<engine::Animator>().setBool("Victory", true);
+    w.runFor(1.9);
+    EXPECT_EQ(StartBattle::GetCoinsLevel, cost / 2);
+    engine::destroy(o);
+    w.frame();
+  }
+  EXPECT_TRUE(w.failures().empty()) << w.failures().front();
 }
 
 // Every sound a unit's attack, shot or death plays is there: the battle skips a missing one
