@@ -83,8 +83,8 @@ void writeColor(GameObject& o, const AnimTrack& track, const float v[4]) {
     const FieldInfo* f = c->classInfo().findField("color");
     if (!f) continue;
     if (track.property == AnimProperty::channel || track.dims < 4) {
-      warnOnce("partial:" + c->className(), "animation: " + c->className() + " takes only whole [r, g, b, a] colours from clips",
-               o.ref());
+      warnOnce("partial:" + c->className(),
+               "animation: " + c->className() + " takes only whole [r, g, b, a] colours from clips", o.ref());
       return;
     }
     try {
@@ -113,12 +113,8 @@ void apply(GameObject& o, const AnimTrack& track, const float v[4]) {
       break;
     }
     case AnimProperty::color:
-    case AnimProperty::channel:
-      writeColor(o, track, v);
-      break;
-    case AnimProperty::active:
-      o.setActive(v[0] != 0);
-      break;
+    case AnimProperty::channel: writeColor(o, track, v); break;
+    case AnimProperty::active: o.setActive(v[0] != 0); break;
     case AnimProperty::fill:
       if (Image* img = o.getComponent<Image>(); img && img->fillAmount() != v[0]) img->setFillAmount(v[0]);
       break;
@@ -183,7 +179,9 @@ const HandlerFn* AnimEvent::handlerOf(const ClassInfo& c) const {
   return h;
 }
 
-void registerColorTarget(const std::string& className, ColorAccess access) { colorTargets()[className] = std::move(access); }
+void registerColorTarget(const std::string& className, ColorAccess access) {
+  colorTargets()[className] = std::move(access);
+}
 
 // ---- tracks and the cursor --------------------------------------------------------------------------
 
@@ -438,7 +436,8 @@ void Animator::advance(float scaledDt) {
 
   const AnimatorState& st = c->states[std::size_t(state_)];
   float multiplier = 1;
-  if (st.speedParam >= 0 && std::size_t(st.speedParam) < values_.size()) multiplier = values_[std::size_t(st.speedParam)];
+  if (st.speedParam >= 0 && std::size_t(st.speedParam) < values_.size())
+    multiplier = values_[std::size_t(st.speedParam)];
   const float delta = scaledDt * (speed_ >= 0 ? speed_ : 0.0f) * multiplier;
   Scratch<const AnimEvent*> scratch;
   std::vector<const AnimEvent*>& crossed = *scratch;
@@ -616,13 +615,13 @@ void registerAnimation(Registry& r) {
 void addAnimationModule(Engine& e) {
   Resources& res = e.resources();
   res.registerLoader(typeid(const AnimationClip*), ResourceKind::clip,
-                     [](const std::string& path, const ResourceEntry& entry, const nlohmann::json&) -> std::shared_ptr<void> {
-                       return anim::loadClip(path, entry.json);
-                     });
-  res.registerLoader(typeid(const AnimatorController*), ResourceKind::animator,
-                     [&res](const std::string& path, const ResourceEntry& entry, const nlohmann::json&) -> std::shared_ptr<void> {
-                       return anim::loadController(path, entry.json, res);
-                     });
+                     [](const std::string& path, const ResourceEntry& entry,
+                        const nlohmann::json&) -> std::shared_ptr<void> { return anim::loadClip(path, entry.json); });
+  res.registerLoader(
+      typeid(const AnimatorController*), ResourceKind::animator,
+      [&res](const std::string& path, const ResourceEntry& entry, const nlohmann::json&) -> std::shared_ptr<void> {
+        return anim::loadController(path, entry.json, res);
+      });
   e.addModule(std::make_unique<AnimationSystem>(e));
 }
 

@@ -37,8 +37,8 @@ struct AnimKey {
 struct AnimTrack {
   std::string object;  // relative to the animated object; "" is the object itself
   AnimProperty property = AnimProperty::position;
-  int dims = 1;  // values per key: 2 keeps z (position, scale), 3 keeps alpha (color)
-  int channel = 0;  // of a channel track: 0 red, 1 green, 2 blue, 3 alpha
+  int dims = 1;               // values per key: 2 keeps z (position, scale), 3 keeps alpha (color)
+  int channel = 0;            // of a channel track: 0 red, 1 green, 2 blue, 3 alpha
   std::vector<AnimKey> keys;  // ascending time
 
   // Linear between keys, held beyond them; "active" is stepped.
@@ -125,7 +125,7 @@ struct ClipCursor {
   float time = 0;
   bool fresh = true;  // no advance yet since the (re)start: events at 0 still fire
   bool finished = false;
-  uint32_t generation = 0;  // bumps on every (re)start, so a handler's restart ends the old batch
+  uint32_t generation = 0;         // bumps on every (re)start, so a handler's restart ends the old batch
   std::vector<ObjectRef> targets;  // one per track, resolved lazily
   // The targets as of the animated object's GameObject::treeVersion() `resolvedAt` (null: missing).
   // Targets lie below the object, so while it holds, each is still there and each missing one

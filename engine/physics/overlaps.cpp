@@ -57,9 +57,7 @@ bool mayPair(const Proxy& a, const Proxy& b) {
          !(a.edge && b.edge);
 }
 
-bool filtersPass(const Proxy& a, const Proxy& b) {
-  return (a.mask & b.category) != 0 && (a.category & b.mask) != 0;
-}
+bool filtersPass(const Proxy& a, const Proxy& b) { return (a.mask & b.category) != 0 && (a.category & b.mask) != 0; }
 
 // How Box2D decides that two solid shapes touch: its manifold has points.
 bool solidTouch(const Proxy& pa, const Proxy& pb) {
@@ -281,8 +279,10 @@ double apart(const b2AABB& a, const b2AABB& b) {
 }
 
 double boxMove(const b2AABB& from, const b2AABB& to) {
-  return std::max(std::max(std::fabs(double(to.lowerBound.x) - from.lowerBound.x), std::fabs(double(to.lowerBound.y) - from.lowerBound.y)),
-                  std::max(std::fabs(double(to.upperBound.x) - from.upperBound.x), std::fabs(double(to.upperBound.y) - from.upperBound.y)));
+  return std::max(std::max(std::fabs(double(to.lowerBound.x) - from.lowerBound.x),
+                           std::fabs(double(to.lowerBound.y) - from.lowerBound.y)),
+                  std::max(std::fabs(double(to.upperBound.x) - from.upperBound.x),
+                           std::fabs(double(to.upperBound.y) - from.upperBound.y)));
 }
 
 }  // namespace

@@ -200,7 +200,8 @@ int Transform::childCount() const { return int(owner_->children_.size()); }
 
 GameObject& Transform::child(int i) const {
   if (i < 0 || i >= childCount())
-    throw IndexOutOfRange("child " + std::to_string(i) + " of \"" + owner_->name() + "\" (has " + std::to_string(childCount()) + ")");
+    throw IndexOutOfRange("child " + std::to_string(i) + " of \"" + owner_->name() + "\" (has " +
+                          std::to_string(childCount()) + ")");
   return *owner_->children_[i];
 }
 

@@ -67,14 +67,25 @@ class Transform {
   bool isRect() const { return rect_.has_value(); }
   RectData& rect();
   const RectData& rect() const;
-  void makeRect() { if (!rect_) rect_.emplace(); }
+  void makeRect() {
+    if (!rect_) rect_.emplace();
+  }
   Vec2 anchoredPosition() const { return localPos_.xy(); }
   void setAnchoredPosition(Vec2 p) { setLocalPosition({p.x, p.y, localPos_.z}); }
   Vec2 sizeDelta() const { return rect().sizeDelta; }
-  void setSizeDelta(Vec2 s) { rect().sizeDelta = s; touch(); }
+  void setSizeDelta(Vec2 s) {
+    rect().sizeDelta = s;
+    touch();
+  }
   // Anchors keep anchoredPosition and sizeDelta.
-  void setAnchorMin(Vec2 a) { rect().anchorMin = a; touch(); }
-  void setAnchorMax(Vec2 a) { rect().anchorMax = a; touch(); }
+  void setAnchorMin(Vec2 a) {
+    rect().anchorMin = a;
+    touch();
+  }
+  void setAnchorMax(Vec2 a) {
+    rect().anchorMax = a;
+    touch();
+  }
 
   // The engine-wide count of transform changes at this transform's last local change, and at
   // its last change of scale or parent: a cache made at count n is stale if either exceeds n.

@@ -137,7 +137,8 @@ void UiSystem::objectReparented(GameObject& o, GameObject* oldParent, bool keepW
   box(newPl, bx0, by0, bw, bh);
   float nw = nx1 - nx0, nh = ny1 - ny0;
   r.sizeDelta = {nw - bw, nh - bh};
-  o.transform().setAnchoredPosition({nx0 + r.pivot.x * nw - (bx0 + bw * r.pivot.x), ny0 + r.pivot.y * nh - (by0 + bh * r.pivot.y)});
+  o.transform().setAnchoredPosition(
+      {nx0 + r.pivot.x * nw - (bx0 + bw * r.pivot.x), ny0 + r.pivot.y * nh - (by0 + bh * r.pivot.y)});
 }
 
 Canvas* UiSystem::canvasOf(const GameObject& o) const {

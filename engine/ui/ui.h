@@ -39,7 +39,7 @@ class Image : public Component {
  public:
   SpriteRef sprite;
   Color color;
-  std::string type = "simple";       // simple | sliced | filled
+  std::string type = "simple";            // simple | sliced | filled
   std::string fillMethod = "horizontal";  // horizontal | vertical | radial360
   int fillOrigin = 0;
   bool fillClockwise = true;

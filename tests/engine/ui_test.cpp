@@ -52,7 +52,10 @@ TEST(UiClicks, OnlyTheTopmostTargetTakesTheTapAndPanelsBlock) {
   int back = 0, front = 0;
   button("Back").addListener([&] { ++back; });
   button("Front").addListener([&] { ++front; });
-  struct Case { Vec2 at; int back, front; } cases[] = {
+  struct Case {
+    Vec2 at;
+    int back, front;
+  } cases[] = {
       {{100, 360}, 0, 0},  // the panel over "Back" swallows the tap
       {{500, 360}, 1, 0},  // "Back" where nothing covers it
       {{900, 360}, 1, 1},  // the label is a target; the press goes to its parent's button
@@ -143,9 +146,12 @@ TEST(UiLayout, AReferenceWidthScalesNarrowScreensByTheirWidth) {
   const char* scene = R"({"kind": "scene", "roots": [
     {"name": "Tall", "components": [{"type": "Canvas", "referenceHeight": 720}]},
     {"name": "Both", "components": [{"type": "Canvas", "referenceHeight": 720, "referenceWidth": 1280}]}]})";
-  struct Case { int w, h; float tall, both; } cases[] = {
-      {1280, 720, 1, 1},          // the layout's own screen
-      {2400, 1080, 1.5f, 1.5f},   // wider: the height decides, as before
+  struct Case {
+    int w, h;
+    float tall, both;
+  } cases[] = {
+      {1280, 720, 1, 1},                  // the layout's own screen
+      {2400, 1080, 1.5f, 1.5f},           // wider: the height decides, as before
       {1600, 1200, 1200.f / 720, 1.25f},  // 4:3: 1280 units across must still fit
       {1080, 1920, 1920.f / 720, 1080.f / 1280},
   };
@@ -175,7 +181,8 @@ TEST(UiLayout, DrawOrderFollowsCanvasesAsTheyComeMoveAndGo) {
   };
   using Names = std::vector<std::string>;
   EXPECT_EQ(roots(), (Names{"Canvas", "Other"}));
-  ObjectRef top = e.createFromJson(nlohmann::json::parse(R"({"name": "Top", "components": [{"type": "Canvas", "sortOrder": 5}]})"));
+  ObjectRef top =
+      e.createFromJson(nlohmann::json::parse(R"({"name": "Top", "components": [{"type": "Canvas", "sortOrder": 5}]})"));
   ObjectRef first = e.createFromJson(nlohmann::json::parse(R"({"name": "First", "components": [{"type": "Canvas"}]})"));
   EXPECT_EQ(roots(), (Names{"Canvas", "Other", "First", "Top"}));
   first->transform().setSiblingIndex(0);
