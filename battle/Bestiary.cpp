@@ -33,7 +33,8 @@ std::array<Bestiary::Kind, Bestiary::kCount> Bestiary::parse(const std::string& 
     k.tag = r["tag"].get<std::string>();
     if (!seen.insert(k.tag).second) throw bad(where + ": \"" + k.tag + "\" is numbered twice");
     k.big = r.value("boss", false);
-    if (k.big != r.contains("line")) throw bad(where + " \"" + k.tag + "\": a boss, and only a boss, has a ground \"line\"");
+    if (k.big != r.contains("line"))
+      throw bad(where + " \"" + k.tag + "\": a boss, and only a boss, has a ground \"line\"");
     if (k.big != r.contains("portrait"))
       throw bad(where + " \"" + k.tag + "\": a boss, and only a boss, has a \"portrait\"");
     if (k.big) {

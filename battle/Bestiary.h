@@ -4,8 +4,8 @@
 // fighting the k-th of them, and each has its own ground line and portrait; the small spiders and
 // slimes, heroes and walls have no number.
 //
-// The table is content/bestiary.json, which tools/gen_levels.py and tools/gen_bestiary.py read too. The build compiles it
-// in (CMake configures again when it changes), since the game's registration already needs it.
+// The table is content/bestiary.json, which tools/gen_levels.py and tools/gen_bestiary.py read too. The build compiles
+// it in (CMake configures again when it changes), since the game's registration already needs it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,9 +18,9 @@ struct Bestiary {
   struct Kind {
     int32_t number = 0;
     std::string tag;
-    bool big = false;     // a boss: takes lane 20, depth 9, its own ground line
-    float bigLine = 0;    // that ground line; 0 for the others
-    std::string portrait; // a boss's face: its dialog and its level on the map; "" for the others
+    bool big = false;      // a boss: takes lane 20, depth 9, its own ground line
+    float bigLine = 0;     // that ground line; 0 for the others
+    std::string portrait;  // a boss's face: its dialog and its level on the map; "" for the others
   };
 
   // Index i holds number i + 1.

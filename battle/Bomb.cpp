@@ -11,10 +11,8 @@
 void Bomb::parentObj(engine::ObjectRef thrower) {
   Parent = thrower;
   const engine::Vec3 at = thrower->transform().position();
-  if (gameObject().compareTag("Bomb1"))
-    transform().setPosition({at.x + 0.346f, at.y + 0.063f, 0});
-  else if (gameObject().compareTag("Bomb2"))
-    transform().setPosition({at.x + 0.503f, at.y + 0.066f, 0});
+  if (gameObject().compareTag("Bomb1")) transform().setPosition({at.x + 0.346f, at.y + 0.063f, 0});
+  else if (gameObject().compareTag("Bomb2")) transform().setPosition({at.x + 0.503f, at.y + 0.066f, 0});
 }
 
 void Bomb::start() {

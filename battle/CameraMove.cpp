@@ -100,8 +100,7 @@ void CameraMove::closeDialog() {
       if (engine::GameObject* b = boss.tryGet())
         for (auto& c : b->components())
           if (c->className() == "badCaster") hasCaster = true;
-      if (hasCaster)
-        engine::send(boss, "startCast");
+      if (hasCaster) engine::send(boss, "startCast");
       else
         engine::log::info(std::string("level ") + engine::toText(n) + ": no \"" + row->caster +
                               "\" caster to start; the boss casts nothing",

@@ -8,10 +8,10 @@
 
 class CameraMove : public engine::Component {
  public:
-  engine::Vec3 Origin{};      // world point under the pointer when the drag began
-  engine::Vec3 Diference{};   // pointer's world point minus the camera position
+  engine::Vec3 Origin{};     // world point under the pointer when the drag began
+  engine::Vec3 Diference{};  // pointer's world point minus the camera position
   bool Drag = false;
-  bool stopCamera = false;    // set from the dialog's scroll until its close
+  bool stopCamera = false;  // set from the dialog's scroll until its close
 
   static constexpr float kY = 0;
   static constexpr float kZ = -20;

@@ -12,6 +12,5 @@ void PlayerStats::start() {
   label->require<engine::Text>().setText(engine::toText(Coins));
 }
 
-static engine::AutoRegister reg("battle/PlayerStats", [](engine::Registry& r) {
-  r.component<PlayerStats>("PlayerStats");
-});
+static engine::AutoRegister reg("battle/PlayerStats",
+                                [](engine::Registry& r) { r.component<PlayerStats>("PlayerStats"); });

@@ -5,8 +5,8 @@
 
 #include "battle/UniqueName.h"
 #include "battle/badCaster.h"
-#include "battle/goodCaster.h"
 #include "battle/globalMagic.h"
+#include "battle/goodCaster.h"
 #include "engine/anim/anim.h"
 #include "engine/audio/audio.h"
 #include "engine/content/autoregister.h"
@@ -234,8 +234,10 @@ void StartBattle::changeSound() {
 void StartBattle::checkSound() {
   const bool off = progress::soundOff != 0;
   engine::Audio::setMasterVolume(off ? 0.0f : 1.0f);
-  need("soundButton").require<engine::Image>().setSprite(
-      engine::loadSprite(off ? "UI/Buttons/BattleUI_buttons_sound_dawn" : "UI/Buttons/BattleUI_buttons_sound_up"));
+  need("soundButton")
+      .require<engine::Image>()
+      .setSprite(
+          engine::loadSprite(off ? "UI/Buttons/BattleUI_buttons_sound_dawn" : "UI/Buttons/BattleUI_buttons_sound_up"));
 }
 
 engine::Routine StartBattle::repeatLevel() {
@@ -278,7 +280,8 @@ void StartBattle::doorCount(int32_t side, int32_t num) {
     const char* closeSound;
   };
   Gate g;
-  if (side == 2) g = {"RightDoor", &rightDoorCount, &rightDoorOpen, "oggRightWallOpen", "oggRightWallOpen"};  // one sound both ways
+  if (side == 2)
+    g = {"RightDoor", &rightDoorCount, &rightDoorOpen, "oggRightWallOpen", "oggRightWallOpen"};  // one sound both ways
   else if (side == 1) g = {"LeftDoor", &leftDoorCount, &leftDoorOpen, "oggLeftWallOpen", "oggLeftWallClose"};
   else return;
   *g.count += static_cast<float>(num);

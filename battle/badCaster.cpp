@@ -66,7 +66,7 @@ const char* badCaster::cycleFor(const std::string& tag) {
     const char* tag;
     const char* routine;
   } cycles[] = {
-      {"Leshiy", "castLeshiy"},      {"Witch", "castWitch"}, {"BigGoblinDrum", "castGoblin"},
+      {"Leshiy", "castLeshiy"},       {"Witch", "castWitch"}, {"BigGoblinDrum", "castGoblin"},
       {"Manticore", "castManticore"}, {"Lich", "castLich"},   {"Necromant", "castNecromant"},
   };
   for (const auto& c : cycles)
@@ -243,7 +243,8 @@ engine::Routine badCaster::LichSummon() {
   const std::string path = summon::skeletonKinds()[std::size_t(kind - 1)];
   const engine::TemplateRef t = eng().resources().loadTemplate(path);
   if (!t) throw engine::MissingReference("no template \"" + path + "\"");
-  castLanded("StartCast", std::string(kLich.logLine) + ": " + engine::toText(count) + " " + path.substr(path.rfind('/') + 1));
+  castLanded("StartCast",
+             std::string(kLich.logLine) + ": " + engine::toText(count) + " " + path.substr(path.rfind('/') + 1));
   for (int32_t i = 0; i < count; ++i) {
     const engine::Vec3 at = transform().position();
     const float dx = rnd.rangeFloat(-1.0f, 1.0f);

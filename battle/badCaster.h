@@ -67,7 +67,7 @@ class badCaster : public engine::Component {
     const char* param;  // the bool that starts the cast clip
     bool curePoison;    // the Lich takes the heroes' poison off before it casts
     float castTime;
-    bool walkAfter;     // "Move" on and the cast bool off once the cast time is over
+    bool walkAfter;  // "Move" on and the cast bool off once the cast time is over
     float rest;
     float busyPause;
   };

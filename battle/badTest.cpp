@@ -106,8 +106,8 @@ const unitAttack& unitOf(engine::GameObject& kept) {
 
 void showStats(const char* text, engine::GameObject& unit) {
   const unitAttack& u = unitOf(unit);
-  need(text).require<engine::Text>().setText("HP: " + engine::toText(u.CurHealth) + "\nDM: " +
-                                             engine::toText(u.Stats.power));
+  need(text).require<engine::Text>().setText("HP: " + engine::toText(u.CurHealth) +
+                                             "\nDM: " + engine::toText(u.Stats.power));
 }
 
 }  // namespace

@@ -16,14 +16,14 @@ class badTest : public engine::Component {
   static constexpr float kEnemyEntry = 5.5f;
   static constexpr float kHeroEntry = -5.5f;
 
-  int32_t num = 0;            // units added since the arena was loaded; the last is "obj<num>"
-  engine::ObjectRef level;    // the background now shown
+  int32_t num = 0;          // units added since the arena was loaded; the last is "obj<num>"
+  engine::ObjectRef level;  // the background now shown
   engine::TemplateRef ForestPref, CastlePref, DForestPref, SwampPref, WestlandPref, CemetryPref, TownPref, DCastlePref;
-  engine::ObjectRef Enemy;    // shown on the right: the last enemy or silent unit added
-  engine::ObjectRef Hero;     // shown on the left: the last hero added
+  engine::ObjectRef Enemy;  // shown on the right: the last enemy or silent unit added
+  engine::ObjectRef Hero;   // shown on the left: the last hero added
   engine::TemplateRef SilentEnemyPref, SilentHeroPref;
-  engine::TemplateRef WarPref, RogPref, MonkPref, KnighrPref, ArchPref, RangPref, SnipPref, GrenPref, ThugPref, BersPref,
-      PalPref, GoonPref, CastPref, PriesPref, WarlPref, ShamPref;
+  engine::TemplateRef WarPref, RogPref, MonkPref, KnighrPref, ArchPref, RangPref, SnipPref, GrenPref, ThugPref,
+      BersPref, PalPref, GoonPref, CastPref, PriesPref, WarlPref, ShamPref;
   engine::TemplateRef FSkelPref, SSkelPref, CSkelPref, WSkelPref, KSkelPref, DogPref, DragonflyPref, DragonflyredPref,
       ManflyPref, LizardPref, GargulePref, DGoblinPref, SGoblinPref, JesterPref, DarkKnightPref, PigmyPref, PugePref,
       RockgolemPref, SlenderPref, SlimePref, BalistaPref, CentaurPref, SpiderPref, SprigganPref, TrollPref, WargPref,
@@ -45,7 +45,7 @@ class badTest : public engine::Component {
     const char* handler;  // "Create1Level"
     const char* field;    // "ForestPref"
     engine::TemplateRef badTest::*pref;
-    const char* music;    // "Sounds/levels/Forest"
+    const char* music;  // "Sounds/levels/Forest"
   };
   struct UnitButton {
     const char* button;   // "WarriorBut"

@@ -5,6 +5,5 @@
 
 void destr::Dest() { engine::destroy(object()); }
 
-static engine::AutoRegister reg("battle/destr", [](engine::Registry& r) {
-  r.component<destr>("destr").handler("Dest", &destr::Dest);
-});
+static engine::AutoRegister reg("battle/destr",
+                                [](engine::Registry& r) { r.component<destr>("destr").handler("Dest", &destr::Dest); });

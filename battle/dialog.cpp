@@ -65,8 +65,10 @@ void dialog::start() {
     } catch (const engine::MissingReference& e) {
       engine::log::warning(std::string("boss speech not shown: ") + e.what(), object());
     }
-    transform().find("backDialog/dialogImage")->require<engine::Image>().setSprite(
-        engine::Engine::current().resources().load<engine::SpriteData>(portraitOf(*row)));
+    transform()
+        .find("backDialog/dialogImage")
+        ->require<engine::Image>()
+        .setSprite(engine::Engine::current().resources().load<engine::SpriteData>(portraitOf(*row)));
   }
 
   engine::find("Main Camera")->require<CameraMove>().scrollRight();
@@ -75,5 +77,6 @@ void dialog::start() {
 static engine::AutoRegister reg("battle/dialog", [](engine::Registry& r) {
   r.component<dialog>("dialog");
   r.needText("dialogTapHint");
-  for (const dialog::BossLevel& row : kBossLevels) r.needText(row.speech).needSprite(portraitOf(row)).needSound(row.music);
+  for (const dialog::BossLevel& row : kBossLevels)
+    r.needText(row.speech).needSprite(portraitOf(row)).needSound(row.music);
 });

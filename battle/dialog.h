@@ -12,10 +12,10 @@ class dialog : public engine::Component {
   // bestiary's, of the boss the level brings.
   struct BossLevel {
     int32_t level;
-    const char* music;     // clip given to "boss"
-    const char* speech;    // language key
-    const char* caster;    // tag of the boss whose spell cycle starts at close; null: none
-    bool tumbleweeds;      // the tumbleweeds start at close too
+    const char* music;   // clip given to "boss"
+    const char* speech;  // language key
+    const char* caster;  // tag of the boss whose spell cycle starts at close; null: none
+    bool tumbleweeds;    // the tumbleweeds start at close too
   };
   // The row of `level`, or null on a level without a boss.
   static const BossLevel* bossLevel(int32_t level);

@@ -20,5 +20,7 @@ void effects::effectStop() {
 }
 
 static engine::AutoRegister reg("battle/effects", [](engine::Registry& r) {
-  r.component<effects>("effects").handler("effectStart", &effects::effectStart).handler("effectStop", &effects::effectStop);
+  r.component<effects>("effects")
+      .handler("effectStart", &effects::effectStart)
+      .handler("effectStop", &effects::effectStop);
 });

@@ -59,10 +59,10 @@ class globalMagic : public engine::Component {
   // casting, so units made meanwhile get the effect too. The four stacking ones log an
   // index-out-of-range failure of one unit and go on; the others let any failure end the walk.
   void angerOn(int32_t num, float power, int32_t castCount, int32_t castLoop);
-  void weakOn(int32_t num, float power, int32_t castCount, int32_t castLoop);   // enemy side: immunes skipped
-  void fastOn(int32_t num, float power, int32_t castCount, int32_t castLoop);   // ramps run on this controller
-  void slowOn(int32_t num, float power, int32_t castCount, int32_t castLoop);   // likewise; immunes skipped
-  void stunOn(int32_t num, int32_t power);  // power: the stun's whole seconds
+  void weakOn(int32_t num, float power, int32_t castCount, int32_t castLoop);  // enemy side: immunes skipped
+  void fastOn(int32_t num, float power, int32_t castCount, int32_t castLoop);  // ramps run on this controller
+  void slowOn(int32_t num, float power, int32_t castCount, int32_t castLoop);  // likewise; immunes skipped
+  void stunOn(int32_t num, int32_t power);                                     // power: the stun's whole seconds
   void freezOn(int32_t num, int32_t castCount);  // 1 freezes, any other value thaws; ramps run here
   void poisonOn(int32_t num);
   void poisonOff(int32_t num);
@@ -79,10 +79,10 @@ class globalMagic : public engine::Component {
   static constexpr int32_t kSpellCost = 30;
 
   struct Spell {
-    const char* button;  // "FastBut"
+    const char* button;   // "FastBut"
     const char* routine;  // "magicFast"
-    const char* event;   // "MagicFast"
-    const char* fill;    // "FastImage", the duration fill
+    const char* event;    // "MagicFast"
+    const char* fill;     // "FastImage", the duration fill
     bool globalMagic::*running;
   };
   static const std::array<Spell, 3>& spells();

@@ -37,7 +37,9 @@ engine::Routine hideDark::switchAudio() {
 }
 
 static engine::AutoRegister reg("battle/hideDark", [](engine::Registry& r) {
-  r.component<hideDark>("hideDark").handler("checkDialog", &hideDark::checkDialog).handler("switchAudio", &hideDark::switchAudio);
+  r.component<hideDark>("hideDark")
+      .handler("checkDialog", &hideDark::checkDialog)
+      .handler("switchAudio", &hideDark::switchAudio);
   for (int32_t level = 1; level <= LevelState::kLevelCount; ++level)
     if (dialog::bossLevel(level)) {
       const std::string act = LevelState::actOf(level);

@@ -98,10 +98,16 @@ void result::lose() {
   sound.setClip(engine::resources().load<engine::SoundData>("Sounds/MW_defeat"));
   sound.play();
   setText("resultText", localText("lose"));
-  childOf(*this, "nextButton").require<engine::Image>().setSprite(engine::loadSprite("UI/Buttons/BattleUI_buttons_replay"));
-  childOf(*this, "resultImage").require<engine::Image>().setSprite(engine::loadSprite("UI/Battle/Results/BattleUI_defeat"));
+  childOf(*this, "nextButton")
+      .require<engine::Image>()
+      .setSprite(engine::loadSprite("UI/Buttons/BattleUI_buttons_replay"));
+  childOf(*this, "resultImage")
+      .require<engine::Image>()
+      .setSprite(engine::loadSprite("UI/Battle/Results/BattleUI_defeat"));
   engine::Ref<result> self = ref<result>();
-  childOf(*this, "nextButton").require<engine::Button>().addListener(self, [self] { self->startRoutine("repeatLevel"); });
+  childOf(*this, "nextButton").require<engine::Button>().addListener(self, [self] {
+    self->startRoutine("repeatLevel");
+  });
 }
 
 void result::win() {
@@ -122,14 +128,14 @@ void result::win() {
   // a save holds records past the open levels).
   recordCoins = old;
   if (LevelState::StageOpen >= n) {
-    engine::ObjectRef panel =
-        engine::create(engine::loadTemplate("UI/Battle/Results/RecordPanelMain"), object());
+    engine::ObjectRef panel = engine::create(engine::loadTemplate("UI/Battle/Results/RecordPanelMain"), object());
     if (!panel) throw engine::MissingReference("no record panel \"UI/Battle/Results/RecordPanelMain\"");
     engine::ObjectRef text = panel->transform().find("RecordText");
     engine::ObjectRef back = panel->transform().find("RecordBac");
     if (!text || !back) throw engine::MissingReference("record panel lacks \"RecordText\" or \"RecordBac\"");
     text->require<engine::Text>().setText(engine::toText(old));
-    back->require<engine::Image>().setSprite(engine::loadSprite("UI/Buttons/BattleUI_" + LevelState::StageName + "_menu-coins"));
+    back->require<engine::Image>().setSprite(
+        engine::loadSprite("UI/Buttons/BattleUI_" + LevelState::StageName + "_menu-coins"));
     recordText_ = text;
   }
   if (levelCoins > old) {
@@ -251,5 +257,7 @@ static engine::AutoRegister reg("battle/result", [](engine::Registry& r) {
       .handler("armButtons", &result::armButtons);
   r.needTemplate("UI/Battle/Results/RecordPanelMain").needSound("Sounds/MW_defeat").needSound("Sounds/MW_victory");
   r.needText("lose").needText("win").needText("bankText");
-  r.needSprite("UI/Buttons/BattleUI_buttons_replay").needSprite("UI/Battle/Results/BattleUI_defeat").needSprite("UI/Buttons/next");
+  r.needSprite("UI/Buttons/BattleUI_buttons_replay")
+      .needSprite("UI/Battle/Results/BattleUI_defeat")
+      .needSprite("UI/Buttons/next");
 });

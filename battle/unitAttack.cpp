@@ -110,7 +110,8 @@ void unitAttack::addSkillBonuses() {
   if (const SkillRow* r = skillRowFor(tag)) {
     if (r->healthLvl) Stats.health += float(r->healthPerLvl * level(r->healthLvl));
     if (r->powerLvl) Stats.power += float(r->powerPerLvl * level(r->powerLvl));
-    if (r->attackSpeedLvl) animator().setFloat("AttackSpeed", 1.0f + r->attackSpeedPerLvl * float(level(r->attackSpeedLvl)));
+    if (r->attackSpeedLvl)
+      animator().setFloat("AttackSpeed", 1.0f + r->attackSpeedPerLvl * float(level(r->attackSpeedLvl)));
     if (r->moveSpeedLvl) animator().setFloat("MoveSpeed", 1.0f + r->moveSpeedPerLvl * float(level(r->moveSpeedLvl)));
   }
   if (tag == "Sniper") {
@@ -123,7 +124,8 @@ void unitAttack::addSkillBonuses() {
     box.setSize({4.0f + lvl, 1.0f});
   } else if (tag == "Warlock") {
     // A missing area (or a path of another kind) leaves the Warlock without one.
-    const std::string path = "Animations/Effects/MagicAoe/MagiicAoe_lvl" + engine::toText(level(&progress::MagAOESkillLvl));
+    const std::string path =
+        "Animations/Effects/MagicAoe/MagiicAoe_lvl" + engine::toText(level(&progress::MagAOESkillLvl));
     ArrowPref2 = engine::Engine::current().resources().loadTemplate(path);
   }
 }
@@ -135,7 +137,9 @@ void unitAttack::findHealthDisplay() {
   }
   engine::ObjectRef img = transform().find("Canvas/Scroll/HealthImg");
   if (!img || !img->transform().isRect())
-    throw engine::MissingReference("unit \"" + name() + "\" has neither \"Health/barHealth\" nor an interface rectangle \"Canvas/Scroll/HealthImg\"");
+    throw engine::MissingReference(
+        "unit \"" + name() +
+        "\" has neither \"Health/barHealth\" nor an interface rectangle \"Canvas/Scroll/HealthImg\"");
   HealthImg = img;
 }
 

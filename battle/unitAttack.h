@@ -37,8 +37,8 @@ class unitAttack : public engine::Component {
   engine::TemplateRef MissPref;
   engine::TemplateRef AngerPref, WeakPref, FastPref, SlowPref, StunPref, FreezPref, PoisonPref, RegenPref;
   engine::ObjectRef Anger, Weak, Fast, Slow, Stun, Freez, Poison, Regen;  // own icons; walls have none
-  engine::ObjectRef healthBar;  // "Health/barHealth"
-  engine::ObjectRef healHero;   // the friend a healer is healing
+  engine::ObjectRef healthBar;                                            // "Health/barHealth"
+  engine::ObjectRef healHero;                                             // the friend a healer is healing
   int32_t fastNum = 0;
   int32_t slowNum = 0;
   int32_t angerNum = 0;

@@ -247,7 +247,9 @@ const std::vector<FactorRow>& areaFactors() {
       {{"Thug"}, {"BigSkeletonForest"}, 2.0f},
       {{"Thug"}, {"Ghost"}, 0.5f},
       {{"Goon"}, {"Ghost", "SmallGhost"}, 0.5f},
-      {{"Goon"}, {"Gargule", "Balista", "SmallSpider", "BigSpider", "BigBalista", "Rockgolem", "Spider", "BigSkeletonForest"}, 2.0f},
+      {{"Goon"},
+       {"Gargule", "Balista", "SmallSpider", "BigSpider", "BigBalista", "Rockgolem", "Spider", "BigSkeletonForest"},
+       2.0f},
       {{"Slender"}, {"Paladin", "Knight"}, 2.0f},
   };
   return table;

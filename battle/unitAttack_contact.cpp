@@ -19,10 +19,12 @@ namespace {
 
 // Tags and animator parameters as interned names: a crowd makes hundreds of contacts a frame.
 struct Names {
-  engine::Name shaman{"Shaman"}, goblinDrum{"GoblinDrum"}, bigGoblinDrum{"BigGoblinDrum"}, lich{"Lich"}, bigPuge{"BigPuge"};
-  engine::Name bigKamikaze{"BigSkeletonKamikadze"}, paladin{"Paladin"}, casterHit{"casterHit"}, caster{"Caster"}, priest{"Priest"};
-  engine::Name slippers[5] = {engine::Name("Spider"), engine::Name("Pigmy"), engine::Name("Dragonfly"), engine::Name("Dragonflyred"),
-                              engine::Name("Manfly")};
+  engine::Name shaman{"Shaman"}, goblinDrum{"GoblinDrum"}, bigGoblinDrum{"BigGoblinDrum"}, lich{"Lich"},
+      bigPuge{"BigPuge"};
+  engine::Name bigKamikaze{"BigSkeletonKamikadze"}, paladin{"Paladin"}, casterHit{"casterHit"}, caster{"Caster"},
+      priest{"Priest"};
+  engine::Name slippers[5] = {engine::Name("Spider"), engine::Name("Pigmy"), engine::Name("Dragonfly"),
+                              engine::Name("Dragonflyred"), engine::Name("Manfly")};
   engine::Name startAttack{"StartAttack"}, move{"Move"};
 };
 const Names& names() {
@@ -121,18 +123,14 @@ void unitAttack::triggerReaction(int32_t contact, engine::ObjectRef other) {
       // A healer's heal range: the healer is the range's parent.
       engine::GameObject* healer = o->transform().parent();
       if (!healer) return;
-      if (begins)
-        casterList.push_back(healer->ref());
-      else
-        removeFirst(casterList, healer->ref());
+      if (begins) casterList.push_back(healer->ref());
+      else removeFirst(casterList, healer->ref());
       return;
     }
     const engine::Name tag = gameObject().tagName();
     if (foe && (tag == n.caster || tag == n.priest) && foe->Stats.good() && !foe->Stats.wall()) {
-      if (!begins)
-        removeFirst(healList, other);
-      else if (foe->CurHealth < foe->Stats.health)
-        StartHeal(other);
+      if (!begins) removeFirst(healList, other);
+      else if (foe->CurHealth < foe->Stats.health) StartHeal(other);
     }
     return;
   }

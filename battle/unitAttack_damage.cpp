@@ -44,9 +44,7 @@ bool iconBool(engine::ObjectRef icon, const char* name) {
   return a && a->getBool(name);
 }
 
-void clearIconBool(engine::ObjectRef icon, const char* name) {
-  icon->require<engine::Animator>().setBool(name, false);
-}
+void clearIconBool(engine::ObjectRef icon, const char* name) { icon->require<engine::Animator>().setBool(name, false); }
 
 void eraseFirst(std::vector<engine::ObjectRef>& list, engine::ObjectRef obj) {
   if (auto it = std::find(list.begin(), list.end(), obj); it != list.end()) list.erase(it);
@@ -145,7 +143,8 @@ void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
       } else {
         anim->setBool("Death", true);
       }
-      if (engine::ObjectRef main = engine::find("MainScript")) main->require<StartBattle>().moneyCounter(Stats.giveMoney);
+      if (engine::ObjectRef main = engine::find("MainScript"))
+        main->require<StartBattle>().moneyCounter(Stats.giveMoney);
     }
   } else if (power < 0 && h <= 0) {
     // A heal never revives: the dead stay dead, whatever the amount.
@@ -229,7 +228,9 @@ void unitAttack::redrawHealthBar() {
     }
 }
 
-void unitAttack::GiveMoney() { StartBattle::GetCoinsLevel = engine::addSat(StartBattle::GetCoinsLevel, Stats.giveMoney); }
+void unitAttack::GiveMoney() {
+  StartBattle::GetCoinsLevel = engine::addSat(StartBattle::GetCoinsLevel, Stats.giveMoney);
+}
 
 engine::Routine unitAttack::Death() {
   // The bestiary page cycles a live model through its clips; its death must leave it be.

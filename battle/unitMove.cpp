@@ -26,9 +26,7 @@ constexpr float kGateWait = 1.0f;
 bool isParented(const std::string& tag) { return tag == "Ghost" || tag == "Gargule"; }
 bool isSlime(const std::string& tag) { return tag == "BigSlime" || tag == "SmallSlime" || tag == "Slime"; }
 
-int32_t scaledOrder(int32_t order, int32_t layer) {
-  return engine::clampToInt32(int64_t(order) * int64_t(layer) * 10);
-}
+int32_t scaledOrder(int32_t order, int32_t layer) { return engine::clampToInt32(int64_t(order) * int64_t(layer) * 10); }
 
 }  // namespace
 
@@ -122,7 +120,9 @@ void unitMove::sortParts(const std::string& tag) {
     s->order = scaledOrder(s->order, layer);
   }
 
-  auto shadow = [&](const char* path) { transform().find(path)->require<engine::SpriteRenderer>().setSortingLayer(lane); };
+  auto shadow = [&](const char* path) {
+    transform().find(path)->require<engine::SpriteRenderer>().setSortingLayer(lane);
+  };
   if (tag == "GoblinSlingshot") {
     shadow("body/body_1/shadow");
     shadow("body/body_2/shadow");

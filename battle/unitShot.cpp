@@ -19,9 +19,9 @@ struct Muzzle {
   float x, y;
 };
 constexpr Muzzle kMuzzles[] = {
-    {"Archer", 0.314f, 0.043f},        {"Ranger", 0.404f, 0.023f},         {"Sniper", 0.946f, -0.013f},
+    {"Archer", 0.314f, 0.043f},          {"Ranger", 0.404f, 0.023f},          {"Sniper", 0.946f, -0.013f},
     {"GoblinSlingshot", 0.62f, -0.219f}, {"SkeletonCrossbow", -0.8f, 0.015f}, {"SkeletonSwamp", -0.8f, 0.015f},
-    {"Centaur", -0.783f, 0.9f},         {"Spriggan", -0.348f, 0.746f},      {"Balista", -0.846f, -0.085f},
+    {"Centaur", -0.783f, 0.9f},          {"Spriggan", -0.348f, 0.746f},       {"Balista", -0.846f, -0.085f},
     {"BigBalista", -1.221f, -0.13f},
 };
 
@@ -96,7 +96,8 @@ bool unitShot::piercesArmour(const std::string& tag) {
 }
 
 bool unitShot::evadedOutOf10(const std::string& tag) {
-  return isOneOf(tag, {"Balista", "BigBalista", "SkeletonSwamp", "SkeletonCrossbow", "Centaur", "GoblinSlingshot", "Spriggan"});
+  return isOneOf(
+      tag, {"Balista", "BigBalista", "SkeletonSwamp", "SkeletonCrossbow", "Centaur", "GoblinSlingshot", "Spriggan"});
 }
 
 bool unitShot::outOfField(engine::Vec3 p) { return std::fabs(p.x) > kFieldHalfWidth || p.y < kFieldBottom; }

@@ -11,9 +11,9 @@
 
 class unitShot : public engine::Component {
  public:
-  float Power = 0;           // the shooter's Stats.power at launch
-  int32_t impactNum = 0;     // foes a Sniper's shot may still hit
-  bool popal = false;        // has hit: no further hit, and it goes
+  float Power = 0;        // the shooter's Stats.power at launch
+  int32_t impactNum = 0;  // foes a Sniper's shot may still hit
+  bool popal = false;     // has hit: no further hit, and it goes
   int32_t right = 0, up = 0, torque = 0;
   engine::ObjectRef Parent;  // the shooter
 

@@ -104,16 +104,15 @@ int main(int argc, char** argv) {
     peakUnits = std::max(peakUnits, now);
     if (physics) peakContacts = std::max(peakContacts, physics->contactCount());
   }
-  std::printf("level %d, crowd %d, %.0f simulated s at x3: %ld frames, mean %.3f ms, worst %.3f ms per frame\n", level, crowd,
-              seconds, all.frames, all.mean(), all.worst);
+  std::printf("level %d, crowd %d, %.0f simulated s at x3: %ld frames, mean %.3f ms, worst %.3f ms per frame\n", level,
+              crowd, seconds, all.frames, all.mean(), all.worst);
   if (endedAt >= 0)
-    std::printf("  the battle (until \"%s\" won, at %.1f s): %ld frames, mean %.3f ms, worst %.3f ms\n", sb.resultSide().c_str(),
-                endedAt, battle.frames, battle.mean(), battle.worst);
-  else
-    std::printf("  the battle ran all the time\n");
+    std::printf("  the battle (until \"%s\" won, at %.1f s): %ld frames, mean %.3f ms, worst %.3f ms\n",
+                sb.resultSide().c_str(), endedAt, battle.frames, battle.mean(), battle.worst);
+  else std::printf("  the battle ran all the time\n");
   if (crowd > 0)
-    std::printf("  frames of the battle with at least %d live units: %ld, mean %.3f ms, worst %.3f ms\n", crowd, crowded.frames,
-                crowded.mean(), crowded.worst);
+    std::printf("  frames of the battle with at least %d live units: %ld, mean %.3f ms, worst %.3f ms\n", crowd,
+                crowded.frames, crowded.mean(), crowded.worst);
   std::printf("  peaks: %zu live units, %zu touching pairs\n", peakUnits, peakContacts);
   return 0;
 }

@@ -73,7 +73,8 @@ struct Figures {
 };
 
 bool parseSize(const std::string& s, Size& out) {
-  return std::sscanf(s.c_str(), "%dx%d", &out.w, &out.h) == 2 && out.w > 0 && out.h > 0 && out.w <= 16384 && out.h <= 16384;
+  return std::sscanf(s.c_str(), "%dx%d", &out.w, &out.h) == 2 && out.w > 0 && out.h > 0 && out.w <= 16384 &&
+         out.h <= 16384;
 }
 
 }  // namespace
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = 0; i < plain.size(); ++i) {
     Size s;
-    if (i == 0 && plain[i].find('x') == std::string::npos) crowd = std::size_t(std::max(1, std::atoi(plain[i].c_str())));
+    if (i == 0 && plain[i].find('x') == std::string::npos)
+      crowd = std::size_t(std::max(1, std::atoi(plain[i].c_str())));
     else if (i == 1 && plain[i].find('x') == std::string::npos) samples = std::max(1, std::atoi(plain[i].c_str()));
     else if (parseSize(plain[i], s)) sizes.push_back(s);
     else {
@@ -153,9 +155,10 @@ int main(int argc, char** argv) {
         fig.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
       }
     }
-    std::printf("%dx%d, %s, %zu..%zu live units, %d drawings: mean %.2f ms, median %.2f ms, 95%% %.2f ms, worst %.2f ms\n", size.w,
-                size.h, info.name ? info.name : "?", fewest, most, samples, fig.mean(), fig.quantile(0.5), fig.quantile(0.95),
-                fig.quantile(1.0));
+    std::printf(
+        "%dx%d, %s, %zu..%zu live units, %d drawings: mean %.2f ms, median %.2f ms, 95%% %.2f ms, worst %.2f ms\n",
+        size.w, size.h, info.name ? info.name : "?", fewest, most, samples, fig.mean(), fig.quantile(0.5),
+        fig.quantile(0.95), fig.quantile(1.0));
     if (surface) {
       SDL_Surface* plainPicture = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
       SDL_Renderer* pr = plainPicture ? SDL_CreateSoftwareRenderer(plainPicture) : nullptr;
@@ -175,7 +178,8 @@ int main(int argc, char** argv) {
       if (plainPicture) SDL_FreeSurface(plainPicture);
       if (!png.empty()) {
         std::string path = png + "-" + std::to_string(size.w) + "x" + std::to_string(size.h) + ".png";
-        if (IMG_SavePNG(surface, path.c_str()) != 0) std::fprintf(stderr, "draw_bench: %s: %s\n", path.c_str(), IMG_GetError());
+        if (IMG_SavePNG(surface, path.c_str()) != 0)
+          std::fprintf(stderr, "draw_bench: %s: %s\n", path.c_str(), IMG_GetError());
       }
     }
     SDL_DestroyRenderer(r);

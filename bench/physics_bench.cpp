@@ -90,7 +90,9 @@ void BM_PhysicsStepUnitsCrossing(benchmark::State& state) {
     ++steps;
     for (engine::Rigidbody* rb : bodies)
       turnBack([&] { return rb->transform().position().x; }, [&] { return rb->velocity().x; },
-               [&](float vx) { rb->setVelocity({vx, 0}); });
+               [&](float vx) {
+                 rb->setVelocity({vx, 0});
+               });
   }
   state.counters["units"] = units;
   state.counters["bodies"] = double(phys.bodyCount());
@@ -149,6 +151,11 @@ void BM_RawBox2dUnitsCrossing(benchmark::State& state) {
   state.counters["contactsPerStep"] = steps ? double(g_contacts) / double(steps) : 0;
 }
 
-BENCHMARK(BM_RawBox2dUnitsCrossing)->Args({160, 1})->Args({300, 1})->Args({300, 0})->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBox2dUnitsCrossing)
+    ->Args({160, 1})
+    ->Args({300, 1})
+    ->Args({300, 0})
+    ->Iterations(kSteps)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

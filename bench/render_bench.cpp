@@ -68,7 +68,10 @@ void BM_RenderSoftware(benchmark::State& state) {
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_RenderSoftware)->ArgsProduct({{500}, {0, 1}})->ArgNames({"sprites", "tilted"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSoftware)
+    ->ArgsProduct({{500}, {0, 1}})
+    ->ArgNames({"sprites", "tilted"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RenderAccelerated(benchmark::State& state) {
   auto w = makeScene(int(state.range(0)), state.range(1) != 0);
@@ -87,6 +90,9 @@ void BM_RenderAccelerated(benchmark::State& state) {
   if (win) SDL_DestroyWindow(win);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_RenderAccelerated)->ArgsProduct({{500}, {0, 1}})->ArgNames({"sprites", "tilted"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderAccelerated)
+    ->ArgsProduct({{500}, {0, 1}})
+    ->ArgNames({"sprites", "tilted"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    const nlohmann::json value = engine::parseJson(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
+    const nlohmann::json value =
+        engine::parseJson(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
     (void)value.dump();  // walks the whole value, as the content check does
   } catch (const engine::Failure&) {
   }

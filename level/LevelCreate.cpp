@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
 #include "battle/StartBattle.h"
 #include "engine/audio/audio.h"
-#include <nlohmann/json.hpp>
 
 #include "engine/content/autoregister.h"
 #include "engine/content/needs.h"
@@ -48,9 +48,9 @@ void LevelCreate::start() {
   else StageNum = Level;
   // Any other number has no act and no level routine: the scene would sit there with no way out.
   if (StageNum < 1 || StageNum > kLevelCount) {
-    engine::log::error("level " + engine::toText(StageNum) + " is outside 1.." + engine::toText(kLevelCount) +
-                           "; playing level 1",
-                       object());
+    engine::log::error(
+        "level " + engine::toText(StageNum) + " is outside 1.." + engine::toText(kLevelCount) + "; playing level 1",
+        object());
     StageNum = 1;
     Level = 1;
   }
@@ -164,15 +164,16 @@ static engine::AutoRegister reg("level/LevelCreate", [](engine::Registry& r) {
     if (!o.level) return;
     LevelState::StageNum = *o.level;
     if (*o.level < 1 || *o.level > LevelState::kLevelCount) {
-      engine::log::error("level " + engine::toText(*o.level) + " is outside 1.." + engine::toText(LevelState::kLevelCount) +
-                         "; playing level 1");
+      engine::log::error("level " + engine::toText(*o.level) + " is outside 1.." +
+                         engine::toText(LevelState::kLevelCount) + "; playing level 1");
       LevelState::StageNum = 1;
     }
   });
 
   for (const std::string& act : LevelState::acts()) {
     r.needTemplate("Backgrounds/" + act + "/" + act).needTemplate("UI/Battle/" + act + "/" + act + "UI");
-    r.needSound("Sounds/levels/" + act).needSprite("UI/Buttons/BattleUI_" + act + "_menu-coins");  // the result's record bar
+    r.needSound("Sounds/levels/" + act)
+        .needSprite("UI/Buttons/BattleUI_" + act + "_menu-coins");  // the result's record bar
   }
   r.needTemplate("Backgrounds/Wasteland/Tumbleweed");
   r.needText("levelCaption");

@@ -27,4 +27,3 @@ struct LevelRoutine {
 };
 
 }  // namespace level
-

@@ -84,6 +84,6 @@ struct LevelStats {
     int32_t timeMin, timeMax, count, maxCount;
   };
   static constexpr int kSlots = 10;
-  Slot slot(int n) const;        // n in 1..10, else engine::IndexOutOfRange
-  int32_t timeTo(int n) const;   // TimeTo<n>Enemy, n in 2..10, else engine::IndexOutOfRange
+  Slot slot(int n) const;       // n in 1..10, else engine::IndexOutOfRange
+  int32_t timeTo(int n) const;  // TimeTo<n>Enemy, n in 2..10, else engine::IndexOutOfRange
 };

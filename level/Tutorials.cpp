@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "battle/StartBattle.h"
 #include <nlohmann/json.hpp>
+#include "battle/StartBattle.h"
 
 #include "engine/content/autoregister.h"
 #include "engine/content/needs.h"
@@ -54,11 +54,16 @@ struct Tutorial {
 constexpr Control kLocks1[] = {kThug, kCaster, kFreez, kFast, kAnger};
 constexpr Control kLocks2[] = {kWarrior, kArcher, kFreez, kFast, kAnger};
 constexpr Control kLocks3[] = {kArcher, kThug, kCaster};
-constexpr PanelText kTexts1[] = {
-    {"warText", "hintWarText"}, {"archText", "hintArchText"}, {"bankText", "hintBankText"}, {"dragText", "hintDragText"}};
-constexpr PanelText kTexts2[] = {{"thugText", "hintThugText"}, {"castText", "hintCastText"}, {"helpText", "hintCombText"}};
-constexpr PanelText kTexts3[] = {
-    {"freezText", "hintFreezText"}, {"fastText", "hintFastText"}, {"angerText", "hintAngerText"}, {"helpText", "helpText"}};
+constexpr PanelText kTexts1[] = {{"warText", "hintWarText"},
+                                 {"archText", "hintArchText"},
+                                 {"bankText", "hintBankText"},
+                                 {"dragText", "hintDragText"}};
+constexpr PanelText kTexts2[] = {
+    {"thugText", "hintThugText"}, {"castText", "hintCastText"}, {"helpText", "hintCombText"}};
+constexpr PanelText kTexts3[] = {{"freezText", "hintFreezText"},
+                                 {"fastText", "hintFastText"},
+                                 {"angerText", "hintAngerText"},
+                                 {"helpText", "helpText"}};
 
 const std::array<Tutorial, kTutorials> kLevels = {{
     {kLocks1, &LevelCreate::Help1Pref, kTexts1, "CoinsHelpText"},
@@ -164,7 +169,8 @@ void checkPanels(engine::ContentCheck& check) {
       if (!hasComponent(panel->root, "Button")) check.fail(at, where + ": its root has no Button to close it");
       const Tutorial& t = kLevels.at(std::size_t(n - 1));
       for (const PanelText& p : t.texts)
-        if (!hasText(panel->root, p.object)) check.fail(at, where + ": no text object \"" + std::string(p.object) + "\"");
+        if (!hasText(panel->root, p.object))
+          check.fail(at, where + ": no text object \"" + std::string(p.object) + "\"");
       if (t.coinsText && !hasText(panel->root, t.coinsText))
         check.fail(at, where + ": no text object \"" + std::string(t.coinsText) + "\"");
     }

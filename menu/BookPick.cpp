@@ -48,7 +48,9 @@ unitAttack& unitOf(engine::GameObject& model) {
   return *units.front();
 }
 
-engine::Animator& animatorOf(engine::GameObject& model) { return unitOf(model).gameObject().require<engine::Animator>(); }
+engine::Animator& animatorOf(engine::GameObject& model) {
+  return unitOf(model).gameObject().require<engine::Animator>();
+}
 
 // A box in the world; empty until a point is added.
 struct Box {
@@ -127,17 +129,17 @@ Box posedBox(engine::GameObject& model) {
 
 const std::array<const char*, 44>& BookPick::attackKeys() {
   static const std::array<const char*, 44> keys = {
-      "singleShort", "singleShort", "singleShort", "aoeShort",      // 1..4
-      "singleLong", "singleShort", "aoeShort", "singleLong",        // 5..8
-      "singleShort", "notAtt", "doubleShort", "aoeShort",           // 9..12
-      "aoeShort", "doubleShort", "singleShort", "singleLong",       // 13..16
-      "singleShort", "aoeShort", "singleShort", "notAtt",           // 17..20
-      "singleLong", "singleShort", "singleShort", "singleShort",    // 21..24
-      "singleShort", "doubleShort", "singleShort", "singleLong",    // 25..28
-      "singleShort", "aoeShort", "notAtt", "singleShort",           // 29..32
-      "doubleShort", "aoeShort", "doubleShort", "aoeShort",         // 33..36
-      "aoeShort", "aoeShort", "singleShort", "aoeLong",             // 37..40
-      "aoeShort", "aoeShort", "aoeLong", "singleShort",             // 41..44
+      "singleShort", "singleShort", "singleShort", "aoeShort",     // 1..4
+      "singleLong",  "singleShort", "aoeShort",    "singleLong",   // 5..8
+      "singleShort", "notAtt",      "doubleShort", "aoeShort",     // 9..12
+      "aoeShort",    "doubleShort", "singleShort", "singleLong",   // 13..16
+      "singleShort", "aoeShort",    "singleShort", "notAtt",       // 17..20
+      "singleLong",  "singleShort", "singleShort", "singleShort",  // 21..24
+      "singleShort", "doubleShort", "singleShort", "singleLong",   // 25..28
+      "singleShort", "aoeShort",    "notAtt",      "singleShort",  // 29..32
+      "doubleShort", "aoeShort",    "doubleShort", "aoeShort",     // 33..36
+      "aoeShort",    "aoeShort",    "singleShort", "aoeLong",      // 37..40
+      "aoeShort",    "aoeShort",    "aoeLong",     "singleShort",  // 41..44
   };
   return keys;
 }
@@ -229,7 +231,8 @@ void BookPick::placeModel() {
   const Box box = posedBox(*enemyObj);
   if (box.empty()) return;
   const float margin = 2 * kFrameMargin * v->pixels, upp = v->camera->unitsPerPixel();
-  const float fit = std::min((frame->w - margin) * upp / (box.x1 - box.x0), (frame->h - margin) * upp / (box.y1 - box.y0));
+  const float fit =
+      std::min((frame->w - margin) * upp / (box.x1 - box.x0), (frame->h - margin) * upp / (box.y1 - box.y0));
   const engine::Vec3 scale = t.localScale();
   t.setLocalScale({scale.x * fit, scale.y * fit, scale.z});
   const engine::Vec2 grown{middle.x + ((box.x0 + box.x1) * 0.5f - middle.x) * fit,

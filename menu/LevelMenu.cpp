@@ -16,10 +16,14 @@
 namespace {
 
 constexpr const char* kSheets[] = {
-    "Backgrounds/Forest/Back_forest_0",       "Backgrounds/Castle/Back_castle_0",
-    "Backgrounds/Darkforest/Back_darkforest_front", "Backgrounds/Swamp/Back_swamp_back",
-    "Backgrounds/Wasteland/Back_wasteland_0", "Backgrounds/Cemetry/Back_cemetry_0",
-    "Backgrounds/Ghosttawn/Back_ghosttawn_0", "Backgrounds/Darkcastle/Back_darkcastle_0",
+    "Backgrounds/Forest/Back_forest_0",
+    "Backgrounds/Castle/Back_castle_0",
+    "Backgrounds/Darkforest/Back_darkforest_front",
+    "Backgrounds/Swamp/Back_swamp_back",
+    "Backgrounds/Wasteland/Back_wasteland_0",
+    "Backgrounds/Cemetry/Back_cemetry_0",
+    "Backgrounds/Ghosttawn/Back_ghosttawn_0",
+    "Backgrounds/Darkcastle/Back_darkcastle_0",
 };
 constexpr int32_t kActs = 8;
 constexpr int32_t kSheetSprites = 6;  // sprite 0 unused, 1..5 for the five buttons
@@ -113,7 +117,8 @@ void LevelMenu::NextLevel() {
   startRoutine("NextShow");
   // The press tests the page being left: the routine fills the next one only after its wait.
   const std::string& first = menu::childOf<engine::Text>(gameObject(), "1/Text").text();
-  if (first == firstLevelText(kPages - 2)) menu::childOf<engine::ClipPlayer>(gameObject(), "NextLevel").play("HideButton");
+  if (first == firstLevelText(kPages - 2))
+    menu::childOf<engine::ClipPlayer>(gameObject(), "NextLevel").play("HideButton");
   if (first == firstLevelText(0)) menu::childOf<engine::ClipPlayer>(gameObject(), "PrevLevel").play("ShowButton");
 }
 
@@ -123,7 +128,8 @@ void LevelMenu::PrevLevel() {
   startRoutine("PrevShow");
   const std::string& first = menu::childOf<engine::Text>(gameObject(), "1/Text").text();
   if (first == firstLevelText(1)) menu::childOf<engine::ClipPlayer>(gameObject(), "PrevLevel").play("HideButton");
-  if (first == firstLevelText(kPages - 1)) menu::childOf<engine::ClipPlayer>(gameObject(), "NextLevel").play("ShowButton");
+  if (first == firstLevelText(kPages - 1))
+    menu::childOf<engine::ClipPlayer>(gameObject(), "NextLevel").play("ShowButton");
 }
 
 int32_t LevelMenu::pageShown() const {
@@ -177,7 +183,8 @@ void LevelMenu::settleArrows(int32_t page) {
 }
 
 void LevelMenu::RemList() {
-  for (int32_t k = 1; k <= kButtons; ++k) menu::childOf<engine::Button>(gameObject(), engine::toText(k)).removeAllListeners();
+  for (int32_t k = 1; k <= kButtons; ++k)
+    menu::childOf<engine::Button>(gameObject(), engine::toText(k)).removeAllListeners();
 }
 
 void LevelMenu::Level(int32_t level) {

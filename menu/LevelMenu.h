@@ -24,15 +24,15 @@ class LevelMenu : public engine::Component {
 
   void start() override;  // wires the arrows; sizes the buttons for the screen class
 
-  void akt(int32_t page);  // fills the five buttons, the act label and the boss background
+  void akt(int32_t page);        // fills the five buttons, the act label and the boss background
   engine::Routine createNext();  // brings the next-page arrow in, 1.5 s after the map opens
   engine::Routine createPrev();
   void NextLevel();  // the arrows' handlers
   void PrevLevel();
   engine::Routine NextShow();  // the page turns
   engine::Routine PrevShow();
-  void RemList();              // every handler of the five buttons removed
-  void Level(int32_t level);   // a level button's tap
+  void RemList();             // every handler of the five buttons removed
+  void Level(int32_t level);  // a level button's tap
   // The map is being left: an arrow that has not come in yet must not come in over the main screen.
   void stopArrows();
 

@@ -17,10 +17,10 @@ class MainShop : public engine::Component {
   void num(int32_t n) { sendNum = n; }
   void cost(int32_t c) { sendCost = c; }
 
-  void showAds();             // "BuySmall": asks the advert service for a video
-  void advertFailed();        // says on the panel that no video came, until the next request
+  void showAds();                // "BuySmall": asks the advert service for a video
+  void advertFailed();           // says on the panel that no video came, until the next request
   void GiveMoney(int32_t cost);  // takes cost from the coin total: -200 grants the advert's reward
-  void Back();                // "CloseShop"
+  void Back();                   // "CloseShop"
 
   static constexpr int32_t kAdvertReward = 200;
 };

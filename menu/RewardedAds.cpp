@@ -29,7 +29,8 @@ std::string RewardedAds::accountId() {
         return text;
     }
   }
-  engine::log::warning("settings \"advert\": \"gameId\" must be the account id in digits; the advert service gets none");
+  engine::log::warning(
+      "settings \"advert\": \"gameId\" must be the account id in digits; the advert service gets none");
   return {};
 }
 
@@ -48,7 +49,8 @@ void RewardedAds::start() {
 
 void RewardedAds::onSweep() {
   if (engine::Engine::currentOrNull())
-    if (engine::Advert* service = engine::Engine::current().module<engine::Advert>()) service->removeListener(ref<RewardedAds>());
+    if (engine::Advert* service = engine::Engine::current().module<engine::Advert>())
+      service->removeListener(ref<RewardedAds>());
 }
 
 void RewardedAds::showAds() {
@@ -71,12 +73,12 @@ void RewardedAds::onFinish(const std::string&, engine::AdvertResult result) {
       // Offline, or nothing to show: the player hears of it where they asked.
       if (engine::ObjectRef shop = engine::find("ShopObj")) shop->require<MainShop>().advertFailed();
       break;
-    case engine::AdvertResult::skipped:
-      break;
+    case engine::AdvertResult::skipped: break;
     case engine::AdvertResult::finished:
       if (engine::ObjectRef shop = engine::find("ShopObj")) {
         shop->require<MainShop>().GiveMoney(-MainShop::kAdvertReward);
-      } else if (engine::ObjectRef menuScript = engine::find("MainScript"); menuScript && menuScript->getComponent<StartMenu>()) {
+      } else if (engine::ObjectRef menuScript = engine::find("MainScript");
+                 menuScript && menuScript->getComponent<StartMenu>()) {
         // The shop was closed while the advert ran: the reward is still the player's.
         if (engine::find("oggBuyCoins")) menu::play("oggBuyCoins");
         menuScript->require<StartMenu>().checkCoins(-MainShop::kAdvertReward);

@@ -9,7 +9,7 @@
 
 class RewardedAds : public engine::Component, public engine::AdvertListener {
  public:
-  std::string gameId;                          // the game's account at the service: the setting "advert.gameId"
+  std::string gameId;                           // the game's account at the service: the setting "advert.gameId"
   std::string myPlacementId = "rewardedVideo";  // shown, and the only placement whose ready report is logged
   bool testMode = false;
 

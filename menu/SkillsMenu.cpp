@@ -82,8 +82,11 @@ void SkillsMenu::mainStats() {
 }
 
 void SkillsMenu::nameStats() {
-  static const std::pair<const char*, const char*> captions[] = {
-      {"/Health", "health"}, {"/AttType", "attType"}, {"/Attack", "damage"}, {"/AttSpeed", "attSpeed"}, {"/RunSpeed", "speed"}};
+  static const std::pair<const char*, const char*> captions[] = {{"/Health", "health"},
+                                                                 {"/AttType", "attType"},
+                                                                 {"/Attack", "damage"},
+                                                                 {"/AttSpeed", "attSpeed"},
+                                                                 {"/RunSpeed", "speed"}};
   std::vector<std::string> panels(std::begin(kOverviewPanels), std::end(kOverviewPanels));
   panels.insert(panels.end(), std::begin(kColumns), std::end(kColumns));
   for (const std::string& panel : panels)

@@ -59,9 +59,9 @@ class SkillsMenu : public engine::Component {
   void BuyPanelSkill(int32_t num, int32_t cost);
   // The shop's return to an open skill panel: [skill number, level], read back from their text.
   void takeArg(const engine::ValueList& tempStorage);
-  void Skill1();     // only the next level's icon, centred
-  void SkillMax();   // only the present level's icon, centred; the buy button gives way to a message
-  void showSkill();  // the buy button gives way to "buy this hero first"
+  void Skill1();               // only the next level's icon, centred
+  void SkillMax();             // only the present level's icon, centred; the buy button gives way to a message
+  void showSkill();            // the buy button gives way to "buy this hero first"
   void buySkill(int32_t lvl);  // charges level lvl: lvl x 500 coins
   // Closes the open buy panel of either kind and puts the coin panel back in its place.
   void DestrBuyPanel();

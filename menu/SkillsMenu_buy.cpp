@@ -29,7 +29,8 @@ engine::GameObject* SkillsMenu::panelPartIfAny(const std::string& name) const {
 
 engine::GameObject& SkillsMenu::panelPart(const std::string& name) const {
   engine::GameObject* o = panelPartIfAny(name);
-  if (!o) throw engine::MissingReference("no active object \"" + name + "\" in the buy panel \"" + BuyPanel->name() + "\"");
+  if (!o)
+    throw engine::MissingReference("no active object \"" + name + "\" in the buy panel \"" + BuyPanel->name() + "\"");
   return *o;
 }
 

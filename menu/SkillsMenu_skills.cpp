@@ -85,7 +85,8 @@ void SkillsMenu::checkSkillButton(int32_t num) {
   const SubType& st = subTypes()[std::size_t(h - 1)];
   engine::Ref<SkillsMenu> self = ref<SkillsMenu>();
   for (int32_t i = 1; i <= 3; ++i) {
-    auto& icon = menu::needOf<engine::Button>(std::string(columnName(st.column)) + "/Skill" + engine::toText(i) + "Icon");
+    auto& icon =
+        menu::needOf<engine::Button>(std::string(columnName(st.column)) + "/Skill" + engine::toText(i) + "Icon");
     icon.removeAllListeners();
     const int32_t k = 3 * (h - 1) + i;
     icon.addListener(self, [self, k] { self->skillIconTapped(k); });

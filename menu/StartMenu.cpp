@@ -249,10 +249,22 @@ void StartMenu::UnitPanel(int32_t classNum) {
   panelOut();
   SkillsMenu& skills = *skillsMenu();
   switch (classNum) {
-    case 1: menu::event("ShowWarriorMenu"); skills.Warrior(); break;
-    case 2: menu::event("ShowArcherMenu"); skills.Archer(); break;
-    case 3: menu::event("ShowThugMenu"); skills.Thug(); break;
-    case 4: menu::event("ShowCasterMenu"); skills.Caster(); break;
+    case 1:
+      menu::event("ShowWarriorMenu");
+      skills.Warrior();
+      break;
+    case 2:
+      menu::event("ShowArcherMenu");
+      skills.Archer();
+      break;
+    case 3:
+      menu::event("ShowThugMenu");
+      skills.Thug();
+      break;
+    case 4:
+      menu::event("ShowCasterMenu");
+      skills.Caster();
+      break;
     default: break;
   }
   playCanvas("ShowWarriorPanel");
@@ -286,7 +298,8 @@ void StartMenu::Back() {
     panelBack();
     playCanvas("HideWarriorPanel");
     skillsMenu()->mainStats();
-    for (const char* pick : {"Left/Pick", "Centr/Pick", "Right/Pick"}) needOf<engine::Button>(pick).removeAllListeners();
+    for (const char* pick : {"Left/Pick", "Centr/Pick", "Right/Pick"})
+      needOf<engine::Button>(pick).removeAllListeners();
     showScreen = 3;
   } else if (showScreen == 3) {
     panelBack();
@@ -419,8 +432,8 @@ static engine::AutoRegister reg("menu/StartMenu", [](engine::Registry& r) {
       .handler("resetSave", &StartMenu::resetSave);
   for (const char* panel : {"Prefabs/Skills/AllHeroesPanel", "Prefabs/Skills/WarriorClassPanel"})
     for (const char* ratio : {"1", "2"}) r.needTemplate(std::string(panel) + ratio);
-  for (const char* sprite : {"UI/Buttons/vk", "UI/Buttons/fb", "UI/Buttons/gplay", "UI/Buttons/back", kSoundOffSprite,
-                             kSoundOnSprite})
+  for (const char* sprite :
+       {"UI/Buttons/vk", "UI/Buttons/fb", "UI/Buttons/gplay", "UI/Buttons/back", kSoundOffSprite, kSoundOnSprite})
     r.needSprite(sprite);
   for (const char* key : {"newGame", "continue", "skillHelpText", "heroes", "heroMenu", "chooseLevel", "language"})
     r.needText(key);

@@ -17,10 +17,10 @@
 class StartMenu : public engine::Component {
  public:
   // Settings, run-wide: part of the saved progress (progress/Progress.h), under the menu's names.
-  static inline int32_t& ratio = progress::ratio;          // screen class: 2 wider than 1280 px, else 1
-  static inline int32_t& resol = progress::resol;          // 1 once a wide screen was seen
-  static inline int32_t& soundOff = progress::soundOff;    // 1: all sound muted; saved as "soundOff"
-  static inline int32_t& showRate = progress::showRate;    // 1: the rate-us scene has been offered; saved
+  static inline int32_t& ratio = progress::ratio;                  // screen class: 2 wider than 1280 px, else 1
+  static inline int32_t& resol = progress::resol;                  // 1 once a wide screen was seen
+  static inline int32_t& soundOff = progress::soundOff;            // 1: all sound muted; saved as "soundOff"
+  static inline int32_t& showRate = progress::showRate;            // 1: the rate-us scene has been offered; saved
   static inline int32_t& showSkillHelp = progress::showSkillHelp;  // 1: the skills hint has been shown; saved
 
   // Screens: 1 main, 2 level map, 3 heroes, 4 class screen.
@@ -28,7 +28,7 @@ class StartMenu : public engine::Component {
   bool backActive = false;  // the back button is locked
   engine::ObjectRef skillHelp;
   engine::TemplateRef skillHelpPref;
-  int32_t resetNum = 0;  // taps on the title towards the hidden reset; forgotten with the scene
+  int32_t resetNum = 0;   // taps on the title towards the hidden reset; forgotten with the scene
   int32_t langIndex = 0;  // 1 or 2: the entry of langArray in use
   static inline const std::array<std::string, 2> kLanguageFiles{"ru_RU", "en_US"};
   std::array<std::string, 2> langArray = kLanguageFiles;

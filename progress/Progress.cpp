@@ -53,8 +53,8 @@ int32_t readClamped(engine::Store& store, const std::string& key, int32_t lo, in
   const int32_t v = store.get(key);
   const int32_t kept = std::clamp(v, lo, hi);
   if (kept != v)
-    engine::log::warning("save: \"" + key + "\" holds " + engine::toText(v) + ", outside " + engine::toText(lo) +
-                         ".." + engine::toText(hi) + "; read as " + engine::toText(kept));
+    engine::log::warning("save: \"" + key + "\" holds " + engine::toText(v) + ", outside " + engine::toText(lo) + ".." +
+                         engine::toText(hi) + "; read as " + engine::toText(kept));
   return kept;
 }
 
@@ -133,7 +133,8 @@ void eraseSavedProgress(engine::Store& store) {
   for (const Saved& s : skillLevels()) store.set(s.key, 0);
   for (const Saved& s : boughtFlags()) store.set(s.key, 0);
   for (const Saved& s : activeFlags()) store.set(s.key, 0);
-  for (const char* k : {key::StageOpen, key::showSkillHelp, key::CoinsSave, key::soundOff, key::showRate, key::EnemyOpen})
+  for (const char* k :
+       {key::StageOpen, key::showSkillHelp, key::CoinsSave, key::soundOff, key::showRate, key::EnemyOpen})
     store.set(k, 0);
   for (int32_t n = 1; n <= LevelState::kLevelCount; ++n) store.set(recordKey(n), 0);
   // The count is loaded back from the save, so it has to go with it.

@@ -119,8 +119,8 @@ int32_t savedCoins();
 inline int32_t soundOff = 0;       // 1: all sound muted; saved
 inline int32_t showRate = 0;       // 1: the rate-us scene has been offered; saved
 inline int32_t showSkillHelp = 0;  // 1: the skills hint has been shown; saved
-inline int32_t ratio = 0;  // screen class: 2 wider than 1280 px, else 1 (0 until a menu start); not saved
-inline int32_t resol = 0;  // 1 once a screen of whole-number width/height >= 2 was seen; not saved
+inline int32_t ratio = 0;          // screen class: 2 wider than 1280 px, else 1 (0 until a menu start); not saved
+inline int32_t resol = 0;          // 1 once a screen of whole-number width/height >= 2 was seen; not saved
 
 // Each sets its value and saves it.
 void setSoundOff(int32_t value);

@@ -26,9 +26,10 @@ static engine::AutoRegister reg("text/LanguageFile", [](engine::Registry& r) {
       const std::string file = "Resources/" + path + std::filesystem::path(e->file).extension().string();
       std::unordered_map<std::string, std::string> texts;
       std::string first;
-      const auto outcome = language_file::read(res.loadText(path)->text, texts, [&](const std::string& what, const char*) {
-        if (first.empty()) first = what;
-      });
+      const auto outcome =
+          language_file::read(res.loadText(path)->text, texts, [&](const std::string& what, const char*) {
+            if (first.empty()) first = what;
+          });
       if (outcome == language_file::Outcome::notRead) {
         check.warn(file, first + "; every text from it reads \"Localized text not found\"");
         continue;
@@ -38,6 +39,7 @@ static engine::AutoRegister reg("text/LanguageFile", [](engine::Registry& r) {
         if (!texts.count(key)) check.fail(file, "no key \"" + key + "\", which the game looks up");
     }
     if (!any && !check.neededTexts().empty())
-      check.fail("Resources/Languages", "no language file, and the game looks up \"" + check.neededTexts().front() + "\"");
+      check.fail("Resources/Languages",
+                 "no language file, and the game looks up \"" + check.neededTexts().front() + "\"");
   });
 });

@@ -24,9 +24,7 @@ void LocalizationManager::onAttach() {
 void LocalizationManager::LoadLocalizedText(const std::string& fileName) {
   localizedText.clear();
   const std::string path = "Languages/" + fileName;
-  auto fail = [&](const std::string& what) {
-    engine::log::error("language file \"" + path + "\": " + what, object());
-  };
+  auto fail = [&](const std::string& what) { engine::log::error("language file \"" + path + "\": " + what, object()); };
 
   std::string text;
   try {
@@ -69,6 +67,7 @@ const std::string& LocalizationManager::text(const std::string& key) {
 }
 
 static engine::AutoRegister reg("text/LocalizationManager", [](engine::Registry& r) {
-  r.component<LocalizationManager>("LocalizationManager").handler("LoadLocalizedText", &LocalizationManager::LoadLocalizedText);
+  r.component<LocalizationManager>("LocalizationManager")
+      .handler("LoadLocalizedText", &LocalizationManager::LoadLocalizedText);
   r.onReset(&LocalizationManager::resetStatics);
 });

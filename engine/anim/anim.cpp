@@ -83,8 +83,8 @@ void writeColor(GameObject& o, const AnimTrack& track, const float v[4]) {
     const FieldInfo* f = c->classInfo().findField("color");
     if (!f) continue;
     if (track.property == AnimProperty::channel || track.dims < 4) {
-      warnOnce("partial:" + c->className(), "animation: " + c->className() + " takes only whole [r, g, b, a] colours from clips",
-               o.ref());
+      warnOnce("partial:" + c->className(),
+               "animation: " + c->className() + " takes only whole [r, g, b, a] colours from clips", o.ref());
       return;
     }
     try {
@@ -113,12 +113,8 @@ void apply(GameObject& o, const AnimTrack& track, const float v[4]) {
       break;
     }
     case AnimProperty::color:
-    case AnimProperty::channel:
-      writeColor(o, track, v);
-      break;
-    case AnimProperty::active:
-      o.setActive(v[0] != 0);
-      break;
+    case AnimProperty::channel: writeColor(o, track, v); break;
+    case AnimProperty::active: o.setActive(v[0] != 0); break;
     case AnimProperty::fill:
       if (Image* img = o.getComponent<Image>(); img && img->fillAmount() != v[0]) img->setFillAmount(v[0]);
       break;
@@ -183,7 +179,9 @@ const HandlerFn* AnimEvent::handlerOf(const ClassInfo& c) const {
   return h;
 }
 
-void registerColorTarget(const std::string& className, ColorAccess access) { colorTargets()[className] = std::move(access); }
+void registerColorTarget(const std::string& className, ColorAccess access) {
+  colorTargets()[className] = std::move(access);
+}
 
 // ---- tracks and the cursor --------------------------------------------------------------------------
 
@@ -224,6 +222,7 @@ void ClipCursor::restart(const AnimationClip* c) {
   finished = false;
   ++generation;
   targets.clear();
+  resolved = false;
 }
 
 void ClipCursor::advance(float delta, std::vector<const AnimEvent*>& crossed) {
@@ -264,19 +263,35 @@ void ClipCursor::advance(float delta, std::vector<const AnimEvent*>& crossed) {
   }
 }
 
-void ClipCursor::writeTracks(GameObject& self) {
-  if (!clip) return;
-  if (targets.size() != clip->tracks.size()) targets.assign(clip->tracks.size(), ObjectRef());
-  float v[4];
-  for (std::size_t i = 0; i < clip->tracks.size(); ++i) {
-    const AnimTrack& tr = clip->tracks[i];
+void ClipCursor::resolve(GameObject& self) {
+  resolvedAt = self.treeVersion();
+  resolved = true;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
     GameObject* target = targets[i].tryGet();
     if (!target) {
       // Paths may name children made later; keep looking until one is there.
-      targets[i] = self.transform().find(tr.object);
+      targets[i] = self.transform().find(clip->tracks[i].object);
       target = targets[i].tryGet();
-      if (!target) continue;
     }
+    live[i] = target;
+  }
+}
+
+void ClipCursor::writeTracks(GameObject& self) {
+  if (!clip) return;
+  const std::size_t n = clip->tracks.size();
+  if (targets.size() != n) {
+    targets.assign(n, ObjectRef());
+    live.assign(n, nullptr);
+    resolved = false;
+  }
+  float v[4];
+  for (std::size_t i = 0; i < n; ++i) {
+    // Looked at before each track: one track's write may reach game code that changes the tree.
+    if (!resolved || resolvedAt != self.treeVersion()) resolve(self);
+    GameObject* target = live[i];
+    if (!target) continue;
+    const AnimTrack& tr = clip->tracks[i];
     tr.sample(time, v);
     apply(*target, tr, v);
   }
@@ -320,6 +335,7 @@ void Animator::engineAttach() {
 }
 
 void Animator::onActivation(bool active) {
+  if (active && system_) system_->wake(*this);
   if (active && boundTo_) enterState(boundTo_->entry);
 }
 
@@ -420,7 +436,8 @@ void Animator::advance(float scaledDt) {
 
   const AnimatorState& st = c->states[std::size_t(state_)];
   float multiplier = 1;
-  if (st.speedParam >= 0 && std::size_t(st.speedParam) < values_.size()) multiplier = values_[std::size_t(st.speedParam)];
+  if (st.speedParam >= 0 && std::size_t(st.speedParam) < values_.size())
+    multiplier = values_[std::size_t(st.speedParam)];
   const float delta = scaledDt * (speed_ >= 0 ? speed_ : 0.0f) * multiplier;
   Scratch<const AnimEvent*> scratch;
   std::vector<const AnimEvent*>& crossed = *scratch;
@@ -443,6 +460,7 @@ void ClipPlayer::engineAttach() {
 }
 
 void ClipPlayer::onActivation(bool active) {
+  if (active && system_) system_->wake(*this);
   if (active && playAutomatically_ && !defaultClip_.empty()) play();
 }
 
@@ -490,6 +508,15 @@ void AnimationSystem::add(Component& animated) { added_.push_back(&animated); }
 
 void AnimationSystem::remove(Component& animated) {
   std::size_t& slot = slotOf(animated);
+  if (bool& dormant = dormantOf(animated); dormant) {
+    dormant = false;
+    Component* last = dormant_.back();
+    dormant_[slot] = last;
+    slotOf(*last) = slot;
+    dormant_.pop_back();
+    slot = kNoSlot;
+    return;
+  }
   if (slot != kNoSlot) {
     // A hole, closed at the next phase: erasing from the middle of a crowd's list moved it all.
     animated_[slot] = nullptr;
@@ -499,6 +526,21 @@ void AnimationSystem::remove(Component& animated) {
   }
   // Not placed yet: among the few attached since the last phase.
   if (auto it = std::find(added_.begin(), added_.end(), &animated); it != added_.end()) added_.erase(it);
+}
+
+// Back among those the phase walks, in its place in hierarchy order.
+void AnimationSystem::wake(Component& animated) {
+  if (!dormantOf(animated)) return;
+  remove(animated);
+  add(animated);
+}
+
+bool& AnimationSystem::dormantOf(Component& c) const {
+  const ClassInfo* k = &c.classInfo();
+  if (k && k == animatorClass_) return static_cast<Animator&>(c).dormant_;
+  if (k && k == playerClass_) return static_cast<ClipPlayer&>(c).dormant_;
+  if (auto* a = dynamic_cast<Animator*>(&c)) return a->dormant_;
+  return dynamic_cast<ClipPlayer&>(c).dormant_;
 }
 
 std::size_t& AnimationSystem::slotOf(Component& c) const {
@@ -527,13 +569,22 @@ void AnimationSystem::animationPhase(float scaledDt) {
   const ClassInfo* animatorClass = animatorClass_ = engine_.registry().findClass(typeid(Animator));
   const ClassInfo* playerClass = playerClass_ = engine_.registry().findClass(typeid(ClipPlayer));
   place();
-  std::vector<Ref<Component>> order;
-  order.reserve(animated_.size());
-  for (Component* c : animated_)
-    if (c->gameObject().activeInHierarchy()) {
-      const ClassInfo* k = &c->classInfo();
-      if (k == animatorClass || k == playerClass) order.push_back(c->ref<Component>());
+  std::vector<Ref<Component>> order = std::move(order_);
+  order.clear();
+  for (Component*& c : animated_) {
+    if (!c->gameObject().activeInHierarchy()) {
+      // Set aside until its object is active again.
+      std::size_t& slot = slotOf(*c);
+      slot = dormant_.size();
+      dormantOf(*c) = true;
+      dormant_.push_back(c);
+      c = nullptr;
+      holes_ = true;
+      continue;
     }
+    const ClassInfo* k = &c->classInfo();
+    if (k == animatorClass || k == playerClass) order.push_back(c->ref<Component>());
+  }
   // Work created by events this phase waits for the next frame.
   for (auto& r : order) {
     Component* c = r.tryGet();
@@ -546,6 +597,7 @@ void AnimationSystem::animationPhase(float scaledDt) {
       engine_.guarded("animation", c, "advance", [&] { p->advance(scaledDt); });
     }
   }
+  order_ = std::move(order);
 }
 
 void registerAnimation(Registry& r) {
@@ -563,13 +615,13 @@ void registerAnimation(Registry& r) {
 void addAnimationModule(Engine& e) {
   Resources& res = e.resources();
   res.registerLoader(typeid(const AnimationClip*), ResourceKind::clip,
-                     [](const std::string& path, const ResourceEntry& entry, const nlohmann::json&) -> std::shared_ptr<void> {
-                       return anim::loadClip(path, entry.json);
-                     });
-  res.registerLoader(typeid(const AnimatorController*), ResourceKind::animator,
-                     [&res](const std::string& path, const ResourceEntry& entry, const nlohmann::json&) -> std::shared_ptr<void> {
-                       return anim::loadController(path, entry.json, res);
-                     });
+                     [](const std::string& path, const ResourceEntry& entry,
+                        const nlohmann::json&) -> std::shared_ptr<void> { return anim::loadClip(path, entry.json); });
+  res.registerLoader(
+      typeid(const AnimatorController*), ResourceKind::animator,
+      [&res](const std::string& path, const ResourceEntry& entry, const nlohmann::json&) -> std::shared_ptr<void> {
+        return anim::loadController(path, entry.json, res);
+      });
   e.addModule(std::make_unique<AnimationSystem>(e));
 }
 

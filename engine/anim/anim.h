@@ -37,8 +37,8 @@ struct AnimKey {
 struct AnimTrack {
   std::string object;  // relative to the animated object; "" is the object itself
   AnimProperty property = AnimProperty::position;
-  int dims = 1;  // values per key: 2 keeps z (position, scale), 3 keeps alpha (color)
-  int channel = 0;  // of a channel track: 0 red, 1 green, 2 blue, 3 alpha
+  int dims = 1;               // values per key: 2 keeps z (position, scale), 3 keeps alpha (color)
+  int channel = 0;            // of a channel track: 0 red, 1 green, 2 blue, 3 alpha
   std::vector<AnimKey> keys;  // ascending time
 
   // Linear between keys, held beyond them; "active" is stepped.
@@ -125,8 +125,15 @@ struct ClipCursor {
   float time = 0;
   bool fresh = true;  // no advance yet since the (re)start: events at 0 still fire
   bool finished = false;
-  uint32_t generation = 0;  // bumps on every (re)start, so a handler's restart ends the old batch
+  uint32_t generation = 0;         // bumps on every (re)start, so a handler's restart ends the old batch
   std::vector<ObjectRef> targets;  // one per track, resolved lazily
+  // The targets as of the animated object's GameObject::treeVersion() `resolvedAt` (null: missing).
+  // Targets lie below the object, so while it holds, each is still there and each missing one
+  // still missing: a rig's unused tracks are looked up once, not every frame.
+  std::vector<GameObject*> live;
+  uint64_t resolvedAt = 0;
+  bool resolved = false;
+  void resolve(GameObject& self);
   // Per event: the components of the animated object that handle it (serial and handler), as of
   // a component count. Components are only ever added to an object, so a new count means a look again.
   struct Receivers {
@@ -184,6 +191,7 @@ class Animator : public Component {
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
   std::size_t slot_ = kNoSlot;  // in the system's list, once placed there
+  bool dormant_ = false;        // slot_ is then in its list of those set aside
   void resetParameters();
   void enterState(int state);
   void syncController();
@@ -229,6 +237,7 @@ class ClipPlayer : public Component {
   friend class AnimationSystem;
   AnimationSystem* system_ = nullptr;
   std::size_t slot_ = kNoSlot;
+  bool dormant_ = false;
   ClipTable table_;
   std::string defaultClip_;
   bool playAutomatically_ = true;
@@ -246,9 +255,11 @@ class AnimationSystem : public EngineModule {
   bool firstTime(const std::string& warningKey) { return warned_.insert(warningKey).second; }
   void add(Component& animated);     // an Animator or ClipPlayer, once it is attached
   void remove(Component& animated);  // from its destructor, in constant time once placed
+  void wake(Component& animated);    // its object became active in the hierarchy
 
  private:
   std::size_t& slotOf(Component& animated) const;
+  bool& dormantOf(Component& animated) const;
   void place();
 
   Engine& engine_;
@@ -256,6 +267,10 @@ class AnimationSystem : public EngineModule {
   // as the phase walks it), and those attached since the last phase. Each leaves the lists
   // from its destructor: a placed one knows its slot, which the phase renumbers after a change.
   std::vector<Component*> animated_, added_;
+  // Those found on inactive objects, set aside until their object turns active (their activation
+  // hook wakes them): a pool of hidden units costs the phase nothing. Slots index this list.
+  std::vector<Component*> dormant_;
+  std::vector<Ref<Component>> order_;  // the phase's scratch
   const ClassInfo* animatorClass_ = nullptr;
   const ClassInfo* playerClass_ = nullptr;
   bool holes_ = false;  // animated_ holds nulls where components went

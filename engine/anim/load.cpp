@@ -24,7 +24,9 @@ using json = nlohmann::json;
 struct Reader {
   std::string source;  // "Resources/<path>.json"
 
-  [[noreturn]] void fail(const std::string& what) const { throw ContentError("content error: " + source + ": " + what); }
+  [[noreturn]] void fail(const std::string& what) const {
+    throw ContentError("content error: " + source + ": " + what);
+  }
 
   void keys(const json& j, std::initializer_list<const char*> allowed, const std::string& where) const {
     if (!j.is_object()) fail(where + ": expected a JSON object");
@@ -37,7 +39,8 @@ struct Reader {
     if (!j.is_number()) fail(where + ": expected a number, got " + j.dump());
     // Checked in double first: narrowing an out-of-range double to float is undefined.
     double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) fail(where + ": " + j.dump() + " is out of range");
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+      fail(where + ": " + j.dump() + " is out of range");
     return float(d);
   }
 
@@ -85,8 +88,8 @@ int readKeyValue(const Reader& r, AnimProperty p, const json& v, float out[4], c
     case AnimProperty::color: {
       std::size_t lo = p == AnimProperty::color ? 3 : 2, hi = p == AnimProperty::color ? 4 : 3;
       if (!v.is_array() || v.size() < lo || v.size() > hi)
-        r.fail(where + ": expected " + (p == AnimProperty::color ? "[r, g, b] or [r, g, b, a]" : "[x, y] or [x, y, z]") +
-               ", got " + v.dump());
+        r.fail(where + ": expected " +
+               (p == AnimProperty::color ? "[r, g, b] or [r, g, b, a]" : "[x, y] or [x, y, z]") + ", got " + v.dump());
       for (std::size_t i = 0; i < v.size(); ++i) out[i] = r.number(v[i], where);
       return int(v.size());
     }
@@ -98,9 +101,7 @@ int readKeyValue(const Reader& r, AnimProperty p, const json& v, float out[4], c
       out[0] = r.number(v, where) != 0 ? 1.0f : 0.0f;
       return 1;
     case AnimProperty::channel:
-    case AnimProperty::fill:
-      out[0] = r.number(v, where);
-      return 1;
+    case AnimProperty::fill: out[0] = r.number(v, where); return 1;
   }
   return 1;
 }
@@ -116,7 +117,8 @@ AnimTrack readTrack(const Reader& r, const json& tj, std::size_t index) {
     r.fail(where + ": unknown property " + inQuotes(prop) +
            " (position, scale, color, alpha, color.r, color.g, color.b, color.a, active or fill)");
   where += " (" + inQuotes(t.object) + " " + prop + ")";
-  if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty()) r.fail(where + ": \"keys\" must be a non-empty list");
+  if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty())
+    r.fail(where + ": \"keys\" must be a non-empty list");
   int dims = 0;
   for (std::size_t i = 0; i < tj["keys"].size(); ++i) {
     const json& kj = tj["keys"][i];
@@ -125,7 +127,8 @@ AnimTrack readTrack(const Reader& r, const json& tj, std::size_t index) {
     AnimKey k;
     k.t = r.number(kj[0], kw + " time");
     int n = readKeyValue(r, t.property, kj[1], k.v, kw);
-    if (dims != 0 && n != dims) r.fail(kw + ": has " + std::to_string(n) + " numbers where the first key has " + std::to_string(dims));
+    if (dims != 0 && n != dims)
+      r.fail(kw + ": has " + std::to_string(n) + " numbers where the first key has " + std::to_string(dims));
     dims = n;
     if (!t.keys.empty() && k.t < t.keys.back().t) r.fail(kw + ": times must not decrease");
     t.keys.push_back(k);
@@ -166,9 +169,11 @@ std::shared_ptr<AnimationClip> loadClip(const std::string& path, const nlohmann:
     if (ej.contains("arg")) {
       const json& a = ej["arg"];
       if (a.is_number_integer()) {
-        int64_t i = a.is_number_unsigned() && a.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                                                                  : a.get<int64_t>();
-        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) r.fail(where + " arg: " + a.dump() + " is not an int32");
+        int64_t i = a.is_number_unsigned() && a.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())
+                        ? std::numeric_limits<int64_t>::max()
+                        : a.get<int64_t>();
+        if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+          r.fail(where + " arg: " + a.dump() + " is not an int32");
         ev.arg = int32_t(i);
       } else if (a.is_number()) {
         ev.arg = r.number(a, where + " arg");
@@ -181,7 +186,8 @@ std::shared_ptr<AnimationClip> loadClip(const std::string& path, const nlohmann:
     clip->events.push_back(std::move(ev));
   }
   // Crossing walks events in time order; equal times keep their data order.
-  std::stable_sort(clip->events.begin(), clip->events.end(), [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
+  std::stable_sort(clip->events.begin(), clip->events.end(),
+                   [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
   return clip;
 }
 
@@ -203,7 +209,9 @@ std::shared_ptr<AnimatorController> loadController(const std::string& path, cons
     if (c->findParameter(p.name) >= 0) r.fail(where + " is declared twice");
     std::string type = pj.contains("type") ? r.text(pj["type"], where + " type") : "";
     if (type == "float") p.isFloat = true;
-    else if (type != "bool") r.fail(where + ": type must be \"bool\" or \"float\", got " + (pj.contains("type") ? pj["type"].dump() : "nothing"));
+    else if (type != "bool")
+      r.fail(where + ": type must be \"bool\" or \"float\", got " +
+             (pj.contains("type") ? pj["type"].dump() : "nothing"));
     if (pj.contains("default")) {
       const json& d = pj["default"];
       if (p.isFloat) p.defaultValue = r.number(d, where + " default");
@@ -236,7 +244,8 @@ std::shared_ptr<AnimatorController> loadController(const std::string& path, cons
       std::string sp = r.text(sj["speedParam"], where + " speedParam");
       s.speedParam = c->findParameter(sp);
       if (s.speedParam < 0) r.fail(where + ": speedParam " + inQuotes(sp) + " is not a declared parameter");
-      if (!c->parameters[std::size_t(s.speedParam)].isFloat) r.fail(where + ": speedParam " + inQuotes(sp) + " is not a float parameter");
+      if (!c->parameters[std::size_t(s.speedParam)].isFloat)
+        r.fail(where + ": speedParam " + inQuotes(sp) + " is not a float parameter");
     }
     c->states.push_back(std::move(s));
   }
@@ -271,8 +280,10 @@ std::shared_ptr<AnimatorController> loadController(const std::string& path, cons
       for (auto& [name, v] : w.items()) {
         int p = c->findParameter(name);
         if (p < 0) r.fail(where + ": parameter " + inQuotes(name) + " is not declared");
-        if (c->parameters[std::size_t(p)].isFloat) r.fail(where + ": parameter " + inQuotes(name) + " is a float; conditions take bools");
-        if (!v.is_boolean()) r.fail(where + ": condition " + inQuotes(name) + " must be true or false, got " + v.dump());
+        if (c->parameters[std::size_t(p)].isFloat)
+          r.fail(where + ": parameter " + inQuotes(name) + " is a float; conditions take bools");
+        if (!v.is_boolean())
+          r.fail(where + ": condition " + inQuotes(name) + " must be true or false, got " + v.dump());
         t.when.push_back({p, v.get<bool>()});
       }
     }

@@ -55,7 +55,8 @@ std::shared_ptr<void> loadClip(const std::string& path, const ResourceEntry& ent
       if (!manifest.is_object()) throw ContentError(where + "expected {\"length\": seconds}");
       if (manifest.contains("length")) {
         const nlohmann::json& l = manifest["length"];
-        if (!l.is_number() || !(l.get<double>() >= 0)) throw ContentError(where + "length must be a number of seconds >= 0");
+        if (!l.is_number() || !(l.get<double>() >= 0))
+          throw ContentError(where + "length must be a number of seconds >= 0");
         seconds = l.get<double>();
       }
     }

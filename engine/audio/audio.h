@@ -37,7 +37,7 @@ class AudioSource : public Component {
   float volume() const { return volume_; }
   void setVolume(float v);  // clamped to 0..1
   bool loop() const { return loop_; }
-  void setLoop(bool on);    // turned off while playing, the current pass still ends on time
+  void setLoop(bool on);  // turned off while playing, the current pass still ends on time
 
   void engineAttach() override;
   void start() override;

@@ -11,7 +11,9 @@ namespace engine::audio {
 
 namespace {
 
-uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 
 bool fail(std::string* why, const char* text) {
@@ -44,7 +46,8 @@ float finiteOrZero(double v) {
 std::optional<WavInfo> probeWav(std::istream& in, std::string* why) {
   const uint64_t size = streamSize(in);
   unsigned char head[12];
-  if (size < 12 || !readAt(in, 0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+  if (size < 12 || !readAt(in, 0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0) {
     fail(why, "not a RIFF/WAVE file");
     return std::nullopt;
   }
@@ -100,8 +103,8 @@ std::optional<WavInfo> probeWav(std::istream& in, std::string* why) {
   }
   if (w.plain()) {
     const int bytesPer = w.bits / 8;
-    const bool okBits = w.format == 1 ? (w.bits == 8 || w.bits == 16 || w.bits == 24 || w.bits == 32)
-                                      : (w.bits == 32 || w.bits == 64);
+    const bool okBits =
+        w.format == 1 ? (w.bits == 8 || w.bits == 16 || w.bits == 24 || w.bits == 32) : (w.bits == 32 || w.bits == 64);
     if (!okBits || w.blockAlign < w.channels * bytesPer) {
       fail(why, "unsupported sample size");
       return std::nullopt;
@@ -169,7 +172,8 @@ class OggFile {
       if (n < 0) return got ? long(got) : -1;
       if (n == 0) break;
       for (long i = 0; i < n; ++i)
-        for (int c = 0; c < outCh; ++c) out[(got + std::size_t(i)) * std::size_t(outCh) + std::size_t(c)] = finiteOrZero(pcm[c][i]);
+        for (int c = 0; c < outCh; ++c)
+          out[(got + std::size_t(i)) * std::size_t(outCh) + std::size_t(c)] = finiteOrZero(pcm[c][i]);
       got += std::size_t(n);
     }
     return long(got);
@@ -218,7 +222,8 @@ bool decodeOgg(const std::string& file, Mixer::Samples& out, std::string* why) {
   std::vector<float> data(std::size_t(std::max<ogg_int64_t>(total, 0)) * std::size_t(ch));
   std::size_t got = 0;
   for (;;) {
-    if (got * std::size_t(ch) + 4096 * std::size_t(ch) > data.size()) data.resize(got * std::size_t(ch) + 4096 * std::size_t(ch));
+    if (got * std::size_t(ch) + 4096 * std::size_t(ch) > data.size())
+      data.resize(got * std::size_t(ch) + 4096 * std::size_t(ch));
     const long n = f.read(data.data() + got * std::size_t(ch), 4096);
     if (n < 0) return fail(why, "damaged Ogg stream");
     if (n == 0) break;

@@ -13,7 +13,7 @@
 namespace engine::audio {
 
 struct WavInfo {
-  int format = 0;      // 1 PCM, 3 float; anything else is compressed
+  int format = 0;  // 1 PCM, 3 float; anything else is compressed
   int channels = 0;
   int rate = 0;
   int bits = 0;

@@ -13,8 +13,8 @@ class Audio;
 
 struct SoundData {
   std::string path;
-  float length = 0;           // seconds
-  int64_t lengthMicros = 0;   // what isPlaying measures on the real clock
+  float length = 0;          // seconds
+  int64_t lengthMicros = 0;  // what isPlaying measures on the real clock
 
   bool silent() const { return codec_ == Codec::silent; }
   // Long clips (music) are read from their file as they play rather than decoded whole.

@@ -131,8 +131,9 @@ uint64_t CheckRecord::listingHash() {
         h = mix(h, ~0ull);
         continue;
       }
-      for (uint64_t v : {uint64_t(st.st_size), uint64_t(st.st_mtim.tv_sec), uint64_t(st.st_mtim.tv_nsec), uint64_t(st.st_ctim.tv_sec),
-                         uint64_t(st.st_ctim.tv_nsec), uint64_t(st.st_ino), uint64_t(st.st_dev)})
+      for (uint64_t v :
+           {uint64_t(st.st_size), uint64_t(st.st_mtim.tv_sec), uint64_t(st.st_mtim.tv_nsec),
+            uint64_t(st.st_ctim.tv_sec), uint64_t(st.st_ctim.tv_nsec), uint64_t(st.st_ino), uint64_t(st.st_dev)})
         h = mix(h, v);
     }
     listing_ = h;

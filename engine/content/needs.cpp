@@ -39,7 +39,8 @@ void walk(const nlohmann::json& node, const std::string& path, const std::string
     for (const nlohmann::json& c : *comps)
       if (c.value("type", "") == type) fn(c, ContentCheck::Place{file, path});
   if (auto kids = node.find("children"); kids != node.end())
-    for (const nlohmann::json& k : *kids) walk(k, path.empty() ? childName(k) : path + "/" + childName(k), file, type, fn);
+    for (const nlohmann::json& k : *kids)
+      walk(k, path.empty() ? childName(k) : path + "/" + childName(k), file, type, fn);
 }
 
 }  // namespace
@@ -69,10 +70,11 @@ void checkNeeds(Engine& e) {
     for (const std::string& p : paths)
       if (!r.entry(p, kind)) {
         const std::string why = r.misfit(p, kind);
-        throw ContentError("content error: " +
-                           (why.empty() ? "missing " + std::string(kindName(kind)) + " \"" + p + "\" (Resources/" + p + file + ")"
-                                        : why) +
-                           ", which the game " + verb + " by name");
+        throw ContentError(
+            "content error: " +
+            (why.empty() ? "missing " + std::string(kindName(kind)) + " \"" + p + "\" (Resources/" + p + file + ")"
+                         : why) +
+            ", which the game " + verb + " by name");
       }
   };
   need(n.templates, ResourceKind::templ, ".json", "creates");

@@ -10,7 +10,9 @@
 
 namespace engine::nodes {
 
-std::string joinPath(const std::string& parent, const std::string& name) { return parent.empty() ? name : parent + "/" + name; }
+std::string joinPath(const std::string& parent, const std::string& name) {
+  return parent.empty() ? name : parent + "/" + name;
+}
 
 [[noreturn]] void fieldError(const std::string& source, const std::string& objPath, const std::string& what) {
   throw ContentError("content error: " + source + ": object \"" + objPath + "\": " + what);
@@ -23,14 +25,15 @@ std::string nodeName(const nlohmann::json& node) {
 }
 
 namespace {
-const std::vector<std::string> kNodeKeys = {"name", "tag", "active", "position", "rotation", "scale", "rect",
-                                            "startOrder", "components", "children", kInstanceKey};
+const std::vector<std::string> kNodeKeys = {"name", "tag",        "active",     "position", "rotation",  "scale",
+                                            "rect", "startOrder", "components", "children", kInstanceKey};
 }  // namespace
 
 Placement readNode(const nlohmann::json& node, const std::string& source, const std::string& objPath) {
   if (!node.is_object()) fieldError(source, objPath, "an object must be a JSON object");
   for (auto& [k, v] : node.items())
-    if (std::find(kNodeKeys.begin(), kNodeKeys.end(), k) == kNodeKeys.end()) fieldError(source, objPath, "unknown key \"" + k + "\"");
+    if (std::find(kNodeKeys.begin(), kNodeKeys.end(), k) == kNodeKeys.end())
+      fieldError(source, objPath, "unknown key \"" + k + "\"");
   auto check = [&](const char* key, bool (nlohmann::json::*is)() const noexcept, const char* what) {
     if (auto it = node.find(key); it != node.end() && !((*it).*is)())
       fieldError(source, objPath, std::string("\"") + key + "\" must be " + what);

@@ -145,13 +145,15 @@ static bool floatOf(const nlohmann::json& j, float& out) {
 void decodeInt(const nlohmann::json& j, int32_t& out) {
   if (!j.is_number_integer()) typeError("an int", j);
   int64_t v = 0;
-  if (!integerIn(j, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v)) typeError("an int32", j);
+  if (!integerIn(j, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v))
+    typeError("an int32", j);
   out = int32_t(v);
 }
 void decodeInt64(const nlohmann::json& j, int64_t& out) {
   if (!j.is_number_integer()) typeError("an int", j);
   int64_t v = 0;
-  if (!integerIn(j, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v)) typeError("an int64", j);
+  if (!integerIn(j, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v))
+    typeError("an int64", j);
   out = v;
 }
 void decodeFloat(const nlohmann::json& j, float& out) {
@@ -195,8 +197,7 @@ void decodeAnyValue(const nlohmann::json& j, Value& out) {
     float f = 0;
     decodeFloat(j, f);
     out = f;
-  }
-  else if (j.is_string()) out = j.get<std::string>();
+  } else if (j.is_string()) out = j.get<std::string>();
   else typeError("an int, float or string", j);
 }
 
@@ -222,7 +223,8 @@ void decodeRecord(const nlohmann::json& j, std::type_index t, void* out, LoadCon
     }
   }
 }
-void decodeObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void(ObjectRef)> assign, std::string componentType) {
+void decodeObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void(ObjectRef)> assign,
+                     std::string componentType) {
   if (j.is_null()) {
     assign(ctx.validateOnly || ctx.field.empty() ? ObjectRef() : ObjectRef::none(ctx.field + " is null in the data"));
     return;
@@ -235,7 +237,8 @@ void decodeObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<vo
   } else typeError("an object path", j);
   if (ctx.validateOnly) {
     std::string full = path;
-    if (ctx.hasRefBase) full = path.empty() ? ctx.refBasePath : ctx.refBasePath.empty() ? path : ctx.refBasePath + "/" + path;
+    if (ctx.hasRefBase)
+      full = path.empty() ? ctx.refBasePath : ctx.refBasePath.empty() ? path : ctx.refBasePath + "/" + path;
     if (ctx.objectPaths && std::find(ctx.objectPaths->begin(), ctx.objectPaths->end(), full) == ctx.objectPaths->end())
       throw ContentError("no object at path \"" + path + "\"");
     return;

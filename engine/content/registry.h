@@ -32,11 +32,11 @@ struct LoadContext {
   struct Pending {
     std::function<void(ObjectRef)> assign;
     std::string path;
-    std::string componentType;  // for Ref<T>; empty for ObjectRef
+    std::string componentType;   // for Ref<T>; empty for ObjectRef
     GameObject* base = nullptr;  // the instance root the path is relative to; null: the tree's own rule
   };
   std::vector<Pending> pending;
-  bool validateOnly = false;  // content check: decode and check, resolve nothing
+  bool validateOnly = false;                        // content check: decode and check, resolve nothing
   std::vector<std::string>* objectPaths = nullptr;  // known object paths, when validating
   // Paths inside a nested instance are relative to that instance's root.
   GameObject* refBase = nullptr;  // while building
@@ -155,14 +155,18 @@ void decodeValue(const nlohmann::json& j, T& out, LoadContext& ctx) {
     decodeEnum(j, typeid(T), v);
     out = static_cast<T>(v);
   } else if constexpr (std::is_same_v<T, ObjectRef>) {
-    decodeObjectRef(j, ctx, [&out](ObjectRef r) { out = r; }, "");
+    decodeObjectRef(
+        j, ctx, [&out](ObjectRef r) { out = r; }, "");
   } else if constexpr (IsRef<T>::value) {
     using C = std::remove_cvref_t<decltype(*std::declval<T>().tryGet())>;
-    decodeObjectRef(j, ctx, [&out](ObjectRef r) {
-      out = r.slot() == 0 ? T(r, 0) : T();  // a none handle keeps why it is none
-      if (GameObject* o = r.tryGet())
-        if (auto* c = o->template getComponent<C>()) out = c->template ref<C>();
-    }, componentTypeName(typeid(C)));
+    decodeObjectRef(
+        j, ctx,
+        [&out](ObjectRef r) {
+          out = r.slot() == 0 ? T(r, 0) : T();  // a none handle keeps why it is none
+          if (GameObject* o = r.tryGet())
+            if (auto* c = o->template getComponent<C>()) out = c->template ref<C>();
+        },
+        componentTypeName(typeid(C)));
   } else if constexpr (IsResource<T>::value) {
     const void* data = nullptr;
     std::string path;
@@ -183,13 +187,20 @@ void decodeValue(const nlohmann::json& j, T& out, LoadContext& ctx) {
   }
 }
 
-template <> int32_t convertArg<int32_t>(const Value& v);
-template <> float convertArg<float>(const Value& v);
-template <> bool convertArg<bool>(const Value& v);
-template <> std::string convertArg<std::string>(const Value& v);
-template <> ObjectRef convertArg<ObjectRef>(const Value& v);
-template <> ValueList convertArg<ValueList>(const Value& v);
-template <> Value convertArg<Value>(const Value& v);
+template <>
+int32_t convertArg<int32_t>(const Value& v);
+template <>
+float convertArg<float>(const Value& v);
+template <>
+bool convertArg<bool>(const Value& v);
+template <>
+std::string convertArg<std::string>(const Value& v);
+template <>
+ObjectRef convertArg<ObjectRef>(const Value& v);
+template <>
+ValueList convertArg<ValueList>(const Value& v);
+template <>
+Value convertArg<Value>(const Value& v);
 
 template <class F>
 struct MemberHandler;
@@ -199,7 +210,10 @@ struct MemberHandler<R (C::*)()> {
   static HandlerFn make(R (C::*m)()) {
     return [m](Component& self, const Value&) -> std::optional<Routine> {
       if constexpr (std::is_same_v<R, Routine>) return (static_cast<C&>(self).*m)();
-      else { (static_cast<C&>(self).*m)(); return std::nullopt; }
+      else {
+        (static_cast<C&>(self).*m)();
+        return std::nullopt;
+      }
     };
   }
 };
@@ -209,7 +223,10 @@ struct MemberHandler<R (C::*)(P)> {
     return [m](Component& self, const Value& arg) -> std::optional<Routine> {
       using Arg = std::remove_cvref_t<P>;
       if constexpr (std::is_same_v<R, Routine>) return (static_cast<C&>(self).*m)(convertArg<Arg>(arg));
-      else { (static_cast<C&>(self).*m)(convertArg<Arg>(arg)); return std::nullopt; }
+      else {
+        (static_cast<C&>(self).*m)(convertArg<Arg>(arg));
+        return std::nullopt;
+      }
     };
   }
 };
@@ -218,20 +235,22 @@ struct MemberHandler<R (C::*)(P)> {
 template <class T>
 class FieldOwnerBuilder {
  public:
-  FieldOwnerBuilder(std::map<std::string, FieldInfo>& fields, std::string owner) : fields_(&fields), owner_(std::move(owner)) {}
+  FieldOwnerBuilder(std::map<std::string, FieldInfo>& fields, std::string owner)
+      : fields_(&fields), owner_(std::move(owner)) {}
   template <class M>
   FieldOwnerBuilder& field(const std::string& name, M T::*member) {
     if (fields_->count(name)) throw BadArguments("duplicate field " + owner_ + "." + name);
-    (*fields_)[name] = FieldInfo{name, [member, name, owner = owner_](void* self, const nlohmann::json& j, LoadContext& ctx) {
-                                   // Components arrive as Component*: cast through it, since Component
-                                   // need not be T's first base. Records arrive as T*.
-                                   T* obj;
-                                   if constexpr (std::is_base_of_v<Component, T>) obj = static_cast<T*>(static_cast<Component*>(self));
-                                   else obj = static_cast<T*>(self);
-                                   // Records nest under the component's field: "LevelCreate.m_Level12.enemy1Pref".
-                                   detail::FieldScope scope(ctx, ctx.field.empty() ? owner + "." + name : "." + name);
-                                   detail::decodeValue(j, obj->*member, ctx);
-                                 }};
+    (*fields_)[name] =
+        FieldInfo{name, [member, name, owner = owner_](void* self, const nlohmann::json& j, LoadContext& ctx) {
+                    // Components arrive as Component*: cast through it, since Component
+                    // need not be T's first base. Records arrive as T*.
+                    T* obj;
+                    if constexpr (std::is_base_of_v<Component, T>) obj = static_cast<T*>(static_cast<Component*>(self));
+                    else obj = static_cast<T*>(self);
+                    // Records nest under the component's field: "LevelCreate.m_Level12.enemy1Pref".
+                    detail::FieldScope scope(ctx, ctx.field.empty() ? owner + "." + name : "." + name);
+                    detail::decodeValue(j, obj->*member, ctx);
+                  }};
     return *this;
   }
 
@@ -258,11 +277,15 @@ class ClassBuilder : public FieldOwnerBuilder<T> {
     return *this;
   }
   template <class F>
-  ClassBuilder& routine(const std::string& name, F method) { return handler(name, method); }
+  ClassBuilder& routine(const std::string& name, F method) {
+    return handler(name, method);
+  }
   // A handler that is not a member function, e.g. a routine bound to a number.
   ClassBuilder& handlerFn(const std::string& name, std::function<std::optional<Routine>(T&, const Value&)> fn) {
     if (info_->handlers.count(name)) throw BadArguments("duplicate handler " + info_->name + "." + name);
-    info_->handlers[name] = [fn = std::move(fn)](Component& self, const Value& arg) { return fn(static_cast<T&>(self), arg); };
+    info_->handlers[name] = [fn = std::move(fn)](Component& self, const Value& arg) {
+      return fn(static_cast<T&>(self), arg);
+    };
     return *this;
   }
   template <class B>
@@ -296,10 +319,11 @@ class Registry {
     info->hasUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
     info->hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
     using Hook = void (Component::*)(ObjectRef);
-    info->contactHooks = uint8_t((std::is_same_v<decltype(&T::onTriggerEnter), Hook> ? 0 : ClassInfo::kTriggerEnter) |
-                                 (std::is_same_v<decltype(&T::onTriggerExit), Hook> ? 0 : ClassInfo::kTriggerExit) |
-                                 (std::is_same_v<decltype(&T::onCollisionEnter), Hook> ? 0 : ClassInfo::kCollisionEnter) |
-                                 (std::is_same_v<decltype(&T::onCollisionExit), Hook> ? 0 : ClassInfo::kCollisionExit));
+    info->contactHooks =
+        uint8_t((std::is_same_v<decltype(&T::onTriggerEnter), Hook> ? 0 : ClassInfo::kTriggerEnter) |
+                (std::is_same_v<decltype(&T::onTriggerExit), Hook> ? 0 : ClassInfo::kTriggerExit) |
+                (std::is_same_v<decltype(&T::onCollisionEnter), Hook> ? 0 : ClassInfo::kCollisionEnter) |
+                (std::is_same_v<decltype(&T::onCollisionExit), Hook> ? 0 : ClassInfo::kCollisionExit));
     ClassInfo& ref = *info;
     byType_[typeid(T)] = &ref;
     classes_[name] = std::move(info);

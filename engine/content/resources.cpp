@@ -50,8 +50,8 @@ nlohmann::json Resources::readSettings(const std::string& contentRoot) {
 namespace {
 
 bool readFromFile(ResourceKind k) {
-  return k == ResourceKind::templ || k == ResourceKind::scene || k == ResourceKind::animator || k == ResourceKind::clip ||
-         k == ResourceKind::text;
+  return k == ResourceKind::templ || k == ResourceKind::scene || k == ResourceKind::animator ||
+         k == ResourceKind::clip || k == ResourceKind::text;
 }
 
 }  // namespace
@@ -142,8 +142,8 @@ void Resources::read(const std::string& path) const {
   e.json = readJsonFile(e.file, shown);
   auto kind = e.json.is_object() ? e.json.find("kind") : e.json.end();
   const std::string k = kind != e.json.end() && kind->is_string() ? kind->get<std::string>() : "";
-  e.kind = k == "template" ? ResourceKind::templ
-           : k == "scene"  ? ResourceKind::scene
+  e.kind = k == "template"   ? ResourceKind::templ
+           : k == "scene"    ? ResourceKind::scene
            : k == "animator" ? ResourceKind::animator
            : k == "clip"     ? ResourceKind::clip
                              : ResourceKind::text;
@@ -182,8 +182,9 @@ std::string Resources::misfit(const std::string& path, ResourceKind wanted) cons
   for (const auto& [key, e] : entries_) {
     if (key.second != path || key.first == int(wanted)) continue;
     const std::string shown =
-        e.file.empty() ? "Resources/manifest.json entry \"" + path + "\""
-                       : "Resources/" + fs::path(e.file).lexically_relative(fs::path(root_) / "Resources").generic_string();
+        e.file.empty()
+            ? "Resources/manifest.json entry \"" + path + "\""
+            : "Resources/" + fs::path(e.file).lexically_relative(fs::path(root_) / "Resources").generic_string();
     auto a = [](ResourceKind k) { return std::string(k == ResourceKind::animator ? "an " : "a ") + kindName(k); };
     const std::string notIt = ", not " + a(wanted);
     const bool jsonKind = wanted == ResourceKind::templ || wanted == ResourceKind::scene ||
@@ -266,9 +267,11 @@ void applyOverrides(nlohmann::json& root, const nlohmann::json& overrides, const
     if (ov.contains("set")) {
       for (auto& [k, v] : ov["set"].items()) {
         static const char* allowed[] = {"name", "tag", "active", "position", "rotation", "scale", "rect"};
-        if (std::find_if(std::begin(allowed), std::end(allowed), [&](const char* a) { return k == a; }) == std::end(allowed))
+        if (std::find_if(std::begin(allowed), std::end(allowed), [&](const char* a) { return k == a; }) ==
+            std::end(allowed))
           throw ContentError("content error: " + source + ": object \"" + path + "\": cannot set \"" + k + "\"");
-        if (k == "rect" && v.is_object() && node->contains("rect") && (*node)["rect"].is_object()) mergeFields((*node)["rect"], v);
+        if (k == "rect" && v.is_object() && node->contains("rect") && (*node)["rect"].is_object())
+          mergeFields((*node)["rect"], v);
         else (*node)[k] = v;
       }
     }
@@ -290,8 +293,8 @@ void applyOverrides(nlohmann::json& root, const nlohmann::json& overrides, const
             break;
           }
       if (!comp)
-        throw ContentError("content error: " + source + ": object \"" + path + "\": override names a missing component " +
-                           ov["component"].get<std::string>());
+        throw ContentError("content error: " + source + ": object \"" + path +
+                           "\": override names a missing component " + ov["component"].get<std::string>());
       if (ov.contains("fields")) mergeFields(*comp, ov["fields"]);
     }
   }
@@ -300,7 +303,8 @@ void applyOverrides(nlohmann::json& root, const nlohmann::json& overrides, const
 // What an instance node may set on the copy's root, besides its rect.
 static const char* const kPlacedKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "startOrder"};
 
-nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::string& source, std::vector<std::string>& stack) {
+nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::string& source,
+                                      std::vector<std::string>& stack) {
   if (!node.is_object()) throw ContentError("content error: " + source + ": an object must be a JSON object");
   // Instances nest whole templates, so a tree can grow deeper than any one file; every walk
   // over it (building, the content check) recurses.
@@ -313,17 +317,19 @@ nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::str
     throw ContentError("content error: " + source + ": objects nested deeper than " + std::to_string(kMaxObjectDepth) +
                        " levels");
   if (node.contains("instance")) {
-    if (!node["instance"].is_string()) throw ContentError("content error: " + source + ": \"instance\" must be a template path");
+    if (!node["instance"].is_string())
+      throw ContentError("content error: " + source + ": \"instance\" must be a template path");
     std::string path = node["instance"].get<std::string>();
     // An instance is changed through "overrides" only; anything else here would be dropped unseen.
     for (auto& [k, v] : node.items())
       if (k != "instance" && k != "overrides" && k != "rect" &&
           std::find(std::begin(kPlacedKeys), std::end(kPlacedKeys), k) == std::end(kPlacedKeys))
-        throw ContentError("content error: " + source + ": instance of \"" + path + "\": unknown key \"" + k + "\" (use \"overrides\")");
+        throw ContentError("content error: " + source + ": instance of \"" + path + "\": unknown key \"" + k +
+                           "\" (use \"overrides\")");
     if (!entry(path, ResourceKind::templ)) {
       const std::string why = misfit(path, ResourceKind::templ);
       throw ContentError("content error: " + (why.empty() ? source + ": missing template \"" + path + "\""
-                                                           : why + " (an instance in " + source + ")"));
+                                                          : why + " (an instance in " + source + ")"));
     }
     nlohmann::json out = resolveTemplate(path, stack);
     out[kInstanceKey] = path;
@@ -331,7 +337,8 @@ nlohmann::json Resources::resolveNode(const nlohmann::json& node, const std::str
     for (const char* k : kPlacedKeys)
       if (node.contains(k)) out[k] = node[k];
     if (node.contains("rect")) {
-      if (out.contains("rect") && out["rect"].is_object() && node["rect"].is_object()) mergeFields(out["rect"], node["rect"]);
+      if (out.contains("rect") && out["rect"].is_object() && node["rect"].is_object())
+        mergeFields(out["rect"], node["rect"]);
       else out["rect"] = node["rect"];
     }
     return out;
@@ -355,7 +362,7 @@ nlohmann::json Resources::resolveTemplate(const std::string& path, std::vector<s
   if (!e) {
     const std::string user = stack.empty() ? path : "Resources/" + stack.back() + ".json";
     const std::string why = misfit(path, ResourceKind::templ);
-    throw ContentError("content error: " + (why.empty()    ? user + ": missing template \"" + path + "\""
+    throw ContentError("content error: " + (why.empty()     ? user + ": missing template \"" + path + "\""
                                             : stack.empty() ? why
                                                             : why + " (the base of " + user + ")"));
   }
@@ -417,7 +424,9 @@ const void* Resources::loadAny(std::type_index t, const std::string& path) {
   const ResourceEntry* e = entry(path, li->second.kind);
   if (!e) return nullptr;
   nlohmann::json man = nullptr;
-  const char* section = li->second.kind == ResourceKind::sprite ? "sprites" : li->second.kind == ResourceKind::sound ? "sounds" : nullptr;
+  const char* section = li->second.kind == ResourceKind::sprite  ? "sprites"
+                        : li->second.kind == ResourceKind::sound ? "sounds"
+                                                                 : nullptr;
   if (section && manifest_.contains(section) && manifest_[section].contains(path)) man = manifest_[section][path];
   auto data = li->second.fn(path, *e, man);
   loaded_[key] = data;

@@ -31,8 +31,8 @@ const char* kindName(ResourceKind k);
 
 struct ResourceEntry {
   ResourceKind kind = ResourceKind::none;
-  std::string file;  // absolute file path; empty for a manifest-only entry
-  nlohmann::json json;  // parsed .json resources
+  std::string file;      // absolute file path; empty for a manifest-only entry
+  nlohmann::json json;   // parsed .json resources
   bool ownText = false;  // a text asset the game reads itself: kept as text, never parsed here
 };
 

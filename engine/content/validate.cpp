@@ -18,7 +18,8 @@ using nodes::joinPath;
 using nodes::nodeName;
 using nodes::readNode;
 
-static void collectPaths(const nlohmann::json& node, const std::string& prefix, bool isRoot, std::vector<std::string>& out) {
+static void collectPaths(const nlohmann::json& node, const std::string& prefix, bool isRoot,
+                         std::vector<std::string>& out) {
   std::string here = isRoot ? prefix : joinPath(prefix, nodeName(node));
   out.push_back(here);
   if (node.is_object() && node.contains("children") && node["children"].is_array())
@@ -31,7 +32,8 @@ enum class Above { nothing, world, ui };
 
 // An interface object under a world object has no canvas above it, so it could never be drawn
 // or hit; a copy placed under a canvas at run time starts at its root, which is fine.
-static Above interfacePlace(const nlohmann::json& node, Above above, const std::string& source, const std::string& objPath) {
+static Above interfacePlace(const nlohmann::json& node, Above above, const std::string& source,
+                            const std::string& objPath) {
   bool canvas = false, ui = false;
   if (auto it = node.find("rect"); it != node.end()) {
     if (it->is_null()) return Above::world;  // opted out of the parent's rect
@@ -45,8 +47,9 @@ static Above interfacePlace(const nlohmann::json& node, Above above, const std::
     }
   if (canvas) return Above::ui;
   if (ui && above == Above::world)
-    fieldError(source, objPath, "an interface object under a world object has no canvas above it and is never drawn: "
-                                "give it or an ancestor a Canvas, or make it a rect under one");
+    fieldError(source, objPath,
+               "an interface object under a world object has no canvas above it and is never drawn: "
+               "give it or an ancestor a Canvas, or make it a rect under one");
   return ui || above == Above::ui ? Above::ui : Above::world;
 }
 
@@ -89,13 +92,15 @@ void validateAll(Engine& e) {
     checkTree(e, root, "", source, ctx);
     std::string last = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     if (nodeName(root) != last)
-      throw ContentError("content error: " + source + ": root name \"" + nodeName(root) + "\" differs from the file name \"" + last + "\"");
+      throw ContentError("content error: " + source + ": root name \"" + nodeName(root) +
+                         "\" differs from the file name \"" + last + "\"");
   }
   for (const std::string& name : e.buildList())
     if (!r.scene(name)) {
       const std::string why = r.misfit("Scenes/" + name, ResourceKind::scene);
-      throw ContentError("content error: " + (why.empty() ? "build.json: scene \"" + name + "\" has no file Resources/Scenes/" + name + ".json"
-                                                           : why + " (build.json lists scene \"" + name + "\")"));
+      throw ContentError("content error: " + (why.empty() ? "build.json: scene \"" + name +
+                                                                "\" has no file Resources/Scenes/" + name + ".json"
+                                                          : why + " (build.json lists scene \"" + name + "\")"));
     }
   for (const std::string& path : r.paths(ResourceKind::scene)) {
     std::string source = "Resources/" + path + ".json";
@@ -130,7 +135,8 @@ void validateAll(Engine& e) {
 void checkAtStart(Engine& e) {
   const EngineConfig& cfg = e.config();
   std::optional<CheckRecord> record;
-  if (!cfg.checkRecord.empty()) record.emplace(cfg.checkRecord, cfg.contentRoot, cfg.checkNeeds ? "with needs" : "engine only");
+  if (!cfg.checkRecord.empty())
+    record.emplace(cfg.checkRecord, cfg.contentRoot, cfg.checkNeeds ? "with needs" : "engine only");
   if (record && record->passed()) return;
   validateAll(e);
   if (cfg.checkNeeds) checkNeeds(e);

@@ -10,7 +10,8 @@ namespace engine {
 
 const Value& at(const ValueList& list, std::size_t i) {
   if (i >= list.size())
-    throw IndexOutOfRange("list index " + std::to_string(i) + " out of range (size " + std::to_string(list.size()) + ")");
+    throw IndexOutOfRange("list index " + std::to_string(i) + " out of range (size " + std::to_string(list.size()) +
+                          ")");
   return list[i];
 }
 

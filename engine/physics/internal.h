@@ -30,7 +30,7 @@ struct Host {
   b2Vec2 bodyPos{0, 0};
   float bodyAngle = 0;
   bool warnedBadPose = false;
-  bool restore = false;  // the object took a non-finite pose: a moving body puts it back
+  bool restore = false;          // the object took a non-finite pose: a moving body puts it back
   std::size_t index = kNoIndex;  // in the world's host list
 };
 
@@ -44,9 +44,9 @@ struct ColliderState {
   // has its own body): a changed chain means a reparent, so the host is looked up again.
   std::vector<uint64_t> chain;
   bool ownBody = false;
-  std::vector<float> geometry;  // what Box2D was last given, in the host body's frame
+  std::vector<float> geometry;   // what Box2D was last given, in the host body's frame
   std::size_t index = kNoIndex;  // in the world's collider list
-  uint64_t checkedAt = 0;  // Transform::changeCount() when last refreshed
+  uint64_t checkedAt = 0;        // Transform::changeCount() when last refreshed
 };
 
 struct PairKey {
@@ -144,26 +144,27 @@ struct Proxy {
   b2EdgeShape edgeShape;
   const b2Shape* shape() const { return edge ? static_cast<const b2Shape*>(&edgeShape) : &poly; }
   Collider* collider = nullptr;
-  uint64_t id = 0;  // grows as proxies are made: of a pair whose sides both move, the older tests it
+  uint64_t id = 0;       // grows as proxies are made: of a pair whose sides both move, the older tests it
   std::size_t slot = 0;  // in Overlaps::proxies_
   uint16_t category = 0, mask = 0;
   bool sensor = false;
   bool edge = false;
-  bool flat = false;     // an unrotated box in its body's frame
-  bool recheck = false;  // its filter or kind changed: its pairs are looked at even at rest
-  bool stale = true;     // its box must be worked out again
-  bool active = false;   // this step: its body is awake and not static
-  bool wide = false;     // in its group's wide list rather than the ordered one
-  bool refit = true;     // its fat box must be made again, and its candidates looked for
-  bool level = false;    // this step: an unrotated box (flat, and its body unturned)
-  float magnitude = 0;   // this step: the largest coordinate of its box
-  int group = -1;        // Overlaps' group of its category
-  std::size_t place = 0; // in its group's ordered (or wide) list
-  b2AABB box{};          // in the world, skin included
-  b2AABB lastBox{};      // the box as of the last step
-  double travel = 0;     // how far its box's edges have moved in all, each step's largest move added
-  b2AABB fat{};          // the box grown by a margin: its candidates are the proxies whose fat boxes meet it
-  b2Transform at{};      // the body's pose that box is for
+  bool flat = false;      // an unrotated box in its body's frame
+  bool recheck = false;   // its filter or kind changed: its pairs are looked at even at rest
+  bool stale = true;      // its box must be worked out again
+  bool active = false;    // this step: its body is awake and not static
+  bool wide = false;      // in its group's wide list rather than the ordered one
+  bool refit = true;      // its fat box must be made again, and its candidates looked for
+  bool level = false;     // this step: an unrotated box (flat, and its body unturned)
+  float magnitude = 0;    // this step: the largest coordinate of its box
+  int group = -1;         // Overlaps' group of its category
+  std::size_t place = 0;  // in its group's ordered (or wide) list
+  b2AABB box{};           // in the world, skin included
+  b2AABB lastBox{};       // the box as of the last step
+  b2Vec2 stepMove{0, 0};  // how far its box's lower corner moved at the last step
+  double travel = 0;      // how far its box's edges have moved in all, each step's largest move added
+  b2AABB fat{};           // the box grown by a margin: its candidates are the proxies whose fat boxes meet it
+  b2Transform at{};       // the body's pose that box is for
   std::vector<OverlapPair*> partners;  // its candidate pairs, touching or not
   // One search's scratch: marked with that search's number (Overlaps::search_) when it is a
   // partner of the searching proxy. A later search's number clears it.
@@ -175,7 +176,7 @@ struct OverlapPair {
   Proxy* a = nullptr;
   Proxy* b = nullptr;
   bool touching = false;
-  bool flatSlack = false;  // the slack holds only while both boxes stay unrotated
+  bool flatSlack = false;        // the slack holds only while both boxes stay unrotated
   std::size_t atA = 0, atB = 0;  // its places in a's and b's partner lists
   // Settled at the last test with room to spare: the answer stands while the two boxes' travel
   // since then adds up to less than `slack`.
@@ -209,7 +210,7 @@ class Overlaps {
     // Kept in order of the fat box's left edge (nulls where proxies left, closed up at the next
     // step); boxes wider than the search apart.
     std::vector<Proxy*> byX, wide;
-    float widest = 0;  // of the ordered fat boxes, as of the last sort
+    float widest = 0;    // of the ordered fat boxes, as of the last sort
     bool dirty = false;  // a fat box moved or a proxy came or went since the last sort
   };
 

@@ -30,7 +30,10 @@ constexpr float kWide = 10.0f;
 constexpr float kReach = 1e-3f;
 // How far a box may move inside its fat box before its candidates are looked for again: a walking
 // unit steps 0.0075 at a time.
-constexpr float kMargin = 0.25f;
+constexpr float kMargin = 0.1f;
+// How many steps ahead a moving shape's fat box reaches at its last step's pace, at most this far.
+constexpr float kLookAhead = 24.0f;
+constexpr float kMostAhead = 1.0f;
 
 // Box2D's overlap test works in single precision on world coordinates: this close to the edge of
 // the skin it may round either way, so its own test decides.
@@ -54,9 +57,7 @@ bool mayPair(const Proxy& a, const Proxy& b) {
          !(a.edge && b.edge);
 }
 
-bool filtersPass(const Proxy& a, const Proxy& b) {
-  return (a.mask & b.category) != 0 && (a.category & b.mask) != 0;
-}
+bool filtersPass(const Proxy& a, const Proxy& b) { return (a.mask & b.category) != 0 && (a.category & b.mask) != 0; }
 
 // How Box2D decides that two solid shapes touch: its manifold has points.
 bool solidTouch(const Proxy& pa, const Proxy& pb) {
@@ -278,8 +279,10 @@ double apart(const b2AABB& a, const b2AABB& b) {
 }
 
 double boxMove(const b2AABB& from, const b2AABB& to) {
-  return std::max(std::max(std::fabs(double(to.lowerBound.x) - from.lowerBound.x), std::fabs(double(to.lowerBound.y) - from.lowerBound.y)),
-                  std::max(std::fabs(double(to.upperBound.x) - from.upperBound.x), std::fabs(double(to.upperBound.y) - from.upperBound.y)));
+  return std::max(std::max(std::fabs(double(to.lowerBound.x) - from.lowerBound.x),
+                           std::fabs(double(to.lowerBound.y) - from.lowerBound.y)),
+                  std::max(std::fabs(double(to.upperBound.x) - from.upperBound.x),
+                           std::fabs(double(to.upperBound.y) - from.upperBound.y)));
 }
 
 }  // namespace
@@ -319,6 +322,12 @@ bool Overlaps::decide(Proxy& p, Proxy& o, OverlapPair& pair) {
 void Overlaps::refit(Proxy& p) {
   p.fat.lowerBound = p.box.lowerBound - b2Vec2(kMargin, kMargin);
   p.fat.upperBound = p.box.upperBound + b2Vec2(kMargin, kMargin);
+  // A shape on the move gets room ahead for some steps more at its last step's pace: a walker
+  // looks for candidates a few times over its way rather than every few steps.
+  const b2Vec2 ahead = kLookAhead * p.stepMove;
+  const float most = kMostAhead;
+  (ahead.x > 0 ? p.fat.upperBound.x : p.fat.lowerBound.x) += std::clamp(ahead.x, -most, most);
+  (ahead.y > 0 ? p.fat.upperBound.y : p.fat.lowerBound.y) += std::clamp(ahead.y, -most, most);
   p.refit = false;
   if (p.group >= 0) groups_[std::size_t(p.group)].dirty = true;
   refitted_.push_back(&p);
@@ -421,6 +430,8 @@ void Overlaps::step() {
     if (moved) {
       p.shape()->ComputeAABB(&p.box, xf, 0);
       p.at = xf;
+      // A new or reshaped box has no pace yet: what it jumped by is not a step.
+      p.stepMove = p.stale ? b2Vec2(0, 0) : p.box.lowerBound - p.lastBox.lowerBound;
       p.stale = false;
       p.travel += boxMove(p.lastBox, p.box);
       p.lastBox = p.box;

@@ -170,9 +170,9 @@ void colliderFields(ClassBuilder<C>& b) {
 }  // namespace
 
 void registerPhysics(Registry& r) {
-  r.enumeration<BodyType>("BodyType", {{"dynamic", BodyType::dynamicBody},
-                                       {"kinematic", BodyType::kinematicBody},
-                                       {"static", BodyType::staticBody}});
+  r.enumeration<BodyType>(
+      "BodyType",
+      {{"dynamic", BodyType::dynamicBody}, {"kinematic", BodyType::kinematicBody}, {"static", BodyType::staticBody}});
   r.component<Rigidbody>("Rigidbody")
       .field("bodyType", &Rigidbody::bodyType)
       .field("mass", &Rigidbody::mass)

@@ -125,7 +125,7 @@ class PhysicsWorld : public EngineModule {
   // One fixed step now, with the transform sync before it and the dispatch after it.
   void step();
   std::size_t bodyCount() const;
-  std::size_t contactCount() const;  // collider pairs touching now
+  std::size_t contactCount() const;    // collider pairs touching now
   std::size_t awakeBodyCount() const;  // moving bodies Box2D steps now (the rest sleep)
 
  private:

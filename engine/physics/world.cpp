@@ -225,7 +225,9 @@ void WorldImpl::syncBeforeStep() {
     h.pos = {p.x, p.y};
     h.rot = r;
     if (!usable(p.x) || !usable(p.y) || !usable(r) || !usable(r * kDegToRad)) {
-      if (!h.warnedBadPose) warn("position or rotation of \"" + h.obj->name() + "\" is not finite (or beyond 1e8): its body stays put", h.obj);
+      if (!h.warnedBadPose)
+        warn("position or rotation of \"" + h.obj->name() + "\" is not finite (or beyond 1e8): its body stays put",
+             h.obj);
       h.warnedBadPose = true;
       h.restore = true;
       continue;
@@ -430,7 +432,8 @@ Host& WorldImpl::makeHost(std::unique_ptr<Host>& slot, GameObject& o, Rigidbody*
   h.rot = r;
   b2BodyDef bd;
   if (!usable(p.x) || !usable(p.y) || !usable(r) || !usable(r * kDegToRad)) {
-    warn("position or rotation of \"" + o.name() + "\" is not finite (or beyond 1e8): its body starts at the origin", &o);
+    warn("position or rotation of \"" + o.name() + "\" is not finite (or beyond 1e8): its body starts at the origin",
+         &o);
     h.warnedBadPose = true;
     h.restore = true;
     p = {usable(p.x) ? p.x : 0.0f, usable(p.y) ? p.y : 0.0f, 0};
@@ -443,7 +446,9 @@ Host& WorldImpl::makeHost(std::unique_ptr<Host>& slot, GameObject& o, Rigidbody*
     bd.type = toBox2d(rb->bodyType);
     auto checked = [&](float v, float fallback, bool nonNegative, const char* field) {
       if (usable(v) && (!nonNegative || v >= 0)) return v;
-      warn("Rigidbody." + std::string(field) + " on \"" + o.name() + "\" is out of range; using " + std::to_string(fallback), &o);
+      warn("Rigidbody." + std::string(field) + " on \"" + o.name() + "\" is out of range; using " +
+               std::to_string(fallback),
+           &o);
       return fallback;
     };
     bd.gravityScale = checked(rb->gravityScale, 1.0f, false, "gravityScale");
@@ -762,7 +767,8 @@ void WorldImpl::attachTo(Collider& c, Host& h, std::vector<float> g) {
 // The collider's shapes in its host body's frame: a box is {cx, cy, hx, hy, angle}, an edge
 // {x1, y1, x2, y2} per kept segment. The pose comes from local values down the hierarchy, so
 // that it stays bit-identical while nothing between the body and the collider changes.
-void WorldImpl::computeGeometry(const Collider& c, const Host& h, bool& clamped, bool& bad, std::vector<float>& out) const {
+void WorldImpl::computeGeometry(const Collider& c, const Host& h, bool& clamped, bool& bad,
+                                std::vector<float>& out) const {
   const GameObject& o = c.gameObject();
   const GameObject* path[32];
   std::vector<const GameObject*> longPath;
@@ -823,7 +829,8 @@ void WorldImpl::createFixtures(Collider& c, Host& h, const std::vector<float>& g
   bool box = dynamic_cast<const BoxCollider*>(&c) != nullptr;
   std::size_t stride = box ? 5 : 4;
   if (c.category < 0 || c.category > 0xFFFF || c.mask < 0 || c.mask > 0xFFFF)
-    warn(c.className() + " on \"" + c.gameObject().name() + "\": category and mask keep their low 16 bits", &c.gameObject());
+    warn(c.className() + " on \"" + c.gameObject().name() + "\": category and mask keep their low 16 bits",
+         &c.gameObject());
   for (std::size_t i = 0; i + stride <= g.size(); i += stride) {
     Proxy* p = overlaps.add(c, h.body, &g[i], box);
     s.proxies.push_back(p);

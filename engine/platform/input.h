@@ -30,8 +30,14 @@ class Input {
     pressed_ = released_ = false;
     for (auto& e : frameEvents_) {
       pos_ = e.pos;
-      if (e.kind == PointerEvent::press) { held_ = true; pressed_ = true; }
-      if (e.kind == PointerEvent::release) { held_ = false; released_ = true; }
+      if (e.kind == PointerEvent::press) {
+        held_ = true;
+        pressed_ = true;
+      }
+      if (e.kind == PointerEvent::release) {
+        held_ = false;
+        released_ = true;
+      }
     }
   }
   const std::vector<PointerEvent>& frameEvents() const { return frameEvents_; }

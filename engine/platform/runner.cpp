@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 namespace engine {
 
 std::string usage(const std::string& program) {
-  return "usage: " + program + " [options]   (--flag value or --flag=value)\n"
+  return "usage: " + program +
+         " [options]   (--flag value or --flag=value)\n"
          "  --headless            no window, audio or drawing; fixed 1/60 s frames as fast as possible\n"
          "  --scene NAME          first scene (default MainMenu); must be in the build list\n"
          "  --level N             the level to play, handed to the game before the first scene\n"
@@ -101,7 +102,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       std::smatch m;
       if (!std::regex_match(s, m, size)) throw UsageError("--size: expected WxH, got \"" + s + "\"");
       int w = std::stoi(m[1]), h = std::stoi(m[2]);
-      if (w < 1 || h < 1 || w > 16384 || h > 16384) throw UsageError("--size: each side must be 1..16384, got \"" + s + "\"");
+      if (w < 1 || h < 1 || w > 16384 || h > 16384)
+        throw UsageError("--size: each side must be 1..16384, got \"" + s + "\"");
       cl.width = w;
       cl.height = h;
     } else if (a == "--lang") {
@@ -121,11 +123,13 @@ static bool hasContent(const fs::path& p) {
 
 std::string findContentRoot(const std::string& flag, const std::string& exePath, const std::string& program) {
   if (!flag.empty()) {
-    if (!hasContent(flag)) throw BadArguments("--content: no content in \"" + flag + "\" (no build.json or Resources/)");
+    if (!hasContent(flag))
+      throw BadArguments("--content: no content in \"" + flag + "\" (no build.json or Resources/)");
     return fs::absolute(flag).string();
   }
   std::string variable;
-  for (char c : program) variable += std::isalnum(static_cast<unsigned char>(c)) ? char(std::toupper(static_cast<unsigned char>(c))) : '_';
+  for (char c : program)
+    variable += std::isalnum(static_cast<unsigned char>(c)) ? char(std::toupper(static_cast<unsigned char>(c))) : '_';
   variable += "_CONTENT";
   std::vector<fs::path> tries;
   if (const char* env = std::getenv(variable.c_str()); env && *env) tries.push_back(env);
@@ -145,14 +149,16 @@ std::string findContentRoot(const std::string& flag, const std::string& exePath,
 std::string productName(const nlohmann::json& settings) {
   const auto it = settings.find("product");
   if (it == settings.end())
-    throw ContentError("content error: settings.json: no \"product\", the name of the save folder (or give --save FILE)");
+    throw ContentError(
+        "content error: settings.json: no \"product\", the name of the save folder (or give --save FILE)");
   // One folder under the data folder, never a path that climbs out of it.
   const std::string name = it->is_string() ? it->get<std::string>() : "";
   const bool plain = !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
                      name.find_first_of(std::string("/\0", 2)) == std::string::npos;
   if (!plain)
-    throw ContentError("content error: settings.json: \"product\" must be one folder name (no \"/\", not \".\" or \"..\"), got " +
-                       it->dump());
+    throw ContentError(
+        "content error: settings.json: \"product\" must be one folder name (no \"/\", not \".\" or \"..\"), got " +
+        it->dump());
   return name;
 }
 

@@ -19,7 +19,7 @@ int64_t toMicros(double seconds) {
 
 void ScriptPlayer::feed(Engine& e, int64_t R) {
   uint64_t frame = e.frameNumber() + 1;  // the frame about to run
-  if (stage_ == 1) {  // a tap releases in the frame after its press
+  if (stage_ == 1) {                     // a tap releases in the frame after its press
     e.input().push({PointerEvent::release, pos_});
     stage_ = 0;
     ++next_;
@@ -48,7 +48,8 @@ void ScriptPlayer::feed(Engine& e, int64_t R) {
       if (o && o->transform().isRect())
         if (auto* ui = e.module<UiSystem>()) r = ui->screenRect(*o);
       if (!r) {
-        e.log(LogLevel::error, "input line " + std::to_string(a.line) + ": no active interface object \"" + a.name + "\" to tap");
+        e.log(LogLevel::error,
+              "input line " + std::to_string(a.line) + ": no active interface object \"" + a.name + "\" to tap");
         ++next_;
         continue;
       }

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cinttypes>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -86,12 +86,13 @@ static std::string doubleText(double d) {
   return std::string(buf, r.ptr);
 }
 
-std::string Trace::formatLine(int64_t realMicros, uint64_t frame, const char* ev, const std::vector<TraceField>& fields) {
+std::string Trace::formatLine(int64_t realMicros, uint64_t frame, const char* ev,
+                              const std::vector<TraceField>& fields) {
   // "t" in seconds with exactly three decimals, truncated to the millisecond.
   int64_t ms = realMicros / 1000;
   char head[96];
-  std::snprintf(head, sizeof head, "{\"t\":%" PRId64 ".%03" PRId64 ",\"frame\":%" PRIu64 ",\"ev\":", ms / 1000, ms % 1000,
-                frame);
+  std::snprintf(head, sizeof head, "{\"t\":%" PRId64 ".%03" PRId64 ",\"frame\":%" PRIu64 ",\"ev\":", ms / 1000,
+                ms % 1000, frame);
   std::string line = head;
   line += jsonString(ev);
   for (const auto& f : fields) {

@@ -36,7 +36,8 @@ class Trace {
   void write(int64_t realMicros, uint64_t frame, const char* ev, const std::vector<TraceField>& fields);
   const std::vector<std::string>& lines() const { return lines_; }
 
-  static std::string formatLine(int64_t realMicros, uint64_t frame, const char* ev, const std::vector<TraceField>& fields);
+  static std::string formatLine(int64_t realMicros, uint64_t frame, const char* ev,
+                                const std::vector<TraceField>& fields);
 
  private:
   std::FILE* f_ = nullptr;

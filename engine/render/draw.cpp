@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kLabelPx = 12;
 constexpr float kLabelMinWidth = 24;
-constexpr uint64_t kTextKeepDraws = 300;  // unused text and scaled textures go after about 5 s
+constexpr uint64_t kTextKeepDraws = 300;     // unused text and scaled textures go after about 5 s
 constexpr std::size_t kTextCacheMax = 1024;  // more than any screen shows at once
 constexpr std::size_t kLayoutCacheMax = 4096;
 constexpr float kMaxExtent = 1e6f;  // pixels; anything larger is off any real screen
@@ -42,7 +42,8 @@ SDL_Rect opaqueBounds(SDL_Surface* s, std::vector<bool>& softRows, std::vector<b
   int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
   const Uint32 amask = s->format->Amask;
   for (int y = 0; y < s->h; ++y) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
+    const Uint32* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
     bool soft = false;
     for (int x = 0; x < s->w && !soft; ++x) soft = (row[x] & amask) != 0 && (row[x] & amask) != amask;
     softRows[std::size_t(y)] = soft;
@@ -150,7 +151,8 @@ void SceneDrawer::fan(SDL_Texture* tex, const std::vector<Vertex>& pts, SDL_Colo
   }
 }
 
-void SceneDrawer::copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c, int flip, double angle) {
+void SceneDrawer::copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color c, int flip,
+                       double angle) {
   if (c.a == 0 || st.blank) return;
   // SDL 2.26's software renderer writes out of bounds when it scales a copy to 32768 pixels a
   // side or more (a sprite seen from very close): such a copy is cut to the source pixels that
@@ -207,7 +209,8 @@ void SceneDrawer::copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& 
     const VisibleBox& v = visibleBox(st, src);
     if (v.box.w <= 0 || v.box.h <= 0) return;
     const float sx = dst.w / float(src.w), sy = dst.h / float(src.h);
-    const SDL_FRect to{dst.x + float(v.box.x - src.x) * sx, dst.y + float(v.box.y - src.y) * sy, float(v.box.w) * sx, float(v.box.h) * sy};
+    const SDL_FRect to{dst.x + float(v.box.x - src.x) * sx, dst.y + float(v.box.y - src.y) * sy, float(v.box.w) * sx,
+                       float(v.box.h) * sy};
     SDL_SetTextureBlendMode(st.tex, v.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(st.tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(st.tex, c.a);
@@ -222,8 +225,8 @@ void SceneDrawer::copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& 
 }
 
 const SceneDrawer::VisibleBox& SceneDrawer::visibleBox(SpriteTexture& st, const SDL_Rect& src) {
-  const uint64_t key = (uint64_t(uint16_t(src.x)) << 48) | (uint64_t(uint16_t(src.y)) << 32) | (uint64_t(uint16_t(src.w)) << 16) |
-                       uint64_t(uint16_t(src.h));
+  const uint64_t key = (uint64_t(uint16_t(src.x)) << 48) | (uint64_t(uint16_t(src.y)) << 32) |
+                       (uint64_t(uint16_t(src.w)) << 16) | uint64_t(uint16_t(src.h));
   auto it = st.boxes.find(key);
   if (it != st.boxes.end()) return it->second;
   VisibleBox v{src, false};
@@ -238,7 +241,8 @@ const SceneDrawer::VisibleBox& SceneDrawer::visibleBox(SpriteTexture& st, const 
       int x0 = src.x + src.w, y0 = src.y + src.h, x1 = -1, y1 = -1;
       bool opaque = true;
       for (int y = src.y; y < src.y + src.h; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + std::ptrdiff_t(y) * s->pitch);
         for (int x = src.x; x < src.x + src.w; ++x) {
           const Uint32 a = row[x] & amask;
           opaque = opaque && a == amask;
@@ -330,8 +334,12 @@ inline Uint32 scaleChannels(Uint32 p, Uint32 k) {
 // its general pass.
 bool generalFormat(const SDL_PixelFormat* f) {
   switch (f->format) {
-    case SDL_PIXELFORMAT_RGB888: case SDL_PIXELFORMAT_BGR888: case SDL_PIXELFORMAT_ARGB8888:
-    case SDL_PIXELFORMAT_RGBA8888: case SDL_PIXELFORMAT_ABGR8888: case SDL_PIXELFORMAT_BGRA8888: return true;
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_RGBA8888:
+    case SDL_PIXELFORMAT_ABGR8888:
+    case SDL_PIXELFORMAT_BGRA8888: return true;
     default: return false;
   }
 }
@@ -359,7 +367,9 @@ void blendPixels(F f, SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int x0
   const Uint8* const tb = kScale255.v[mod.b];
   const Uint8* const ta = kScale255.v[mod.a];
   for (int y = y0; y < y1; ++y) {
-    const Uint32* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + std::ptrdiff_t(y - dy) * src->pitch) - dx;
+    const Uint32* s =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + std::ptrdiff_t(y - dy) * src->pitch) -
+        dx;
     Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + std::ptrdiff_t(y) * dst->pitch);
     if (Plain && opaqueRows[std::size_t(y - dy)]) {  // a row that covers all beneath it: a plain copy
       for (int x = x0; x < x1; ++x) {
@@ -374,7 +384,8 @@ void blendPixels(F f, SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int x0
       const unsigned rawA = f.sa >= 0 ? (p >> f.sa) & 0xFF : 0xFF;
       const unsigned sA = Plain ? rawA : ta[rawA];
       if (sA == 0) continue;  // leaves the pixel as it was
-      const unsigned sR = Plain ? (p >> f.sr) & 0xFF : tr[(p >> f.sr) & 0xFF], sG = Plain ? (p >> f.sg) & 0xFF : tg[(p >> f.sg) & 0xFF],
+      const unsigned sR = Plain ? (p >> f.sr) & 0xFF : tr[(p >> f.sr) & 0xFF],
+                     sG = Plain ? (p >> f.sg) & 0xFF : tg[(p >> f.sg) & 0xFF],
                      sB = Plain ? (p >> f.sb) & 0xFF : tb[(p >> f.sb) & 0xFF];
       if (sA == 255) {  // covers what lies beneath
         d[x] = (sR << f.dr) | (sG << f.dg) | (sB << f.db) | (f.da >= 0 ? 255u << f.da : 0u);
@@ -383,7 +394,8 @@ void blendPixels(F f, SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int x0
       const Uint8* const k = kScale255.v[sA];
       const Uint8* const rest = kScale255.v[255 - sA];
       const Uint32 q = d[x];
-      const unsigned dR = k[sR] + rest[(q >> f.dr) & 0xFF], dG = k[sG] + rest[(q >> f.dg) & 0xFF], dB = k[sB] + rest[(q >> f.db) & 0xFF];
+      const unsigned dR = k[sR] + rest[(q >> f.dr) & 0xFF], dG = k[sG] + rest[(q >> f.dg) & 0xFF],
+                     dB = k[sB] + rest[(q >> f.db) & 0xFF];
       const unsigned dA = sA + rest[f.da >= 0 ? (q >> f.da) & 0xFF : 0xFF];
       d[x] = (dR << f.dr) | (dG << f.dg) | (dB << f.db) | (f.da >= 0 ? dA << f.da : 0u);
     }
@@ -456,7 +468,8 @@ const std::vector<Uint32>* SceneDrawer::tintedPixels(Scaled& k, SDL_Color mod) {
   // A few tints per copy (a unit's own and its hit flash); the longest unused makes room.
   constexpr std::size_t kTintsKept = 4;
   if (k.tinted.size() >= kTintsKept) {
-    k.tinted.erase(std::min_element(k.tinted.begin(), k.tinted.end(), [](auto& a, auto& b) { return a.used < b.used; }));
+    k.tinted.erase(
+        std::min_element(k.tinted.begin(), k.tinted.end(), [](auto& a, auto& b) { return a.used < b.used; }));
     account(k);
   }
   if (!makeRoom(int64_t(k.shown.w) * k.shown.h * 4)) return nullptr;
@@ -465,7 +478,8 @@ const std::vector<Uint32>* SceneDrawer::tintedPixels(Scaled& k, SDL_Color mod) {
   Scaled::Tinted t{key, {}, drawCount_};
   t.px.resize(std::size_t(k.shown.w) * std::size_t(k.shown.h));
   for (int y = 0; y < k.shown.h; ++y) {
-    const Uint32* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + std::ptrdiff_t(y + k.shown.y) * src->pitch);
+    const Uint32* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                      std::ptrdiff_t(y + k.shown.y) * src->pitch);
     for (int x = 0; x < k.shown.w; ++x) {
       const Uint32 p = s[x + k.shown.x];
       const unsigned a = ta[f.sa >= 0 ? (p >> f.sa) & 0xFF : 0xFF];
@@ -509,7 +523,8 @@ void SceneDrawer::freeConverted(SpriteTexture& st) {
 bool SceneDrawer::makeRoom(int64_t bytes) {
   if (bytes > kKeptBytesMax) return false;
   while (keptBytes_ + bytes > kKeptBytesMax) {
-    auto oldest = std::min_element(scaled_.begin(), scaled_.end(), [](auto& a, auto& b) { return a.second.used < b.second.used; });
+    auto oldest = std::min_element(scaled_.begin(), scaled_.end(),
+                                   [](auto& a, auto& b) { return a.second.used < b.second.used; });
     if (oldest == scaled_.end() || oldest->second.used == drawCount_) return false;
     freeScaled(oldest->second);
     scaled_.erase(oldest);
@@ -528,8 +543,8 @@ SceneDrawer::Scaled* SceneDrawer::scaledCopy(SpriteTexture& st, const SDL_Rect& 
   Uint32 format = 0;
   SDL_BlendMode blend{};
   if (SDL_GetTextureScaleMode(st.tex, &mode) != 0 || mode != SDL_ScaleModeNearest ||
-      SDL_QueryTexture(st.tex, &format, nullptr, nullptr, nullptr) != 0 || SDL_GetTextureBlendMode(st.tex, &blend) != 0 ||
-      blend != SDL_BLENDMODE_BLEND)
+      SDL_QueryTexture(st.tex, &format, nullptr, nullptr, nullptr) != 0 ||
+      SDL_GetTextureBlendMode(st.tex, &blend) != 0 || blend != SDL_BLENDMODE_BLEND)
     return nullptr;
   st.convertedUsed = drawCount_;
   if (!st.converted) {
@@ -563,16 +578,19 @@ void SceneDrawer::fillRect(const SDL_FRect& r, SDL_Color c) {
   // On a known software picture the blend is done here, by the renderer's own steps and with
   // its rounding of the rect (the translucent bars over the field cover a sixth of the screen).
   const int x = int(r.x), y = int(r.y), w = int(r.w), h = int(r.h);
-  if (software_ && scaledCacheOn_ && target_ && target_->format->format == SDL_PIXELFORMAT_ARGB8888 && w >= 1 && h >= 1 &&
-      std::fabs(r.x) < kMaxExtent && std::fabs(r.y) < kMaxExtent && r.w < kMaxExtent && r.h < kMaxExtent) {
-    const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, target_->w), y1 = std::min(y + h, target_->h);
+  if (software_ && scaledCacheOn_ && target_ && target_->format->format == SDL_PIXELFORMAT_ARGB8888 && w >= 1 &&
+      h >= 1 && std::fabs(r.x) < kMaxExtent && std::fabs(r.y) < kMaxExtent && r.w < kMaxExtent && r.h < kMaxExtent) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, target_->w),
+              y1 = std::min(y + h, target_->h);
     if (x0 >= x1 || y0 >= y1) return;
     SDL_RenderFlush(r_);
     if (!SDL_MUSTLOCK(target_) || SDL_LockSurface(target_) == 0) {
       const Uint8* const k = kScale255.v[c.a];
-      const Uint32 add = (Uint32(c.a) << 24) | (Uint32(k[c.r]) << 16) | (Uint32(k[c.g]) << 8) | k[c.b], rest = 255u - c.a;
+      const Uint32 add = (Uint32(c.a) << 24) | (Uint32(k[c.r]) << 16) | (Uint32(k[c.g]) << 8) | k[c.b],
+                   rest = 255u - c.a;
       for (int py = y0; py < y1; ++py) {
-        Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + std::ptrdiff_t(py) * target_->pitch);
+        Uint32* d =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + std::ptrdiff_t(py) * target_->pitch);
         for (int px = x0; px < x1; ++px) d[px] = scaleChannels(d[px], rest) + add;
       }
       if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
@@ -604,7 +622,8 @@ SceneDrawer::SpriteTexture* SceneDrawer::imageTexture(const SpriteData& sd) {
       st.h = s->h;
       if (st.tex) SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
       else if (Engine* e = Engine::currentOrNull())
-        e->log(LogLevel::error, "sprite \"" + sd.image->path + "\": cannot make a texture (" + SDL_GetError() + "); drawing a placeholder");
+        e->log(LogLevel::error, "sprite \"" + sd.image->path + "\": cannot make a texture (" + SDL_GetError() +
+                                    "); drawing a placeholder");
     }
     it = sprites_.emplace(sd.image.get(), std::move(st)).first;
     SpriteTexture& made = it->second;
@@ -687,7 +706,8 @@ int SceneDrawer::fitSize(const std::string& text, int lo, int hi, int w, int h) 
   return chosen;
 }
 
-const SceneDrawer::TextTexture* SceneDrawer::textTexture(const std::string& text, int size, SDL_Color c, int width, int align) {
+const SceneDrawer::TextTexture* SceneDrawer::textTexture(const std::string& text, int size, SDL_Color c, int width,
+                                                         int align) {
   TextKey key{text, size, (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b, width, align};
   auto it = texts_.find(key);
   if (it == texts_.end()) {
@@ -699,7 +719,9 @@ const SceneDrawer::TextTexture* SceneDrawer::textTexture(const std::string& text
       TTF_SetFontSize(font_, size);
       fontSize_ = size;
     }
-    TTF_SetFontWrappedAlign(font_, align == 0 ? TTF_WRAPPED_ALIGN_LEFT : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_CENTER);
+    TTF_SetFontWrappedAlign(font_, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                   : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                : TTF_WRAPPED_ALIGN_CENTER);
     // The lines are already broken, so SDL_ttf only splits at the newlines.
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font_, joined.c_str(), SDL_Color{c.r, c.g, c.b, 255}, 0);
     if (s) {
@@ -711,7 +733,8 @@ const SceneDrawer::TextTexture* SceneDrawer::textTexture(const std::string& text
     }
     // Bounded: past the cap the longest unused label goes (never one this drawing uses).
     if (texts_.size() >= kTextCacheMax) {
-      auto oldest = std::min_element(texts_.begin(), texts_.end(), [](auto& a, auto& b) { return a.second.used < b.second.used; });
+      auto oldest = std::min_element(texts_.begin(), texts_.end(),
+                                     [](auto& a, auto& b) { return a.second.used < b.second.used; });
       if (oldest->second.used != drawCount_) {
         if (oldest->second.tex) SDL_DestroyTexture(oldest->second.tex);
         texts_.erase(oldest);
@@ -776,7 +799,8 @@ void SceneDrawer::draw(Engine& e) {
   evict();
 }
 
-void SceneDrawer::drawWorld(Engine& e, const std::vector<SpriteBase*>& order, bool overlay, std::size_t from, std::size_t to) {
+void SceneDrawer::drawWorld(Engine& e, const std::vector<SpriteBase*>& order, bool overlay, std::size_t from,
+                            std::size_t to) {
   Camera* cam = Camera::main();
   if (!cam) return;
   float upp = cam->unitsPerPixel();
@@ -784,7 +808,8 @@ void SceneDrawer::drawWorld(Engine& e, const std::vector<SpriteBase*>& order, bo
   Vec3 cp = cam->transform().position();
   float W = float(e.screenWidth()), H = float(e.screenHeight());
   for (std::size_t i = from; i < std::min(to, order.size()); ++i)
-    if ((order[i]->sortingLayerIndex() == kOverlaySortingLayer) == overlay) drawWorldSprite(*order[i], cp.xy(), upp, W, H);
+    if ((order[i]->sortingLayerIndex() == kOverlaySortingLayer) == overlay)
+      drawWorldSprite(*order[i], cp.xy(), upp, W, H);
 }
 
 bool SceneDrawer::backdropKey(Engine& e, const std::vector<SpriteBase*>& order, std::size_t n, SDL_Color clear,
@@ -852,8 +877,8 @@ bool SceneDrawer::putBackdrop() {
   SDL_RenderFlush(r_);
   if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return false;
   for (int y = 0; y < b.h; ++y)
-    std::memcpy(static_cast<Uint8*>(target_->pixels) + std::ptrdiff_t(y) * target_->pitch, b.pixels.data() + std::ptrdiff_t(y) * b.w,
-                std::size_t(b.w) * 4);
+    std::memcpy(static_cast<Uint8*>(target_->pixels) + std::ptrdiff_t(y) * target_->pitch,
+                b.pixels.data() + std::ptrdiff_t(y) * b.w, std::size_t(b.w) * 4);
   if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
   return true;
 }
@@ -869,7 +894,8 @@ bool SceneDrawer::keepBackdrop(const std::function<void()>& drawThem) {
     b.h = target_->h;
     b.pixels.resize(std::size_t(b.w) * std::size_t(b.h));
     for (int y = 0; y < b.h; ++y)
-      std::memcpy(b.pixels.data() + std::ptrdiff_t(y) * b.w, static_cast<const Uint8*>(target_->pixels) + std::ptrdiff_t(y) * target_->pitch,
+      std::memcpy(b.pixels.data() + std::ptrdiff_t(y) * b.w,
+                  static_cast<const Uint8*>(target_->pixels) + std::ptrdiff_t(y) * target_->pitch,
                   std::size_t(b.w) * 4);
     if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
   } else {
@@ -917,7 +943,7 @@ void SceneDrawer::drawWorldSprite(const SpriteBase& s, Vec2 cam, float upp, floa
   }
   if (maxX < 0 || maxY < 0 || minX > W || minY > H) return;
   if (maxX - minX > kMaxExtent || maxY - minY > kMaxExtent) return;  // keeps SDL's int conversions in range
-  if (toSdl(s.color).a == 0) return;  // a faded effect still on its object
+  if (toSdl(s.color).a == 0) return;                                 // a faded effect still on its object
   SpriteTexture* st = textureFor(*sd);
   if (st && st->blank) return;
   if (!st) {
@@ -994,14 +1020,15 @@ void SceneDrawer::drawLabel(const std::string& text, SDL_FPoint centre, float ma
   int shownW = std::min(t->w, std::max(0, int(maxWidth)));
   if (shownW <= 0) return;
   SDL_Rect src{(t->w - shownW) / 2, 0, shownW, t->h};
-  SDL_FRect dst{std::round(centre.x - float(shownW) * 0.5f), std::round(centre.y - float(t->h) * 0.5f), float(shownW), float(t->h)};
+  SDL_FRect dst{std::round(centre.x - float(shownW) * 0.5f), std::round(centre.y - float(t->h) * 0.5f), float(shownW),
+                float(t->h)};
   SDL_SetTextureAlphaMod(t->tex, toSdl(c).a);
   SDL_RenderCopyF(r_, t->tex, &src, &dst);
 }
 
 void SceneDrawer::drawImage(const Image& im, const ScreenRect& r, float canvasScale) {
-  if (!(r.w > 0) || !(r.h > 0) || !(std::fabs(r.x) < kMaxExtent) || !(std::fabs(r.y) < kMaxExtent) || !(r.w < kMaxExtent) ||
-      !(r.h < kMaxExtent))
+  if (!(r.w > 0) || !(r.h > 0) || !(std::fabs(r.x) < kMaxExtent) || !(std::fabs(r.y) < kMaxExtent) ||
+      !(r.w < kMaxExtent) || !(r.h < kMaxExtent))
     return;
   const SpriteData* sd = im.sprite.tryGet();
   // No sprite at all is a plain colour rect; a sprite path that found nothing draws nothing.
@@ -1068,7 +1095,8 @@ void SceneDrawer::drawImage(const Image& im, const ScreenRect& r, float canvasSc
   const bool sliced = im.type == "sliced" && sd;
   float xs[4] = {}, ys[4] = {};  // the nine patches' edges, left to right and top to bottom
   if (sliced) {
-    float mult = im.pixelsPerUnitMultiplier > 0 && std::isfinite(im.pixelsPerUnitMultiplier) ? im.pixelsPerUnitMultiplier : 1.0f;
+    float mult =
+        im.pixelsPerUnitMultiplier > 0 && std::isfinite(im.pixelsPerUnitMultiplier) ? im.pixelsPerUnitMultiplier : 1.0f;
     float s = canvasScale / mult;
     float bl = sd->border.left * s, br = sd->border.right * s, bb = sd->border.bottom * s, bt = sd->border.top * s;
     // Borders that do not fit shrink together.
@@ -1097,8 +1125,10 @@ void SceneDrawer::drawImage(const Image& im, const ScreenRect& r, float canvasSc
 
   if (sliced && st) {
     float iw = float(st->w), ih = float(st->h);
-    const float us[4] = {u0, (float(sd->sliceX) + sd->border.left) / iw, (float(sd->sliceX + sd->width) - sd->border.right) / iw, u1};
-    const float vs[4] = {v0, (float(sd->sliceY) + sd->border.top) / ih, (float(sd->sliceY + sd->height) - sd->border.bottom) / ih, v1};
+    const float us[4] = {u0, (float(sd->sliceX) + sd->border.left) / iw,
+                         (float(sd->sliceX + sd->width) - sd->border.right) / iw, u1};
+    const float vs[4] = {v0, (float(sd->sliceY) + sd->border.top) / ih,
+                         (float(sd->sliceY + sd->height) - sd->border.bottom) / ih, v1};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) {
         if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0 || (i == 1 && j == 1 && !im.fillCenter)) continue;

@@ -87,9 +87,9 @@ class SceneDrawer {
     std::shared_ptr<detail::SpriteImage> keep;  // the image outlives the engine that loaded it
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
-    bool blank = false;  // every pixel fully transparent
+    bool blank = false;                              // every pixel fully transparent
     std::unordered_map<uint64_t, VisibleBox> boxes;  // by the sprite's rect in the image
-    SDL_Surface* converted = nullptr;  // the pixels in the texture's format, made for scaled copies
+    SDL_Surface* converted = nullptr;                // the pixels in the texture's format, made for scaled copies
     uint64_t convertedUsed = 0;
   };
   const VisibleBox& visibleBox(SpriteTexture& st, const SDL_Rect& src);
@@ -106,8 +106,8 @@ class SceneDrawer {
     SDL_Texture* tex = nullptr;     // its rows [texTop, texTop + texRows), made when the renderer copies them
     int texTop = 0, texRows = 0, texW = 0;
     uint64_t used = 0;
-    int64_t bytes = 0;  // what it holds, counted against the budget
-    SDL_Rect shown{};  // the part with any visible pixel
+    int64_t bytes = 0;             // what it holds, counted against the budget
+    SDL_Rect shown{};              // the part with any visible pixel
     std::vector<bool> softRows;    // rows with a half-transparent pixel
     std::vector<bool> opaqueRows;  // rows with nothing but opaque pixels
     struct Tinted {
@@ -128,7 +128,8 @@ class SceneDrawer {
   std::size_t drawBackdrop(Engine& e, const std::vector<SpriteBase*>& order, SDL_Color clear);
   // What the first n sprites of `order` are drawn from, into `key`; false when one of them is a
   // placeholder (those are counted at each drawing, so they are drawn each time).
-  bool backdropKey(Engine& e, const std::vector<SpriteBase*>& order, std::size_t n, SDL_Color clear, std::vector<uint32_t>& key);
+  bool backdropKey(Engine& e, const std::vector<SpriteBase*>& order, std::size_t n, SDL_Color clear,
+                   std::vector<uint32_t>& key);
   bool putBackdrop();  // false when it could not: draw them instead
   // Draws them through `drawThem` and keeps the picture; false when nothing reached the screen.
   bool keepBackdrop(const std::function<void()>& drawThem);
@@ -139,7 +140,7 @@ class SceneDrawer {
   void drawPlaceholderQuad(const SDL_FPoint p[4], const SpriteData& sd, Color tint);
   void drawLabel(const std::string& text, SDL_FPoint centre, float maxWidth, Color c);
 
-  SpriteTexture* textureFor(const SpriteData& sd);  // null: draw a placeholder (counted)
+  SpriteTexture* textureFor(const SpriteData& sd);    // null: draw a placeholder (counted)
   SpriteTexture* imageTexture(const SpriteData& sd);  // sd.image's texture, made on first use
   const TextTexture* textTexture(const std::string& text, int size, SDL_Color c, int width, int align);
   const TextLayout& layoutText(const std::string& text, int size, int width);

@@ -129,11 +129,12 @@ struct LayerField : ClassBuilder<T> {
   explicit LayerField(const ClassBuilder<T>& b) : ClassBuilder<T>(b) {}
   void add() {
     (*this->fields_)["sortingLayer"] = FieldInfo{"sortingLayer", [](void* self, const nlohmann::json& j, LoadContext&) {
-      if (!j.is_string()) detail::typeError("a sorting layer name", j);
-      std::string name = j.get<std::string>();
-      if (!sortingLayerIndex(name)) throw ContentError("unknown layer \"" + name + "\"");
-      static_cast<T*>(self)->setSortingLayer(name);
-    }};
+                                                   if (!j.is_string()) detail::typeError("a sorting layer name", j);
+                                                   std::string name = j.get<std::string>();
+                                                   if (!sortingLayerIndex(name))
+                                                     throw ContentError("unknown layer \"" + name + "\"");
+                                                   static_cast<T*>(self)->setSortingLayer(name);
+                                                 }};
   }
 };
 
@@ -151,7 +152,9 @@ void registerSpriteClass(Registry& r, const std::string& name) {
 }  // namespace
 
 void registerRender(Registry& r) {
-  r.component<Camera>("Camera").field("orthographicSize", &Camera::orthographicSize).field("background", &Camera::background);
+  r.component<Camera>("Camera")
+      .field("orthographicSize", &Camera::orthographicSize)
+      .field("background", &Camera::background);
   registerSpriteClass<SpriteRenderer>(r, "SpriteRenderer");
   registerSpriteClass<SkinSprite>(r, "SkinSprite");
   // Clips tint world sprites as they do images, one channel at a time too (effects fade out).
@@ -170,12 +173,13 @@ std::string findFont(const std::string& contentRoot, std::string* error) {
   namespace fs = std::filesystem;
   static const char* kSystem = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::error_code ec;
-  std::string own = contentRoot.empty() ? "" : (fs::path(contentRoot) / "Resources" / "Fonts" / "DejaVuSans.ttf").string();
+  std::string own =
+      contentRoot.empty() ? "" : (fs::path(contentRoot) / "Resources" / "Fonts" / "DejaVuSans.ttf").string();
   if (!own.empty() && fs::is_regular_file(own, ec)) return own;
   if (fs::is_regular_file(kSystem, ec)) return kSystem;
   if (error)
-    *error = "no font: neither " + (own.empty() ? std::string("<content>/Resources/Fonts/DejaVuSans.ttf") : own) + " nor " +
-             kSystem + " exists (install fonts-dejavu-core)";
+    *error = "no font: neither " + (own.empty() ? std::string("<content>/Resources/Fonts/DejaVuSans.ttf") : own) +
+             " nor " + kSystem + " exists (install fonts-dejavu-core)";
   return "";
 }
 

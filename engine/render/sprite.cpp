@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cstdint>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -68,14 +68,16 @@ int intIn(const std::string& path, const char* key, const nlohmann::json& j, int
   if (!j.is_number_integer()) manifestError(path, std::string(key) + ": expected a whole number, got " + shown(j));
   int64_t v = j.get<int64_t>();
   if (v < lo || v > hi)
-    manifestError(path, std::string(key) + ": " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    manifestError(path, std::string(key) + ": " + std::to_string(v) + " is outside " + std::to_string(lo) + ".." +
+                            std::to_string(hi));
   return int(v);
 }
 
 float finite(const std::string& path, const char* key, const nlohmann::json& j) {
   if (!j.is_number()) manifestError(path, std::string(key) + ": expected a number, got " + shown(j));
   double v = j.get<double>();
-  if (!std::isfinite(v) || std::fabs(v) > 1e6) manifestError(path, std::string(key) + ": " + shown(j) + " is not usable");
+  if (!std::isfinite(v) || std::fabs(v) > 1e6)
+    manifestError(path, std::string(key) + ": " + shown(j) + " is not usable");
   return float(v);
 }
 
@@ -85,7 +87,8 @@ const nlohmann::json& listOf(const std::string& path, const char* key, const nlo
   return j;
 }
 
-std::shared_ptr<void> loadSpriteResource(const std::string& path, const ResourceEntry& entry, const nlohmann::json& man) {
+std::shared_ptr<void> loadSpriteResource(const std::string& path, const ResourceEntry& entry,
+                                         const nlohmann::json& man) {
   auto s = std::make_shared<SpriteData>();
   s->path = path;
   std::vector<std::array<int, 4>> slices;
@@ -135,7 +138,8 @@ std::shared_ptr<void> loadSpriteResource(const std::string& path, const Resource
       s->width = w;  // the file's own size wins over the declared one
       s->height = h;
     } else {
-      logError("sprite \"" + path + "\": " + entry.file + " is not a readable PNG (" + why + "); drawing a placeholder");
+      logError("sprite \"" + path + "\": " + entry.file + " is not a readable PNG (" + why +
+               "); drawing a placeholder");
     }
   }
   for (std::size_t i = 0; i < slices.size(); ++i) {
@@ -192,12 +196,30 @@ Color placeholderColorFor(const std::string& path) {
   float x = c * (1.0f - std::fabs(std::fmod(hp, 2.0f) - 1.0f));
   float r = 0, g = 0, b = 0;
   switch (int(hp)) {
-    case 0: r = c; g = x; break;
-    case 1: r = x; g = c; break;
-    case 2: g = c; b = x; break;
-    case 3: g = x; b = c; break;
-    case 4: r = x; b = c; break;
-    default: r = c; b = x; break;
+    case 0:
+      r = c;
+      g = x;
+      break;
+    case 1:
+      r = x;
+      g = c;
+      break;
+    case 2:
+      g = c;
+      b = x;
+      break;
+    case 3:
+      g = x;
+      b = c;
+      break;
+    case 4:
+      r = x;
+      b = c;
+      break;
+    default:
+      r = c;
+      b = x;
+      break;
   }
   float m = v - c;
   return {r + m, g + m, b + m, 1};
@@ -212,7 +234,8 @@ std::string SpriteData::label() const {
 
 const SpriteRef& Sprites::at(int i) const {
   if (i < 0 || std::size_t(i) >= sprites_.size())
-    throw IndexOutOfRange("sprite sheet \"" + path_ + "\": index " + std::to_string(i) + " of " + std::to_string(sprites_.size()));
+    throw IndexOutOfRange("sprite sheet \"" + path_ + "\": index " + std::to_string(i) + " of " +
+                          std::to_string(sprites_.size()));
   return sprites_[std::size_t(i)];
 }
 
@@ -227,6 +250,8 @@ Sprites loadSprites(const std::string& path) {
   return Sprites(path, std::move(out));
 }
 
-void registerSpriteLoader(Resources& r) { r.registerLoader(typeid(const SpriteData*), ResourceKind::sprite, &loadSpriteResource); }
+void registerSpriteLoader(Resources& r) {
+  r.registerLoader(typeid(const SpriteData*), ResourceKind::sprite, &loadSpriteResource);
+}
 
 }  // namespace engine

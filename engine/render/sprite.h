@@ -24,7 +24,7 @@ struct SpriteData {
   float ppu = 100;              // pixels per world unit
   Vec2 pivot{0.5f, 0.5f};       // 0..1 from the bottom left
   SpriteBorder border;
-  int sliceX = 0, sliceY = 0;   // where the sprite sits in its image, from the top left
+  int sliceX = 0, sliceY = 0;                  // where the sprite sits in its image, from the top left
   std::shared_ptr<detail::SpriteImage> image;  // null when declared without a file
   std::vector<SpriteData> slices;              // a sheet's sprites in sheet order (manifest "slices")
 

@@ -7,8 +7,8 @@
 namespace engine::detail {
 
 struct SpriteImage {
-  std::string file;  // absolute path of the PNG
-  std::string path;  // resource path, for messages
+  std::string file;           // absolute path of the PNG
+  std::string path;           // resource path, for messages
   int width = 0, height = 0;  // from the PNG header
   enum State { untried, decoded, failed } state = untried;
   SDL_Surface* surface = nullptr;

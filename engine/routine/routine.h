@@ -34,7 +34,7 @@ class Routine {
     // Member-function coroutines: remember the defining component, so a routine
     // never outlives the object whose `this` it uses.
     template <class Self, class... Args>
-      requires std::is_base_of_v<Component, std::remove_cvref_t<Self>>
+    requires std::is_base_of_v<Component, std::remove_cvref_t<Self>>
     explicit promise_type(Self& self, Args&&...) : definer(detail::definerOf(self)) {}
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }

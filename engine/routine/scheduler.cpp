@@ -15,7 +15,8 @@ WaitAwaiter makeWait(WaitKind k, float s) {
     // 0 is the usual "next frame"; a negative or NaN length is a data slip worth a warning.
     if (!(s == 0))
       if (Engine* e = Engine::currentOrNull())
-        e->log(LogLevel::warning, std::string(k == WaitKind::real ? "waitReal(" : "wait(") + toText(s) + ") acts as the next frame");
+        e->log(LogLevel::warning,
+               std::string(k == WaitKind::real ? "waitReal(" : "wait(") + toText(s) + ") acts as the next frame");
     return WaitAwaiter{{WaitKind::nextFrame, 0}};
   }
   // An endless (or absurdly long) wait never ends, instead of overflowing the conversion.
@@ -57,7 +58,8 @@ bool RoutineScheduler::running(uint64_t serial) const {
 RoutineRef RoutineScheduler::start(Component& host, Routine r, const std::string& name) {
   if (!r) return {};
   if (!host.gameObject().activeInHierarchy()) {
-    engine_.log(LogLevel::error, "cannot start routine \"" + name + "\": object \"" + host.gameObject().name() + "\" is inactive");
+    engine_.log(LogLevel::error,
+                "cannot start routine \"" + name + "\": object \"" + host.gameObject().name() + "\" is inactive");
     return {};
   }
   auto st = std::make_unique<State>();
@@ -102,8 +104,8 @@ void RoutineScheduler::step(State& s) {
     }
     std::string cls = hc ? hc->className() : std::string("?");
     std::string obj = hc ? hc->gameObject().name() : std::string("?");
-    engine_.failure("failure in routine step " + cls + "." + (s.name.empty() ? std::string("<routine>") : s.name) + " on \"" +
-                    obj + "\": " + kind + ": " + what);
+    engine_.failure("failure in routine step " + cls + "." + (s.name.empty() ? std::string("<routine>") : s.name) +
+                    " on \"" + obj + "\": " + kind + ": " + what);
   } else if (h.done()) {
     s.done = true;
   }
@@ -140,7 +142,8 @@ void RoutineScheduler::resumeDue() {
 
 void RoutineScheduler::stopByName(const Component& host, const std::string& name) {
   for (auto& s : states_)
-    if (s->byName && s->name == name && s->host.serial() == host.serial() && s->host.tryGet() == &host) s->stopped = true;
+    if (s->byName && s->name == name && s->host.serial() == host.serial() && s->host.tryGet() == &host)
+      s->stopped = true;
 }
 
 void RoutineScheduler::stop(RoutineRef r) {
@@ -181,9 +184,10 @@ void RoutineScheduler::endAll(bool keepKept) {
 
 void RoutineScheduler::collect() {
   if (depth_ > 0) return;
-  states_.erase(std::remove_if(states_.begin(), states_.end(),
-                               [](const std::unique_ptr<State>& s) { return (s->stopped || s->done) && !s->runningNow; }),
-                states_.end());
+  states_.erase(
+      std::remove_if(states_.begin(), states_.end(),
+                     [](const std::unique_ptr<State>& s) { return (s->stopped || s->done) && !s->runningNow; }),
+      states_.end());
 }
 
 std::size_t RoutineScheduler::liveCount() const {

@@ -23,9 +23,9 @@ class RoutineScheduler {
   void stopByName(const Component& host, const std::string& name);
   void stop(RoutineRef r);
   void stopAllOn(const Component& host);
-  void endHostedOn(const GameObject& o);    // deactivation: only routines hosted there
-  void endSweeping();                      // the sweep: host or definer lives on a swept object
-  void endAll(bool keepKept);              // scene unload: routines of non-kept hosts end
+  void endHostedOn(const GameObject& o);  // deactivation: only routines hosted there
+  void endSweeping();                     // the sweep: host or definer lives on a swept object
+  void endAll(bool keepKept);             // scene unload: routines of non-kept hosts end
   bool running(uint64_t serial) const;
   // Phase 6.
   void resumeDue();

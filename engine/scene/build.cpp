@@ -18,8 +18,8 @@ using nodes::nodeName;
 using nodes::Placement;
 using nodes::readNode;
 
-GameObject& Engine::buildTree(const nlohmann::json& node, GameObject* parent, LoadContext& ctx, std::vector<GameObject*>& made,
-                              const std::string& source, const std::string& objPath) {
+GameObject& Engine::buildTree(const nlohmann::json& node, GameObject* parent, LoadContext& ctx,
+                              std::vector<GameObject*>& made, const std::string& source, const std::string& objPath) {
   Placement pl = readNode(node, source, objPath);
   GameObject& o = newObject(nodeName(node), parent);
   made.push_back(&o);
@@ -28,7 +28,8 @@ GameObject& Engine::buildTree(const nlohmann::json& node, GameObject* parent, Lo
   if (node.contains("startOrder")) o.startOrder_ = node["startOrder"].get<int>();
   applyPlacement(pl, o.transform_);
   bool parentRect = parent && parent->transform_.isRect();
-  if (parentRect && !o.transform_.isRect() && !(node.contains("rect") && node["rect"].is_null())) o.transform_.makeRect();
+  if (parentRect && !o.transform_.isRect() && !(node.contains("rect") && node["rect"].is_null()))
+    o.transform_.makeRect();
   struct BaseScope {  // restores the reference base on the way out, also on errors
     LoadContext& ctx;
     GameObject* saved;
@@ -98,7 +99,8 @@ void Engine::finishBuild(GameObject& root, LoadContext& ctx, std::vector<GameObj
   }
 }
 
-ObjectRef Engine::instantiate(const TemplateData& t, GameObject* parent, bool clone, const Vec3* pos, const float* rot) {
+ObjectRef Engine::instantiate(const TemplateData& t, GameObject* parent, bool clone, const Vec3* pos,
+                              const float* rot) {
   LoadContext ctx;
   std::vector<GameObject*> made;
   std::string source = "Resources/" + t.path + ".json";

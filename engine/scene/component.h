@@ -60,10 +60,10 @@ class Component {
   void stopAllRoutines();
 
   // Engine components react to life-cycle changes; game components rarely need these.
-  virtual void engineAttach() {}                // after the tree is built, before onAttach
-  virtual void onActivation(bool /*active*/) {} // activeInHierarchy changed
+  virtual void engineAttach() {}                 // after the tree is built, before onAttach
+  virtual void onActivation(bool /*active*/) {}  // activeInHierarchy changed
   virtual void onEnabledChanged() {}
-  virtual void onSweep() {}                     // the object is being destroyed (or its scene unloaded)
+  virtual void onSweep() {}  // the object is being destroyed (or its scene unloaded)
 
  private:
   friend class Engine;

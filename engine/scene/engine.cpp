@@ -39,8 +39,8 @@ Engine& Engine::current() {
 Engine* Engine::currentOrNull() { return g_engine; }
 
 Engine::Engine(Registry& registry, EngineConfig config, Services services)
-    : registry_(registry), config_(std::move(config)), services_(std::move(services)),
-      screenW_(config_.screenWidth), screenH_(config_.screenHeight) {
+    : registry_(registry), config_(std::move(config)), services_(std::move(services)), screenW_(config_.screenWidth),
+      screenH_(config_.screenHeight) {
   if (g_engine) {
     std::fprintf(stderr, "engine: a second engine was constructed\n");
     std::abort();
@@ -163,13 +163,18 @@ GameObject& Engine::newObject(const std::string& name, GameObject* parent) {
   o.id_ = nextId_++;
   o.name_ = name;
   o.parent_ = parent;
-  if (parent) parent->children_.push_back(&o);
-  else sceneRoots_.push_back(&o);
+  if (parent) {
+    parent->children_.push_back(&o);
+    parent->touchTree();
+  } else {
+    sceneRoots_.push_back(&o);
+  }
   names_[name].push_back(&o);
   return o;
 }
 
 void Engine::nameChanged(GameObject& o, const std::string& oldName) {
+  if (o.parent_) o.parent_->touchTree();
   auto& v = names_[oldName];
   v.erase(std::remove(v.begin(), v.end(), &o), v.end());
   if (v.empty()) names_.erase(oldName);
@@ -206,7 +211,9 @@ ObjectRef Engine::createObject(const std::string& name, ObjectRef parent) {
 }
 
 ObjectRef Engine::create(const TemplateRef& t) { return instantiate(t.get(), nullptr, true, nullptr, nullptr); }
-ObjectRef Engine::create(const TemplateRef& t, Vec3 pos, float rot) { return instantiate(t.get(), nullptr, true, &pos, &rot); }
+ObjectRef Engine::create(const TemplateRef& t, Vec3 pos, float rot) {
+  return instantiate(t.get(), nullptr, true, &pos, &rot);
+}
 ObjectRef Engine::create(const TemplateRef& t, ObjectRef parent) {
   const TemplateData& d = t.get();
   GameObject& p = parent.get();
@@ -300,7 +307,8 @@ void objectKey(const GameObject* o, const std::vector<GameObject*>& kept, const 
     if (auto at = rootPlace->find(cur); at != rootPlace->end()) root = at->second;
   if (root < 0) {
     auto k = std::find(kept.begin(), kept.end(), cur);
-    root = k != kept.end() ? int(k - kept.begin()) : int(kept.size() + (std::find(scene.begin(), scene.end(), cur) - scene.begin()));
+    root = k != kept.end() ? int(k - kept.begin())
+                           : int(kept.size() + (std::find(scene.begin(), scene.end(), cur) - scene.begin()));
   }
   key.push_back(root);
   std::reverse(key.begin(), key.end());
@@ -564,6 +572,7 @@ void Engine::freeObject(GameObject& o) {
   parked_.erase(&o);
   auto& sib = siblingsOf(o);
   sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+  if (o.parent_) o.parent_->touchTree();
   auto it = names_.find(o.name_);
   if (it != names_.end()) {
     auto& v = it->second;
@@ -712,7 +721,8 @@ void Engine::unloadScene() {
   for (auto it = all.rbegin(); it != all.rend(); ++it) freeObject(**it);
   unloadingScene_ = false;
   routines_->collect();
-  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](auto& r) { return !r; }), startQueue_.end());
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](auto& r) { return !r; }),
+                    startQueue_.end());
   pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(), [](auto& r) { return !r; }),
                         pendingDestroy_.end());
   for (auto& m : modules_) m->sceneUnloaded();
@@ -744,7 +754,8 @@ bool Engine::callHandler(Component& c, const std::string& method, const Value& a
   return true;
 }
 
-void Engine::callHandler(Component& c, const HandlerFn& h, const std::string& method, const Value& arg, const char* boundary) {
+void Engine::callHandler(Component& c, const HandlerFn& h, const std::string& method, const Value& arg,
+                         const char* boundary) {
   Ref<Component> self = c.ref<Component>();
   guarded(boundary, &c, method, [&] {
     std::optional<Routine> r = h(c, arg);
@@ -792,8 +803,8 @@ void Engine::emit(const char* ev, std::initializer_list<TraceField> fields) {
 }
 
 static void stderrLine(int64_t realUs, uint64_t frame, const char* level, const std::string& text) {
-  std::fprintf(stderr, "[t=%lld.%03lld f=%llu] %s: %s\n", (long long)(realUs / 1000000), (long long)(realUs / 1000 % 1000),
-               (unsigned long long)frame, level, text.c_str());
+  std::fprintf(stderr, "[t=%lld.%03lld f=%llu] %s: %s\n", (long long)(realUs / 1000000),
+               (long long)(realUs / 1000 % 1000), (unsigned long long)frame, level, text.c_str());
 }
 
 void Engine::log(LogLevel level, const std::string& text, ObjectRef context) {
@@ -867,7 +878,9 @@ std::vector<ObjectRef> findAllWithTag(const std::string& tag) { return Engine::c
 ObjectRef create(const TemplateRef& t) { return Engine::current().create(t); }
 ObjectRef create(const TemplateRef& t, Vec3 p, float r) { return Engine::current().create(t, p, r); }
 ObjectRef create(const TemplateRef& t, ObjectRef parent) { return Engine::current().create(t, parent); }
-ObjectRef createObject(const std::string& name, ObjectRef parent) { return Engine::current().createObject(name, parent); }
+ObjectRef createObject(const std::string& name, ObjectRef parent) {
+  return Engine::current().createObject(name, parent);
+}
 void destroy(ObjectRef o) { Engine::current().destroy(o); }
 void send(ObjectRef o, const std::string& m, const Value& a) { Engine::current().send(o, m, a); }
 void broadcast(ObjectRef o, const std::string& m, const Value& a) { Engine::current().broadcast(o, m, a); }

@@ -32,15 +32,14 @@ class Resources;
 class Store;
 class Random;
 
-
 class RoutineScheduler;
 
 struct EngineConfig {
-  std::string contentRoot;           // empty: no content (tests build trees by hand)
+  std::string contentRoot;  // empty: no content (tests build trees by hand)
   std::string storePath = ":memory:";
   int screenWidth = 1280;
   int screenHeight = 720;
-  std::string lang;                  // the system language code the game sees
+  std::string lang;  // the system language code the game sees
   uint64_t seed = 0;
   bool headless = true;
   bool logToStderr = true;
@@ -171,7 +170,10 @@ class Engine {
   // Screen and application.
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }
-  void setScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
+  void setScreenSize(int w, int h) {
+    screenW_ = w;
+    screenH_ = h;
+  }
   int screenRatioWhole() const { return screenH_ <= 0 ? 0 : screenW_ / screenH_; }
   const std::string& systemLanguage() const { return config_.lang; }
   bool openLink(const std::string& url);
@@ -216,7 +218,8 @@ class Engine {
   void hierarchyKey(const Component& c, std::vector<int>& key,
                     const std::unordered_map<const GameObject*, int>* rootPlace) const;
   std::unordered_map<const GameObject*, int> rootPlaces() const;  // each root's place in hierarchy order
-  void reportFailure(const char* boundary, const Component* c, std::string_view method, const char* kind, const char* what);
+  void reportFailure(const char* boundary, const Component* c, std::string_view method, const char* kind,
+                     const char* what);
   GameObject& newObject(const std::string& name, GameObject* parent);
   ObjectRef instantiate(const TemplateData& t, GameObject* parent, bool clone, const Vec3* pos, const float* rot);
   GameObject& buildTree(const nlohmann::json& node, GameObject* parent, LoadContext& ctx,

@@ -163,8 +163,10 @@ void Transform::setParent(ObjectRef parentRef, bool keepWorld) {
   GameObject* oldParent = owner_->parent_;
   auto& oldList = e.siblingsOf(*owner_);
   if (auto it = std::find(oldList.begin(), oldList.end(), owner_); it != oldList.end()) oldList.erase(it);
+  if (oldParent) oldParent->touchTree();
   owner_->parent_ = np;
   e.siblingsOf(*owner_).push_back(owner_);
+  if (np) np->touchTree();
   if (keepWorld && !isRect()) {
     setPosition(wp);
     setRotation(wr);
@@ -189,6 +191,7 @@ void Transform::setSiblingIndex(int i) {
   i = std::clamp(i, 0, n - 1);
   list.erase(std::find(list.begin(), list.end(), owner_));
   list.insert(list.begin() + i, owner_);
+  if (owner_->parent_) owner_->parent_->touchTree();
   touch();
   Engine::current().orderChanged();
 }
@@ -197,7 +200,8 @@ int Transform::childCount() const { return int(owner_->children_.size()); }
 
 GameObject& Transform::child(int i) const {
   if (i < 0 || i >= childCount())
-    throw IndexOutOfRange("child " + std::to_string(i) + " of \"" + owner_->name() + "\" (has " + std::to_string(childCount()) + ")");
+    throw IndexOutOfRange("child " + std::to_string(i) + " of \"" + owner_->name() + "\" (has " +
+                          std::to_string(childCount()) + ")");
   return *owner_->children_[i];
 }
 

@@ -67,14 +67,25 @@ class Transform {
   bool isRect() const { return rect_.has_value(); }
   RectData& rect();
   const RectData& rect() const;
-  void makeRect() { if (!rect_) rect_.emplace(); }
+  void makeRect() {
+    if (!rect_) rect_.emplace();
+  }
   Vec2 anchoredPosition() const { return localPos_.xy(); }
   void setAnchoredPosition(Vec2 p) { setLocalPosition({p.x, p.y, localPos_.z}); }
   Vec2 sizeDelta() const { return rect().sizeDelta; }
-  void setSizeDelta(Vec2 s) { rect().sizeDelta = s; touch(); }
+  void setSizeDelta(Vec2 s) {
+    rect().sizeDelta = s;
+    touch();
+  }
   // Anchors keep anchoredPosition and sizeDelta.
-  void setAnchorMin(Vec2 a) { rect().anchorMin = a; touch(); }
-  void setAnchorMax(Vec2 a) { rect().anchorMax = a; touch(); }
+  void setAnchorMin(Vec2 a) {
+    rect().anchorMin = a;
+    touch();
+  }
+  void setAnchorMax(Vec2 a) {
+    rect().anchorMax = a;
+    touch();
+  }
 
   // The engine-wide count of transform changes at this transform's last local change, and at
   // its last change of scale or parent: a cache made at count n is stale if either exceeds n.
@@ -133,6 +144,9 @@ class GameObject {
   GameObject* parent() const { return parent_; }
   const std::vector<GameObject*>& children() const { return children_; }
   GameObject& root();
+  // Bumps whenever a child is added, freed, renamed or moved anywhere below this object: a path
+  // looked up from here and not found stays not found until it changes.
+  uint64_t treeVersion() const { return treeVersion_; }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   Component* componentBySerial(uint64_t serial) const noexcept;
@@ -199,6 +213,10 @@ class GameObject {
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  uint64_t treeVersion_ = 0;
+  void touchTree() {
+    for (GameObject* o = this; o; o = o->parent_) ++o->treeVersion_;
+  }
   struct ContactReceivers {
     std::size_t components = 0;
     std::vector<uint64_t> byHook[4];

@@ -73,12 +73,14 @@ void Advert::addListener(Ref<Component> listener) {
 
 void Advert::removeListener(Ref<Component> listener) {
   pruneListeners();
-  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](const Ref<Component>& r) { return r == listener; }),
-                   listeners_.end());
+  listeners_.erase(
+      std::remove_if(listeners_.begin(), listeners_.end(), [&](const Ref<Component>& r) { return r == listener; }),
+      listeners_.end());
 }
 
 std::size_t Advert::listenerCount() const {
-  return std::size_t(std::count_if(listeners_.begin(), listeners_.end(), [](const Ref<Component>& r) { return bool(r); }));
+  return std::size_t(
+      std::count_if(listeners_.begin(), listeners_.end(), [](const Ref<Component>& r) { return bool(r); }));
 }
 
 void Advert::queue(Report::Kind k, std::string text, AdvertResult r) {

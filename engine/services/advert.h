@@ -59,7 +59,7 @@ class Advert : public EngineModule {
   void addListener(Ref<Component> listener);       // held weakly; registering twice counts once
   void removeListener(Ref<Component> listener);
   bool initialised() const { return initialised_; }
-  std::size_t listenerCount() const;               // live ones
+  std::size_t listenerCount() const;  // live ones
 
   // What backends call; never delivered inside the call.
   void reportReady(std::string placement);

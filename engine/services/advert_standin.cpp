@@ -29,7 +29,8 @@ void DesktopAdvert::readSettings() {
   }
   if (s.contains("seconds")) {
     const nlohmann::json& v = s["seconds"];
-    if (v.is_number() && v.get<double>() >= 0) settings_.micros = std::llround(std::min(v.get<double>(), 86400.0) * 1e6);
+    if (v.is_number() && v.get<double>() >= 0)
+      settings_.micros = std::llround(std::min(v.get<double>(), 86400.0) * 1e6);
     else warn("\"seconds\" must be a number >= 0; using 5");
   }
   if (s.contains("placements")) {
@@ -109,7 +110,8 @@ void DesktopAdvert::openPanel() {
     GameObject& close = rectChild(engine_, "__advertClose", root_, {1, 1}, {1, 1}, {1, 1}, {-16, -16}, {160, 64});
     close.addComponent<Image>().color = {0.9f, 0.9f, 0.9f, 1};
     close.addComponent<Button>().addListener([this] { this->close(AdvertResult::skipped); });
-    GameObject& label = rectChild(engine_, "__advertCloseLabel", close.ref(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject& label =
+        rectChild(engine_, "__advertCloseLabel", close.ref(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto& lt = label.addComponent<Text>();
     lt.fontSize = 28;
     closeLabel_ = lt.ref<Text>();

@@ -33,7 +33,8 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
     if (error) *error = why;
     return false;
   };
-  if (const std::string kind = specialFileKind(path); !kind.empty()) return fail("it is " + kind + ", not a regular file");
+  if (const std::string kind = specialFileKind(path); !kind.empty())
+    return fail("it is " + kind + ", not a regular file");
   // Non-blocking and checked again once open: a pipe put in its place meanwhile must not hang us.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return fail(std::strerror(errno));

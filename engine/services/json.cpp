@@ -47,7 +47,8 @@ std::string explanation(const char* what) {
   }
   // Other kinds (a number out of range) carry only their id: "[json.exception.out_of_range.406] ".
   if (message.rfind("[json.exception.", 0) == 0)
-    if (const size_t end = message.find("] "); end != std::string_view::npos) return std::string(message.substr(end + 2));
+    if (const size_t end = message.find("] "); end != std::string_view::npos)
+      return std::string(message.substr(end + 2));
   return std::string(message);
 }
 
@@ -55,8 +56,8 @@ std::string explanation(const char* what) {
                              const std::string& what) {
   const Position pos = positionOf(text, bytesRead);
   std::string message = sourceName.empty() ? "" : sourceName + ": ";
-  message += std::string(kind) + " at line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) + ": " +
-             what;
+  message += std::string(kind) + " at line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) +
+             ": " + what;
   throw Failure(message);
 }
 

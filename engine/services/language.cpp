@@ -56,8 +56,7 @@ bool validLangCode(std::string_view code) {
   if (letters < 2 || letters > 3) return false;
   const std::string_view rest = code.substr(letters);
   if (rest.empty()) return true;
-  return rest.size() == 3 && (rest[0] == '_' || rest[0] == '-') && isUpper(rest[1]) &&
-         isUpper(rest[2]);
+  return rest.size() == 3 && (rest[0] == '_' || rest[0] == '-') && isUpper(rest[1]) && isUpper(rest[2]);
 }
 
 }  // namespace engine

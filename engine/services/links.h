@@ -1,8 +1,8 @@
 #pragma once
 // Opening a web address in the desktop's browser: the opener program (xdg-open) is started with
 // a fixed argument vector, never through a shell, and is not waited for.
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace engine {
 

@@ -33,8 +33,7 @@ std::string toText(float value) {
   // Fixed notation of FLT_MAX is 39 digits, of the smallest denormal about 50
   // characters; 64 covers both with the sign.
   char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                 std::chars_format::fixed);
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   if (ec != std::errc{}) return "NaN";  // cannot happen with this buffer
   return std::string(buffer, end);
 }

@@ -7,8 +7,7 @@ namespace engine {
 Random::Random(uint64_t seed) { this->seed(seed); }
 
 void Random::seed(uint64_t seed) {
-  std::seed_seq seq{static_cast<uint32_t>(seed & 0xFFFFFFFFu),
-                    static_cast<uint32_t>(seed >> 32)};
+  std::seed_seq seq{static_cast<uint32_t>(seed & 0xFFFFFFFFu), static_cast<uint32_t>(seed >> 32)};
   engine_.seed(seq);
 }
 
@@ -33,8 +32,7 @@ float Random::rangeFloat(float min, float max) {
   if (std::isnan(min) || std::isnan(max) || max <= min) return min;
   const double u = static_cast<double>(next()) / 4294967295.0;
   // Work in double: max - min can overflow float (e.g. -FLT_MAX..FLT_MAX).
-  const double value =
-      static_cast<double>(min) + (static_cast<double>(max) - static_cast<double>(min)) * u;
+  const double value = static_cast<double>(min) + (static_cast<double>(max) - static_cast<double>(min)) * u;
   if (std::isnan(value)) return min;  // only with an infinite bound
   float result = static_cast<float>(value);
   // Rounding to float can step just outside the range.

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -83,9 +83,7 @@ struct Stmt {
   ~Stmt() { sqlite3_finalize(s); }
 };
 
-int prepare(sqlite3* db, const char* sql, Stmt& out) {
-  return sqlite3_prepare_v2(db, sql, -1, &out.s, nullptr);
-}
+int prepare(sqlite3* db, const char* sql, Stmt& out) { return sqlite3_prepare_v2(db, sql, -1, &out.s, nullptr); }
 
 std::string columnText(sqlite3_stmt* s, int col) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
@@ -97,8 +95,7 @@ bool iequals(const std::string& a, const char* b) {
   const std::string bs(b);
   if (a.size() != bs.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(bs[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(bs[i]))) return false;
   }
   return true;
 }
@@ -352,7 +349,7 @@ std::optional<OpenFailure> checkHeader(const std::string& path) {
   ::close(fd);
   // A file that cannot be read is no proof of a bad one.
   if (readError) return OpenFailure{std::string("header: ") + std::strerror(readError)};
-  if (got == 0) return std::nullopt;  // empty: a new database
+  if (got == 0) return std::nullopt;               // empty: a new database
   static const char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
   if (got < sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0)
     return badContent("header: file is not a database");
@@ -360,8 +357,7 @@ std::optional<OpenFailure> checkHeader(const std::string& path) {
   // as if the place were at fault: a damaged header is bad content all the same.
   if (header[18] > 2)
     return badContent("header: file format write version " + std::to_string(header[18]) + " (byte 18) is past 2");
-  if (header[47] > 4)
-    return badContent("header: schema format " + std::to_string(header[47]) + " (byte 47) is past 4");
+  if (header[47] > 4) return badContent("header: schema format " + std::to_string(header[47]) + " (byte 47) is past 4");
   return std::nullopt;
 }
 
@@ -586,7 +582,8 @@ std::unique_ptr<Store> Store::open(const std::string& path, std::string* movedAs
                                "; it is in use by another process");
     }
     if (!failure->badContent) {
-      throw std::runtime_error("cannot open save file " + path + ": " + failure->reason + "; the file is left as it is");
+      throw std::runtime_error("cannot open save file " + path + ": " + failure->reason +
+                               "; the file is left as it is");
     }
     std::string moveError;
     const auto aside = moveAside(path, moveError);
@@ -595,15 +592,15 @@ std::unique_ptr<Store> Store::open(const std::string& path, std::string* movedAs
                                "; could not move it aside: " + moveError);
     }
     if (movedAsideMessage) {
-      *movedAsideMessage = "save file " + path + " could not be read (" + failure->reason + "); moved it to " +
-                           *aside + " and started a fresh one";
+      *movedAsideMessage = "save file " + path + " could not be read (" + failure->reason + "); moved it to " + *aside +
+                           " and started a fresh one";
     }
     warnings.clear();
     impl = std::make_unique<Impl>();
     impl->path = path;
     if (auto again = impl->load(warnings)) {
-      throw std::runtime_error("cannot open save file " + path + ": " + again->reason + " (after moving the old one to " +
-                               *aside + ")");
+      throw std::runtime_error("cannot open save file " + path + ": " + again->reason +
+                               " (after moving the old one to " + *aside + ")");
     }
   }
   std::unique_ptr<Store> store(new Store(std::move(impl)));

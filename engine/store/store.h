@@ -34,10 +34,10 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  int32_t get(const std::string& key) const;  // 0 when absent; reads see pending writes
-  bool has(const std::string& key) const;     // true after set(k, 0)
+  int32_t get(const std::string& key) const;        // 0 when absent; reads see pending writes
+  bool has(const std::string& key) const;           // true after set(k, 0)
   void set(const std::string& key, int32_t value);  // pending until commit()
-  void deleteAll();  // pending until commit(); later sets in the same frame stay
+  void deleteAll();                                 // pending until commit(); later sets in the same frame stay
 
   // Writes all pending changes (a pending deleteAll first) in one transaction. On
   // failure returns false, sets *error and keeps the changes for the next commit.

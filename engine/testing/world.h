@@ -29,8 +29,8 @@ class World {
     bool logToStderr = false;
     bool checkNeeds = false;  // the game's declared needs too: for the shipped content
     std::string checkRecord;  // see EngineConfig::checkRecord; empty: the check runs at every start
-    bool trace = true;        // keep the trace in memory (tests read it); benchmarks of the game's own frame leave it out
-    bool mixAudio = false;    // decode what plays, so a test can pull the mix from Audio's mixer
+    bool trace = true;      // keep the trace in memory (tests read it); benchmarks of the game's own frame leave it out
+    bool mixAudio = false;  // decode what plays, so a test can pull the mix from Audio's mixer
   };
   explicit World(Options o);
   World() : World(Options{}) {}

@@ -16,7 +16,12 @@ float Canvas::scaleFactor() const {
   return std::min(byHeight, float(e.screenWidth()) / referenceWidth);
 }
 
-void Canvas::engineAttach() { transform().makeRect(); }
+void Canvas::engineAttach() {
+  transform().makeRect();
+  if (UiSystem* ui = Engine::current().module<UiSystem>()) ui->addCanvas(*this);
+}
+
+void UiSystem::addCanvas(Canvas& c) { canvasesAdded_.push_back(c.ref<Component>()); }
 
 void Image::setFillAmount(float v) {
   if (!(v >= 0)) v = 0;
@@ -132,7 +137,8 @@ void UiSystem::objectReparented(GameObject& o, GameObject* oldParent, bool keepW
   box(newPl, bx0, by0, bw, bh);
   float nw = nx1 - nx0, nh = ny1 - ny0;
   r.sizeDelta = {nw - bw, nh - bh};
-  o.transform().setAnchoredPosition({nx0 + r.pivot.x * nw - (bx0 + bw * r.pivot.x), ny0 + r.pivot.y * nh - (by0 + bh * r.pivot.y)});
+  o.transform().setAnchoredPosition(
+      {nx0 + r.pivot.x * nw - (bx0 + bw * r.pivot.x), ny0 + r.pivot.y * nh - (by0 + bh * r.pivot.y)});
 }
 
 Canvas* UiSystem::canvasOf(const GameObject& o) const {
@@ -154,11 +160,18 @@ std::optional<ScreenRect> UiSystem::screenRect(const GameObject& o) const {
 }
 
 std::vector<GameObject*> UiSystem::drawOrder() const {
+  auto dead = [](const Ref<Component>& r) { return !r.tryGet(); };
+  std::erase_if(canvases_, dead);
+  std::erase_if(canvasesAdded_, dead);
+  engine_.keepInHierarchyOrder(canvases_, canvasesAdded_, canvasOrder_);
   std::vector<std::pair<int, GameObject*>> canvases;
-  std::vector<GameObject*> all = engine_.hierarchy(true);
-  for (GameObject* o : all)
-    if (Canvas* c = o->getComponent<Canvas>(); c && c->enabled() && !(o->parent() && canvasOf(*o->parent())))
+  for (const Ref<Component>& r : canvases_) {
+    Component* comp = r.tryGet();
+    GameObject* o = &comp->gameObject();
+    Canvas* c = o->getComponent<Canvas>();  // an object's first canvas stands for it
+    if (c == comp && o->activeInHierarchy() && c->enabled() && !(o->parent() && canvasOf(*o->parent())))
       canvases.push_back({c->sortOrder, o});
+  }
   std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
   std::vector<GameObject*> out;
   std::function<void(GameObject*)> walk = [&](GameObject* g) {

@@ -39,7 +39,7 @@ class Image : public Component {
  public:
   SpriteRef sprite;
   Color color;
-  std::string type = "simple";       // simple | sliced | filled
+  std::string type = "simple";            // simple | sliced | filled
   std::string fillMethod = "horizontal";  // horizontal | vertical | radial360
   int fillOrigin = 0;
   bool fillClockwise = true;
@@ -117,11 +117,16 @@ class UiSystem : public EngineModule {
   std::vector<GameObject*> drawOrder() const;
   // The topmost raycast target under p, or null.
   GameObject* hitTest(Vec2 p) const;
+  void addCanvas(Canvas& c);  // from its attach
 
  private:
   Button* buttonFor(GameObject* hit) const;
   Engine& engine_;
   Ref<Button> pressed_;
+  // Every canvas attached, kept in hierarchy order (the dead dropped as the order is asked for):
+  // finding them by walking the whole hierarchy cost a crowd's worth of objects per tap.
+  mutable std::vector<Ref<Component>> canvases_, canvasesAdded_;
+  mutable uint64_t canvasOrder_ = 0;
 };
 
 void registerUi(Registry& r);

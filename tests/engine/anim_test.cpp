@@ -36,7 +36,9 @@ class Listener : public Component {
   }
 };
 
-void registerTest(Registry& r) { r.component<Listener>("Listener").handler("hit", &Listener::hit).handler("spin", &Listener::spin); }
+void registerTest(Registry& r) {
+  r.component<Listener>("Listener").handler("hit", &Listener::hit).handler("spin", &Listener::spin);
+}
 
 // Loop: events at its start, inside and at its end, so a wrap shows all four boundaries.
 const char* kLoop = R"({"kind": "clip", "length": 1, "loop": true,
@@ -64,9 +66,13 @@ const char* kB = R"({"kind": "clip", "length": 1, "loop": true,
 const char* kSpinCtl = R"({"kind": "animator", "entry": "S", "states": [{"name": "S", "clip": "Anim/Spin"}]})";
 
 std::map<std::string, std::string> content() {
-  return {{"Resources/Anim/Loop.json", kLoop}, {"Resources/Anim/Die.json", kDie},   {"Resources/Anim/Spin.json", kSpin},
-          {"Resources/Anim/Unit.json", kUnit}, {"Resources/Anim/SpinCtl.json", kSpinCtl},
-          {"Resources/Anim/A.json", kA},       {"Resources/Anim/B.json", kB}};
+  return {{"Resources/Anim/Loop.json", kLoop},
+          {"Resources/Anim/Die.json", kDie},
+          {"Resources/Anim/Spin.json", kSpin},
+          {"Resources/Anim/Unit.json", kUnit},
+          {"Resources/Anim/SpinCtl.json", kSpinCtl},
+          {"Resources/Anim/A.json", kA},
+          {"Resources/Anim/B.json", kB}};
 }
 
 class AnimFixture : public ::testing::Test {
@@ -82,8 +88,10 @@ class AnimFixture : public ::testing::Test {
   Engine& eng() { return world->engine(); }
   ObjectRef make(const json& tree) { return eng().createFromJson(tree); }
   Animator& unit(const std::string& name, float speed = 1) {
-    ObjectRef o = make({{"name", name},
-                        {"components", {{{"type", "Animator"}, {"controller", "Anim/Unit"}, {"speed", speed}}, {{"type", "Listener"}}}}});
+    ObjectRef o =
+        make({{"name", name},
+              {"components",
+               {{{"type", "Animator"}, {"controller", "Anim/Unit"}, {"speed", speed}}, {{"type", "Listener"}}}}});
     return o->require<Animator>();
   }
   std::vector<std::string> events() {
@@ -158,8 +166,11 @@ TEST_F(AnimAnimator, HugeDeltaStopsAfterAHundredWraps) {
 }
 
 TEST_F(AnimAnimator, EventHandlerReturningRoutineStartsItOnTheReceiver) {
-  make({{"name", "A"}, {"components", {{{"type", "Animator"}, {"controller", "Anim/SpinCtl"}}, {{"type", "Listener"}}}}});
-  ObjectRef stopped = make({{"name", "B"}, {"components", {{{"type", "Animator"}, {"controller", "Anim/SpinCtl"}}, {{"type", "Listener"}}}}});
+  make({{"name", "A"},
+        {"components", {{{"type", "Animator"}, {"controller", "Anim/SpinCtl"}}, {{"type", "Listener"}}}}});
+  ObjectRef stopped =
+      make({{"name", "B"},
+            {"components", {{{"type", "Animator"}, {"controller", "Anim/SpinCtl"}}, {{"type", "Listener"}}}}});
   world->frames(3);  // the event at 0.04 falls in frame 3
   EXPECT_EQ(g_spinStarted, 2);
   EXPECT_EQ(g_spinResumed, 0);
@@ -226,7 +237,9 @@ class AnimClipPlayer : public AnimFixture {
   ClipPlayer& player(bool automatic = false) {
     ObjectRef o = make({{"name", "P"},
                         {"components",
-                         {{{"type", "ClipPlayer"}, {"clips", {{"A", "Anim/A"}, {"B", "Anim/B"}}}, {"defaultClip", "A"},
+                         {{{"type", "ClipPlayer"},
+                           {"clips", {{"A", "Anim/A"}, {"B", "Anim/B"}}},
+                           {"defaultClip", "A"},
                            {"playAutomatically", automatic}},
                           {{"type", "Listener"}}}}});
     return o->require<ClipPlayer>();
@@ -331,7 +344,9 @@ TEST(AnimTracks, EachPropertyReachesItsTarget) {
        {"position", {0, 0, 7}},
        {"components", {{{"type", "ClipPlayer"}, {"clips", {{"T", "Anim/T"}}}, {"defaultClip", "T"}}}},
        {"children",
-        {{{"name", "Child"}, {"scale", {1, 1, 9}}, {"children", {{{"name", "Img"}, {"components", {{{"type", "Image"}, {"color", {0, 0, 0, 0.6}}}}}}}}},
+        {{{"name", "Child"},
+          {"scale", {1, 1, 9}},
+          {"children", {{{"name", "Img"}, {"components", {{{"type", "Image"}, {"color", {0, 0, 0, 0.6}}}}}}}}},
          {{"name", "Label"}, {"components", {{{"type", "Text"}, {"color", {0.1, 0.2, 0.3, 1}}}}}},
          {{"name", "Hidden"}, {"active", false}}}}});
   w.frames(30);  // t = 0.5
@@ -352,6 +367,74 @@ TEST(AnimTracks, EachPropertyReachesItsTarget) {
   EXPECT_FLOAT_EQ(label.color.r, 0.1f);
   EXPECT_TRUE(r.transform().find("Hidden")->activeSelf());  // stepped: the key at 0.49 holds
   EXPECT_TRUE(w.engine().logLines().empty());
+}
+
+// A track's target looked for and missing is not looked for again until the tree below the
+// animated object changes: each way a target can appear (made, renamed, moved in, a namesake
+// freed) must still be picked up.
+TEST(AnimTracks, MissingTargetIsPickedUpWhenTheTreeBelowChanges) {
+  const char* clip = R"({"kind": "clip", "length": 1, "loop": true,
+    "tracks": [{"object": "Arm/Hand", "property": "position", "keys": [[0, [5, 5]], [1, [5, 5]]]}]})";
+  World::Options o;
+  o.files = {{"Resources/Anim/T.json", clip}};
+  World w(o);
+  Engine& e = w.engine();
+  ObjectRef root = e.createFromJson(
+      {{"name", "R"}, {"components", {{{"type", "ClipPlayer"}, {"clips", {{"T", "Anim/T"}}}, {"defaultClip", "T"}}}}});
+  auto driven = [](ObjectRef h) { return h->transform().localPosition().x == 5; };
+  w.frames(3);
+  ObjectRef arm = e.createObject("Arm", root);  // made: the path's first step
+  ObjectRef hand = e.createObject("Palm", arm);
+  w.frames(3);
+  EXPECT_FALSE(driven(hand));
+  hand->setName("Hand");  // renamed
+  w.frames(1);
+  EXPECT_TRUE(driven(hand));
+
+  ObjectRef other = e.createObject("Other");
+  ObjectRef moved = e.createObject("Hand", other);
+  e.destroy(hand);  // the target goes; the next one comes in from elsewhere
+  w.frames(3);
+  EXPECT_FALSE(driven(moved));
+  moved->transform().setParent(arm, false);
+  w.frames(1);
+  EXPECT_TRUE(driven(moved));
+
+  // Two of a name: the first is driven; when it goes, the second, there all along, is.
+  ObjectRef second = e.createObject("Hand", arm);
+  w.frames(1);
+  EXPECT_FALSE(driven(second));
+  e.destroy(moved);
+  w.frames(2);
+  EXPECT_TRUE(driven(second));
+}
+
+// Animators on inactive objects are set aside, and come back in their place when their object
+// (or one above it) turns active again, or go with it if it is destroyed meanwhile.
+TEST_F(AnimAnimator, HiddenAnimatorsSleepAndWakeInHierarchyOrder) {
+  ObjectRef holder = make({{"name", "Holder"}});
+  std::vector<Animator*> units;
+  for (const char* n : {"U0", "U1", "U2"}) {
+    units.push_back(&unit(n));
+    units.back()->transform().setParent(holder, false);
+  }
+  units[0]->setBool("Dead", true);
+  units[1]->setBool("Dead", true);
+  units[2]->setBool("Dead", true);
+  holder->setActive(false);
+  world->frames(5);
+  EXPECT_TRUE(events().empty());
+  ObjectRef gone = units[1]->object();
+  eng().destroy(gone);
+  world->frames(1);
+  holder->setActive(true);  // entry state again, then "Dead" takes them to Death, whose event fires at 0
+  world->frames(1);
+  EXPECT_EQ(events(), (std::vector<std::string>{"U0:died", "U2:died"}));
+  units[2]->gameObject().setActive(false);
+  world->frames(2);
+  units[2]->gameObject().setActive(true);
+  world->frames(1);
+  EXPECT_EQ(events(), (std::vector<std::string>{"U2:died"}));
 }
 
 // A track may drive one channel of a colour, on world sprites as on images; the other
@@ -404,7 +487,9 @@ TEST(AnimTracks, UndescribedColorFieldTakesWholeColoursAndWarnsOnceOnAlpha) {
   ObjectRef root = w.engine().createFromJson(
       {{"name", "R"},
        {"components", {{{"type", "ClipPlayer"}, {"clips", {{"T", "Anim/T"}}}, {"defaultClip", "T"}}}},
-       {"children", {{{"name", "Whole"}, {"components", {{{"type", "Tinted"}}}}}, {{"name", "Faded"}, {"components", {{{"type", "Tinted"}}}}}}}});
+       {"children",
+        {{{"name", "Whole"}, {"components", {{{"type", "Tinted"}}}}},
+         {{"name", "Faded"}, {"components", {{{"type", "Tinted"}}}}}}}});
   w.frames(5);
   EXPECT_EQ(root->transform().find("Whole")->require<Tinted>().color, (Color{0.5f, 0.5f, 0.5f, 0.5f}));
   EXPECT_EQ(root->transform().find("Faded")->require<Tinted>().color, (Color{0, 0, 0, 1}));
@@ -423,18 +508,21 @@ struct BadCase {
 
 TEST(AnimContent, BadFilesFailLoadingNamingTheFile) {
   const BadCase cases[] = {
-      {"event after the end", "Anim/Bad", R"({"kind": "clip", "length": 0.5, "events": [{"time": 0.75, "function": "hit"}]})",
-       "outside the clip"},
-      {"negative event time", "Anim/Bad", R"({"kind": "clip", "length": 0.5, "events": [{"time": -0.1, "function": "hit"}]})",
-       "outside the clip"},
+      {"event after the end", "Anim/Bad",
+       R"({"kind": "clip", "length": 0.5, "events": [{"time": 0.75, "function": "hit"}]})", "outside the clip"},
+      {"negative event time", "Anim/Bad",
+       R"({"kind": "clip", "length": 0.5, "events": [{"time": -0.1, "function": "hit"}]})", "outside the clip"},
       {"zero length", "Anim/Bad", R"({"kind": "clip", "length": 0})", "length must be > 0"},
       {"length beyond float", "Anim/Bad", R"({"kind": "clip", "length": 1e300})", "out of range"},
       {"event arg beyond int32", "Anim/Bad",
-       R"({"kind": "clip", "length": 1, "events": [{"time": 0, "function": "hit", "arg": 4294967296}]})", "not an int32"},
-      {"unknown property", "Anim/Bad", R"({"kind": "clip", "length": 1, "tracks": [{"property": "rotation", "keys": [[0, 1]]}]})",
+       R"({"kind": "clip", "length": 1, "events": [{"time": 0, "function": "hit", "arg": 4294967296}]})",
+       "not an int32"},
+      {"unknown property", "Anim/Bad",
+       R"({"kind": "clip", "length": 1, "tracks": [{"property": "rotation", "keys": [[0, 1]]}]})",
        "unknown property \"rotation\""},
       {"key of the wrong shape", "Anim/Bad",
-       R"({"kind": "clip", "length": 1, "tracks": [{"property": "position", "keys": [[0, 1]]}]})", "[x, y] or [x, y, z]"},
+       R"({"kind": "clip", "length": 1, "tracks": [{"property": "position", "keys": [[0, 1]]}]})",
+       "[x, y] or [x, y, z]"},
       {"undeclared parameter in a transition", "Anim/Ctl",
        R"({"kind": "animator", "entry": "S", "states": [{"name": "S", "clip": "Anim/Ok"}],
            "transitions": [{"from": "*", "to": "S", "when": {"Ghost": true}}]})",
@@ -444,14 +532,16 @@ TEST(AnimContent, BadFilesFailLoadingNamingTheFile) {
            "states": [{"name": "S", "clip": "Anim/Ok", "speedParam": "b"}]})",
        "not a float parameter"},
       {"state without its clip", "Anim/Ctl",
-       R"({"kind": "animator", "entry": "S", "states": [{"name": "S", "clip": "Anim/Gone"}]})", "no clip at \"Anim/Gone\""},
+       R"({"kind": "animator", "entry": "S", "states": [{"name": "S", "clip": "Anim/Gone"}]})",
+       "no clip at \"Anim/Gone\""},
       {"entry not a state", "Anim/Ctl", R"({"kind": "animator", "entry": "X", "states": [{"name": "S"}]})",
        "entry \"X\" is not a declared state"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.label);
     World::Options o;
-    o.files = {{"Resources/Anim/Ok.json", R"({"kind": "clip", "length": 1})"}, {std::string("Resources/") + c.file + ".json", c.text}};
+    o.files = {{"Resources/Anim/Ok.json", R"({"kind": "clip", "length": 1})"},
+               {std::string("Resources/") + c.file + ".json", c.text}};
     std::string error;
     try {
       World w(o);
@@ -465,8 +555,9 @@ TEST(AnimContent, BadFilesFailLoadingNamingTheFile) {
 
 TEST(AnimContent, ClipPlayerNamingAMissingClipFailsItsTemplate) {
   World::Options o;
-  o.files = {{"Resources/Things/P.json",
-              R"({"kind": "template", "root": {"name": "P", "components": [{"type": "ClipPlayer", "clips": {"Show": "Anim/None"}}]}})"}};
+  o.files = {
+      {"Resources/Things/P.json",
+       R"({"kind": "template", "root": {"name": "P", "components": [{"type": "ClipPlayer", "clips": {"Show": "Anim/None"}}]}})"}};
   std::string error;
   try {
     World w(o);

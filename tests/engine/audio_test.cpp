@@ -1,8 +1,8 @@
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -218,7 +218,8 @@ TEST(AudioClipTest, LengthsComeFromFileHeadersOrTheManifest) {
   std::string manifest = R"({"sounds": {"Sounds/declared": {"length": 0.8}}})";
   files["Resources/manifest.json"] = manifest;
   for (auto& c : cases)
-    if (!c.file.empty()) files[std::string("Resources/") + c.path + (c.file.rfind("OggS", 0) == 0 ? ".ogg" : ".wav")] = c.file;
+    if (!c.file.empty())
+      files[std::string("Resources/") + c.path + (c.file.rfind("OggS", 0) == 0 ? ".ogg" : ".wav")] = c.file;
   World w(withFiles(files));
   for (auto& c : cases) {
     ClipRef r = w.engine().resources().load<SoundData>(c.path);
@@ -238,7 +239,8 @@ TEST(AudioClipTest, UnreadableClipsAreContentErrorsNamingTheFile) {
       {"Resources/Sounds/junk.wav", "definitely not audio", "Resources/Sounds/junk.wav: not a RIFF/WAVE"},
       {"Resources/Sounds/nodata.wav", wav(1, 1, 8000, 16, "").substr(0, 36 + 12), "no data chunk"},
       {"Resources/Sounds/zero.wav", wav(1, 0, 8000, 16, "abcd"), "bad channel count"},
-      {"Resources/Sounds/adpcm.wav", wav(2, 2, 8000, 4, "abcd").replace(28, 4, le(0, 4)), "compressed WAV without a length"},
+      {"Resources/Sounds/adpcm.wav", wav(2, 2, 8000, 4, "abcd").replace(28, 4, le(0, 4)),
+       "compressed WAV without a length"},
       {"Resources/Sounds/junk.ogg", "OggS but nothing after it", "Resources/Sounds/junk.ogg: not an Ogg Vorbis file"},
       {"Resources/Sounds/cut.ogg", oggFile(sineWave(4800, 1, 24000, 440, 0.3f), 1, 24000).substr(0, 60),
        "Resources/Sounds/cut.ogg: "},
@@ -282,15 +284,17 @@ TEST(AudioClipTest, WavDecodesToStereoFloatAtTheMixerRate) {
 }
 
 TEST(AudioClipTest, OggDecodesWholeOrAsAStreamAtItsOwnRate) {
-  const std::string root = World::writeContent({{"Resources/Sounds/a.ogg", oggFile(sineWave(12000, 1, 24000, 440, 0.5f), 1, 24000)},
-                                                {"Resources/Sounds/b.ogg", oggFile(sineWave(4410, 2, 44100, 1000, 0.25f), 2, 44100)}});
+  const std::string root =
+      World::writeContent({{"Resources/Sounds/a.ogg", oggFile(sineWave(12000, 1, 24000, 440, 0.5f), 1, 24000)},
+                           {"Resources/Sounds/b.ogg", oggFile(sineWave(4410, 2, 44100, 1000, 0.25f), 2, 44100)}});
   struct Case {
     const char* file;
     int rate, channels;
     std::size_t frames;
     double hz, rms;
   };
-  for (const Case& c : {Case{"a.ogg", 24000, 1, 12000, 440, 0.5 / std::sqrt(2.0)}, Case{"b.ogg", 44100, 2, 4410, 1000, 0.25 / std::sqrt(2.0)}}) {
+  for (const Case& c : {Case{"a.ogg", 24000, 1, 12000, 440, 0.5 / std::sqrt(2.0)},
+                        Case{"b.ogg", 44100, 2, 4410, 1000, 0.25 / std::sqrt(2.0)}}) {
     const std::string file = root + "/Resources/Sounds/" + c.file;
     Mixer::Samples whole;
     std::string why;
@@ -408,8 +412,9 @@ TEST(AudioMixerTest, ClipsAtOtherRatesAreResampledAndLoopingStreamsRunOnAcrossTh
   auto* raw = new MemoryStream(tone, 24000);
   ASSERT_NE(m.start(std::unique_ptr<Mixer::Stream>(raw), {nullptr, 1, true}), 0u);
   std::vector<float> out(4800 * 3 * 2);
-  for (std::size_t at = 0; at < out.size(); at += 1024 * 2) m.mixInto(out.data() + at, int(std::min<std::size_t>(1024, (out.size() - at) / 2)));
-  EXPECT_GE(raw->rewinds, 2);  // (it reads a little ahead)
+  for (std::size_t at = 0; at < out.size(); at += 1024 * 2)
+    m.mixInto(out.data() + at, int(std::min<std::size_t>(1024, (out.size() - at) / 2)));
+  EXPECT_GE(raw->rewinds, 2);                                      // (it reads a little ahead)
   const float most = float(2 * M_PI * 440 / 48000 * 0.5) * 1.05f;  // the largest step of the tone itself
   for (std::size_t i = 2; i < out.size(); i += 2) ASSERT_LE(std::fabs(out[i] - out[i - 2]), most) << "frame " << i / 2;
 
@@ -458,7 +463,8 @@ TEST(AudioMixerTest, ACrowdOfOneClipIsThinnedAndTheMixNeverReachesFullScale) {
   EXPECT_EQ(m.voiceCount(), 14u);
 
   std::vector<float> out(48000 * 2);
-  for (std::size_t at = 0; at < out.size(); at += 1024 * 2) m.mixInto(out.data() + at, int(std::min<std::size_t>(1024, (out.size() - at) / 2)));
+  for (std::size_t at = 0; at < out.size(); at += 1024 * 2)
+    m.mixInto(out.data() + at, int(std::min<std::size_t>(1024, (out.size() - at) / 2)));
   float top = 0;
   for (float x : out) top = std::max(top, std::fabs(x));
   EXPECT_LE(top, Mixer::kCeiling);
@@ -472,7 +478,8 @@ TEST(AudioMixerTest, VolumeChangesGlideOverAFewMilliseconds) {
   m.mixInto(out.data(), 256);
   m.setVolume(v, 0);
   m.mixInto(out.data(), 256);
-  for (std::size_t i = 2; i < out.size(); i += 2) ASSERT_LE(std::fabs(out[i] - out[i - 2]), 0.5f / 100) << "a step at " << i / 2;
+  for (std::size_t i = 2; i < out.size(); i += 2)
+    ASSERT_LE(std::fabs(out[i] - out[i - 2]), 0.5f / 100) << "a step at " << i / 2;
   EXPECT_GT(out[0], 0.49f);
   EXPECT_EQ(out[2 * 200], 0.0f) << "silent after the glide";
   m.setVolume(v, 1);
@@ -508,8 +515,8 @@ TEST_F(AudioSourceTest, IsPlayingFollowsTheClipsRealLengthWhateverTheScaleAndVol
     int lastPlayingFrame;  // the clip ends on the frame after
   };
   const std::vector<Case> cases = {
-      {"Sounds/silent08", 0.0f, 47}, {"Sounds/silent08", 3.0f, 47}, {"Sounds/silent08", 1.0f, 47},
-      {"Sounds/tone", 0.0f, 14},  // the file's own 0.25 s, not the manifest's 9
+      {"Sounds/silent08", 0.0f, 47}, {"Sounds/silent08", 3.0f, 47},
+      {"Sounds/silent08", 1.0f, 47}, {"Sounds/tone", 0.0f, 14},  // the file's own 0.25 s, not the manifest's 9
       {"Sounds/tone", 3.0f, 14},
   };
   for (auto& c : cases) {
@@ -568,7 +575,7 @@ TEST_F(AudioSourceTest, ALoopingSourceNeverEndsAndUnloopedFinishesItsPass) {
   s.play();
   w.frames(600);
   EXPECT_TRUE(s.isPlaying());
-  w.frames(10);   // a third into the current 0.5 s pass
+  w.frames(10);  // a third into the current 0.5 s pass
   s.setLoop(false);
   w.frames(19);
   EXPECT_TRUE(s.isPlaying());

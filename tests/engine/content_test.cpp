@@ -84,7 +84,8 @@ void registerAll(Registry& r) {
 
 std::string templ(const std::string& root) { return R"({"kind": "template", "root": )" + root + "}"; }
 
-testing::World::Options contentOf(const std::map<std::string, std::string>& resources, std::string scenes = R"(["Main"])") {
+testing::World::Options contentOf(const std::map<std::string, std::string>& resources,
+                                  std::string scenes = R"(["Main"])") {
   testing::World::Options o;
   o.files["build.json"] = R"({"scenes": )" + scenes + "}";
   if (!resources.count("Scenes/Main.json")) o.files["Resources/Scenes/Main.json"] = R"({"kind": "scene", "roots": []})";
@@ -109,7 +110,8 @@ std::map<std::string, std::string> chainOfInstances(int n) {
   std::map<std::string, std::string> files;
   for (int i = 0; i < n; ++i) {
     const std::string name = "U" + std::to_string(i);
-    const std::string child = i + 1 < n ? R"(, "children": [{"instance": "Units/U)" + std::to_string(i + 1) + R"("}])" : "";
+    const std::string child =
+        i + 1 < n ? R"(, "children": [{"instance": "Units/U)" + std::to_string(i + 1) + R"("}])" : "";
     files["Units/" + name + ".json"] = templ(R"({"name": ")" + name + "\"" + child + "}");
   }
   return files;
@@ -119,7 +121,8 @@ ObjectRef copyOf(const std::string& path) { return create(Engine::current().reso
 
 // Text the game reads itself is kept as it is: one that does not parse is the game's to report.
 TEST(CoreContent, TextTheGameReadsItselfIsNotParsed) {
-  testing::World::Options o = contentOf({{"Texts/Broken.json", "{\"items\": ["}, {"Other/Broken.json", "{\"items\": ["}});
+  testing::World::Options o =
+      contentOf({{"Texts/Broken.json", "{\"items\": ["}, {"Other/Broken.json", "{\"items\": ["}});
   EXPECT_THROW(testing::World{o}, ContentError);
   o.files.erase("Resources/Other/Broken.json");
   o.registerGame = [](Registry& r) {
@@ -148,9 +151,9 @@ TEST(CoreContent, TestDataLoads) {
 // Every decoding error names the file, the object path and the component's field.
 TEST(CoreContent, FieldErrorsNameFileObjectAndField) {
   struct Case {
-    const char* node;  // extra keys of object "Health/bar"
-    const char* comp;  // its component
-    const char* error; // after: content error: Resources/Units/Knight.json: object "Health/bar":
+    const char* node;   // extra keys of object "Health/bar"
+    const char* comp;   // its component
+    const char* error;  // after: content error: Resources/Units/Knight.json: object "Health/bar":
   } cases[] = {
       {"", R"("type": "Unit", "n": "abc")", R"(Unit.n: expected an int, got "abc")"},
       {"", R"("type": "Unit", "n": 2.5)", "Unit.n: expected an int, got 2.5"},
@@ -159,7 +162,8 @@ TEST(CoreContent, FieldErrorsNameFileObjectAndField) {
       {"", R"("type": "Unit", "f": 1e40)", "Unit.f: expected a number, got 1e+40"},
       {"", R"("type": "Unit", "flag": 1)", "Unit.flag: expected a bool, got 1"},
       {"", R"("type": "Unit", "pos": [1])", "Unit.pos: expected [x, y, z], got [1]"},
-      {"", R"("type": "Unit", "Stats": {"health": "lots"})", R"(Unit.Stats: Stats.health: expected an int, got "lots")"},
+      {"", R"("type": "Unit", "Stats": {"health": "lots"})",
+       R"(Unit.Stats: Stats.health: expected an int, got "lots")"},
       {"", R"("type": "Unit", "Stats": {"mana": 3})", "Unit.Stats: unknown field Stats.mana"},
       {"", R"("type": "Unit", "side": "up")", R"(Unit.side: unknown Side value "up")"},
       {"", R"("type": "Unit", "list": [1, "x"])", R"(Unit.list: expected an int, got "x")"},
@@ -177,7 +181,8 @@ TEST(CoreContent, FieldErrorsNameFileObjectAndField) {
   };
   for (const Case& c : cases) {
     std::string knight = templ(std::string(R"({"name": "Knight", "children": [{"name": "Health", "children": [
-        {"name": "bar", )") + c.node + R"( "components": [{)" + c.comp + "}]}]}]}");
+        {"name": "bar", )") + c.node +
+                               R"( "components": [{)" + c.comp + "}]}]}]}");
     EXPECT_EQ(loadError({{"Units/Knight.json", knight}}),
               std::string("content error: Resources/Units/Knight.json: object \"Health/bar\": ") + c.error)
         << c.node << c.comp;
@@ -189,7 +194,8 @@ TEST(CoreContent, FieldErrorsNameFileObjectAndField) {
 }
 
 TEST(CoreContent, TemplateAndFileRules) {
-  const std::string knight = templ(R"({"name": "Knight", "components": [{"type": "Unit"}], "children": [{"name": "Health"}]})");
+  const std::string knight =
+      templ(R"({"name": "Knight", "components": [{"type": "Unit"}], "children": [{"name": "Health"}]})");
   struct Case {
     const char* what;
     std::map<std::string, std::string> files;
@@ -206,26 +212,38 @@ TEST(CoreContent, TemplateAndFileRules) {
        {{"Units/A.json", R"({"kind": "template", "base": "Units/B", "name": "A"})"},
         {"Units/B.json", R"({"kind": "template", "base": "Units/A", "name": "B"})"}},
        "template cycle"},
-      {"missing base", {{"Units/A.json", R"({"kind": "template", "base": "Units/Gone", "name": "A"})"}}, R"(missing template "Units/Gone")"},
-      {"syntax error", {{"Units/Bad.json", R"({"kind": "template", "root": {"name": "Bad",}})"}},
+      {"missing base",
+       {{"Units/A.json", R"({"kind": "template", "base": "Units/Gone", "name": "A"})"}},
+       R"(missing template "Units/Gone")"},
+      {"syntax error",
+       {{"Units/Bad.json", R"({"kind": "template", "root": {"name": "Bad",}})"}},
        "content error: Resources/Units/Bad.json: JSON syntax error at line 1"},
-      {"two files of one kind at one path", {{"Texts/Intro.json", "[1]"}, {"Texts/Intro.txt", "hello"}},
+      {"two files of one kind at one path",
+       {{"Texts/Intro.json", "[1]"}, {"Texts/Intro.txt", "hello"}},
        R"(a second text asset at path "Texts/Intro")"},
-      {"a build-list scene without a file", {}, R"(content error: build.json: scene "Ghost" has no file)", R"(["Main", "Ghost"])"},
+      {"a build-list scene without a file",
+       {},
+       R"(content error: build.json: scene "Ghost" has no file)",
+       R"(["Main", "Ghost"])"},
       {"build.json of the wrong shape", {}, "content error: build.json: expected", R"("Main")"},
       // Valid JSON of the wrong shape names itself, not the file that wanted it.
-      {"a build-list scene whose file holds a list", {{"Scenes/Ghost.json", "[]"}},
+      {"a build-list scene whose file holds a list",
+       {{"Scenes/Ghost.json", "[]"}},
        R"(content error: Resources/Scenes/Ghost.json holds a JSON array; a scene is an object with "kind": "scene" (build.json lists scene "Ghost"))",
        R"(["Main", "Ghost"])"},
       {"a base without its kind",
-       {{"Units/A.json", R"({"kind": "template", "base": "Units/B", "name": "A"})"}, {"Units/B.json", R"({"root": {"name": "B"}})"}},
+       {{"Units/A.json", R"({"kind": "template", "base": "Units/B", "name": "A"})"},
+        {"Units/B.json", R"({"root": {"name": "B"}})"}},
        R"(content error: Resources/Units/B.json has no "kind"; a template is an object with "kind": "template" (the base of Resources/Units/A.json))"},
       {"an instance of a clip",
        {{"Units/Walk.json", R"({"kind": "clip", "length": 1})"},
         {"Scenes/Main.json", R"({"kind": "scene", "roots": [{"instance": "Units/Walk"}]})"}},
        R"(content error: Resources/Units/Walk.json is a clip, not a template (an instance in Resources/Scenes/Main.json))"},
-      {"a manifest that is a list", {{"manifest.json", "[]"}}, "content error: Resources/manifest.json: expected an object"},
-      {"a manifest whose sprites are a list", {{"manifest.json", R"({"sprites": []})"}},
+      {"a manifest that is a list",
+       {{"manifest.json", "[]"}},
+       "content error: Resources/manifest.json: expected an object"},
+      {"a manifest whose sprites are a list",
+       {{"manifest.json", R"({"sprites": []})"}},
        R"(content error: Resources/manifest.json: "sprites" must be an object of paths)"},
       {"override on a missing object",
        {{"Units/Knight.json", knight},
@@ -257,7 +275,8 @@ TEST(CoreContent, TemplateAndFileRules) {
        R"(content error: Resources/Scenes/Main.json: missing template "Units/Gone")"},
       {"instance with its own children",
        {{"Units/Knight.json", knight},
-        {"Scenes/Main.json", R"({"kind": "scene", "roots": [{"instance": "Units/Knight", "children": [{"name": "Extra"}]}]})"}},
+        {"Scenes/Main.json",
+         R"({"kind": "scene", "roots": [{"instance": "Units/Knight", "children": [{"name": "Extra"}]}]})"}},
        R"(Resources/Scenes/Main.json: instance of "Units/Knight": unknown key "children" (use "overrides"))"},
       {"instance that is no path",
        {{"Scenes/Main.json", R"({"kind": "scene", "roots": [{"instance": 3}]})"}},
@@ -400,12 +419,19 @@ TEST(CoreContent, RegistrationRules) {
     void (*reg)(Registry&);
     const char* error;
   } cases[] = {
-      {"duplicate class", [](Registry& r) { r.component<Unit>("X"); r.component<Listener>("X"); }, "duplicate component class X"},
-      {"duplicate field", [](Registry& r) { r.component<Unit>("U").field("n", &Unit::n).field("n", &Unit::f); }, "duplicate field U.n"},
+      {"duplicate class",
+       [](Registry& r) {
+         r.component<Unit>("X");
+         r.component<Listener>("X");
+       },
+       "duplicate component class X"},
+      {"duplicate field", [](Registry& r) { r.component<Unit>("U").field("n", &Unit::n).field("n", &Unit::f); },
+       "duplicate field U.n"},
       {"duplicate handler",
        [](Registry& r) { r.component<BaseUnit>("B").handler("hit", &BaseUnit::hit).handler("hit", &BaseUnit::hit); },
        "duplicate handler B.hit"},
-      {"base registered after", [](Registry& r) { r.component<Boss>("Boss").base<BaseUnit>(); }, "Boss: base class registered after it"},
+      {"base registered after", [](Registry& r) { r.component<Boss>("Boss").base<BaseUnit>(); },
+       "Boss: base class registered after it"},
       {"a name the engine uses", [](Registry& r) { r.component<Unit>("Canvas"); }, "duplicate component class Canvas"},
   };
   for (const Case& c : cases) {
@@ -453,17 +479,21 @@ TEST(CoreContent, DeclaredNeedsStopTheStart) {
       });
     });
   };
-  const std::string knight = templ(R"({"name": "Knight", "children": [{"name": "Arm", "components": [{"type": "Unit", "n": 1}]}]})");
-  const std::string manifest = R"({"sounds": {"Sounds/hit": {"length": 0.5}}, "sprites": {"Icons/knight": {"size": [8, 8]}}})";
+  const std::string knight =
+      templ(R"({"name": "Knight", "children": [{"name": "Arm", "components": [{"type": "Unit", "n": 1}]}]})");
+  const std::string manifest =
+      R"({"sounds": {"Sounds/hit": {"length": 0.5}}, "sprites": {"Icons/knight": {"size": [8, 8]}}})";
   struct Case {
     const char* what;
     std::map<std::string, std::string> resources;
     std::string error;
   } cases[] = {
       {"all there", {{"Units/Knight.json", knight}, {"manifest.json", manifest}}, ""},
-      {"a template loaded by name", {{"manifest.json", manifest}},
+      {"a template loaded by name",
+       {{"manifest.json", manifest}},
        R"(content error: missing template "Units/Knight" (Resources/Units/Knight.json), which the game creates by name)"},
-      {"a sound played by name", {{"Units/Knight.json", knight}, {"manifest.json", R"({"sprites": {"Icons/knight": {}}})"}},
+      {"a sound played by name",
+       {{"Units/Knight.json", knight}, {"manifest.json", R"({"sprites": {"Icons/knight": {}}})"}},
        R"(content error: missing sound "Sounds/hit" (Resources/Sounds/hit.wav, .ogg or a manifest entry), which the game plays by name)"},
       {"the game's own check, on a scene object that a template instance brings",
        {{"Units/Knight.json", knight},
@@ -547,7 +577,8 @@ TEST(CoreContent, CheckRecordSkipsTheCheckOnlyOnContentItPassed) {
 
   c.write("Units/Knight.json", bad);
   EXPECT_FALSE(c.passed());
-  EXPECT_NE(c.start(c.record()).find(R"(content error: Resources/Units/Knight.json: object "": Unit.n: expected an int, got "many")"),
+  EXPECT_NE(c.start(c.record())
+                .find(R"(content error: Resources/Units/Knight.json: object "": Unit.n: expected an int, got "many")"),
             std::string::npos);
 
   // The passing bytes again, as a fresh checkout would bring them: only the listing differs, and
@@ -587,8 +618,9 @@ TEST(CoreContent, FilesAreReadWhenFirstNeeded) {
       }
       return std::string();
     };
-    EXPECT_EQ(errorOf([&] { w.engine().resources().loadTemplate("Units/Broken"); }).rfind(
-                  "content error: Resources/Units/Broken.json: JSON syntax error at line 1", 0),
+    EXPECT_EQ(errorOf([&] {
+                w.engine().resources().loadTemplate("Units/Broken");
+              }).rfind("content error: Resources/Units/Broken.json: JSON syntax error at line 1", 0),
               0u);
     EXPECT_EQ(errorOf([&] { w.engine().loadSceneNow("Second"); }),
               R"(content error: Resources/Scenes/Second.json: object "Knight": Unit.n: expected an int, got "many")");

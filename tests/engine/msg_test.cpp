@@ -92,7 +92,8 @@ TEST_F(CoreMessage, BroadcastOrderSnapshotAndSkips) {
   EXPECT_EQ(g_got, (std::vector<std::string>{"Recv O m 5", "Recv O1 m 5", "Deact O1 m", "Recv2 O1 m 5"}));
   g_got.clear();
   broadcast(find("O"), "m", 0.5f);  // now the added child is visited, O11 is not
-  EXPECT_EQ(g_got, (std::vector<std::string>{"Recv O m 0.5", "Recv O1 m 0.5", "Deact O1 m", "Recv2 O1 m 0.5", "Recv New m 0.5"}));
+  EXPECT_EQ(g_got, (std::vector<std::string>{"Recv O m 0.5", "Recv O1 m 0.5", "Deact O1 m", "Recv2 O1 m 0.5",
+                                             "Recv New m 0.5"}));
   EXPECT_TRUE(w.failures().empty());
 }
 
@@ -203,15 +204,9 @@ TEST(CoreValue, TextOfEachKind) {
     const char* text;
     const char* type;
   } cases[] = {
-      {150, "150", "int"},
-      {-5, "-5", "int"},
-      {150.f, "150", "float"},
-      {12.5f, "12.5", "float"},
-      {1e6f, "1000000", "float"},
-      {"takeArg", "takeArg", "string"},
-      {named, "Named", "object"},
-      {gone, "", "object"},
-      {Value(), "", "none"},
+      {150, "150", "int"},        {-5, "-5", "int"},          {150.f, "150", "float"},
+      {12.5f, "12.5", "float"},   {1e6f, "1000000", "float"}, {"takeArg", "takeArg", "string"},
+      {named, "Named", "object"}, {gone, "", "object"},       {Value(), "", "none"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(toText(c.v), c.text);

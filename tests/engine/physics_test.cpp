@@ -231,7 +231,8 @@ const ContactCase kContactCases[] = {
      }},
     {"ClearingIsTriggerWhileTouchingReportsNothing", [](Rig& r) { flipWhileTouching(r, true, 0.9f, "trigger"); }},
     // Within the skin of each other: touching, with nothing for the solver to push apart.
-    {"SettingIsTriggerOnASolidTouchingASolidReportsNothing", [](Rig& r) { flipWhileTouching(r, false, 1.01f, "collision"); }},
+    {"SettingIsTriggerOnASolidTouchingASolidReportsNothing",
+     [](Rig& r) { flipWhileTouching(r, false, 1.01f, "collision"); }},
     {"AFilterThatShutsEndsAPairAtRest",
      [](Rig& r) {
        r.add(node("A", {0, 0}, {sleeper(), box({1, 1}, true), probe()}));
@@ -252,7 +253,8 @@ const ContactCase kContactCases[] = {
     {"ATriggerEdgeMeetsABoxThatCrossesIt",
      [](Rig& r) {
        // Two segments, one collider: one begin while the box is on either, one end after it.
-       r.add(node("E", {0, 0}, {{{"type", "EdgeCollider"}, {"points", {{0, -2}, {0, 0}, {0, 2}}}, {"isTrigger", true}}, probe()}));
+       r.add(node("E", {0, 0},
+                  {{{"type", "EdgeCollider"}, {"points", {{0, -2}, {0, 0}, {0, 2}}}, {"isTrigger", true}}, probe()}));
        r.add(node("U", {-2, 1}, {body(), box({1, 1}), probe()}));
        r.steps(1);
        EXPECT_THAT(r.take(), IsEmpty());
@@ -355,11 +357,13 @@ const ContactCase kContactCases[] = {
        r.steps(2);
        r.add(node("T", {0.5f, 0}, {box({1, 1}, true), probe()}));
        r.steps(1);
-       EXPECT_THAT(r.take(), ElementsAre("A triggerEnter T", "T triggerEnter A")) << "a new collider wakes what it overlaps";
+       EXPECT_THAT(r.take(), ElementsAre("A triggerEnter T", "T triggerEnter A"))
+           << "a new collider wakes what it overlaps";
        r.steps(2);
        r.moveTo("T", {5, 0});
        r.steps(1);
-       EXPECT_THAT(r.take(), ElementsAre("A triggerExit T", "T triggerExit A")) << "a static leaving wakes what it leaves";
+       EXPECT_THAT(r.take(), ElementsAre("A triggerExit T", "T triggerExit A"))
+           << "a static leaving wakes what it leaves";
        r.moveTo("T", {0.9f, 0});
        r.steps(3);
        EXPECT_THAT(r.take(), ElementsAre("A triggerEnter T", "T triggerEnter A"));
@@ -425,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SkinCase{"SideBySideJustOutside", {1.0205f, 0.3f}, 0, false},
                       SkinCase{"AboveJustInside", {-0.2f, 1.0195f}, 0, true},
                       SkinCase{"AboveJustOutside", {-0.2f, 1.0205f}, 0, false},
-                      SkinCase{"CornersJustInside", {1.0139f, 1.0139f}, 0, true},  // 0.01966 apart
+                      SkinCase{"CornersJustInside", {1.0139f, 1.0139f}, 0, true},    // 0.01966 apart
                       SkinCase{"CornersJustOutside", {1.0146f, 1.0146f}, 0, false},  // 0.02065 apart
                       SkinCase{"OverlappingCores", {0.5f, 0.5f}, 0, true},
                       SkinCase{"TurnedCornerJustInside", {0.5f + kHalfDiagonal + 0.019f, 0}, 45, true},
@@ -482,7 +486,8 @@ TEST(PhysicsEdits, ChangesAboveTheBodyAndInBetweenReshapeTheFixture) {
   Rig r;
   const json none = json::array();
   r.add(node("Army", {0, 0}, none,
-             {node("U", {0, 0}, {body(), probe()}, {node("arm", {0, 0}, none, {node("reach", {0, 0}, {box({1, 1}, true), probe()})})})}));
+             {node("U", {0, 0}, {body(), probe()},
+                   {node("arm", {0, 0}, none, {node("reach", {0, 0}, {box({1, 1}, true), probe()})})})}));
   r.add(node("T", {3, 0}, {body(), box({1, 1}), probe()}));
   r.steps(1);
   EXPECT_THAT(r.take(), IsEmpty());
@@ -573,10 +578,10 @@ TEST_P(PhysicsStepCount, FollowsScaledTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsStepCount,
-                         ::testing::Values(StepCase{1, 60, 50, 0},    // one second is 50 steps exactly
-                                           StepCase{0, 60, 0, 0},     // paused
-                                           StepCase{2, 3, 5, 0},      // 100 000 scaled µs
-                                           StepCase{100, 1, 16, 1},   // 83 due, 16 run, one warning
+                         ::testing::Values(StepCase{1, 60, 50, 0},     // one second is 50 steps exactly
+                                           StepCase{0, 60, 0, 0},      // paused
+                                           StepCase{2, 3, 5, 0},       // 100 000 scaled µs
+                                           StepCase{100, 1, 16, 1},    // 83 due, 16 run, one warning
                                            StepCase{100, 2, 32, 2}));  // the excess is dropped, not carried
 
 // ---- scene gravity -------------------------------------------------------------------------------
@@ -596,7 +601,8 @@ TEST_P(PhysicsGravity, ComesFromTheScene) {
   World::Options o;
   std::string unit = R"({"name": "U", "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})";
   o.files["build.json"] = R"({"scenes": ["S"]})";
-  o.files["Resources/Scenes/S.json"] = std::string(R"({"kind": "scene", )") + c.sceneExtra + R"("roots": [)" + unit + "]}";
+  o.files["Resources/Scenes/S.json"] =
+      std::string(R"({"kind": "scene", )") + c.sceneExtra + R"("roots": [)" + unit + "]}";
   o.scene = "S";
   World w(withProbe(o));
   PhysicsWorld& p = *w.engine().module<PhysicsWorld>();
@@ -634,9 +640,9 @@ TEST(PhysicsScenes, UnloadDropsTheEndsOfKeptObjects) {
 
 struct BadCase {
   const char* name;
-  json unit;                          // the components of "U", at (0, 0)
-  std::function<void(Rig&)> poke;     // after it is made
-  const char* warning;                // a part of the expected warning
+  json unit;                       // the components of "U", at (0, 0)
+  std::function<void(Rig&)> poke;  // after it is made
+  const char* warning;             // a part of the expected warning
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -661,18 +667,37 @@ const float kNaN = std::nanf("");
 INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsBadNumbers,
     ::testing::Values(
-        BadCase{"NaNPosition", {{{"type", "Rigidbody"}}, box({1, 1})},
-                [](Rig& r) { r.moveTo("U", {kNaN, 0}); }, "is not finite"},
-        BadCase{"FarPosition", {{{"type", "Rigidbody"}}, box({1, 1})},
-                [](Rig& r) { r.moveTo("U", {0, 1e30f}); }, "is not finite"},
+        BadCase{"NaNPosition",
+                {{{"type", "Rigidbody"}}, box({1, 1})},
+                [](Rig& r) {
+                  r.moveTo("U", {kNaN, 0});
+                },
+                "is not finite"},
+        BadCase{"FarPosition",
+                {{{"type", "Rigidbody"}}, box({1, 1})},
+                [](Rig& r) {
+                  r.moveTo("U", {0, 1e30f});
+                },
+                "is not finite"},
         BadCase{"HugeBox", {body(), box({1e30f, 1})}, nullptr, "clamped"},
         BadCase{"ZeroWidthBox", {body(), box({0, 1})}, nullptr, "clamped"},
-        BadCase{"NaNSize", {body(), box({1, 1})}, [](Rig& r) { r.comp<BoxCollider>("U").setSize({kNaN, 1}); }, "clamped"},
-        BadCase{"TinyBoxFarFromItsBody", {body(), {{"type", "BoxCollider"}, {"size", {0, 0}}, {"offset", {50, 0}}}},
-                nullptr, "clamped"},
+        BadCase{"NaNSize",
+                {body(), box({1, 1})},
+                [](Rig& r) {
+                  r.comp<BoxCollider>("U").setSize({kNaN, 1});
+                },
+                "clamped"},
+        BadCase{"TinyBoxFarFromItsBody",
+                {body(), {{"type", "BoxCollider"}, {"size", {0, 0}}, {"offset", {50, 0}}}},
+                nullptr,
+                "clamped"},
         BadCase{"ZeroMass", {{{"type", "Rigidbody"}, {"mass", 0}}, box({1, 1})}, nullptr, "mass"},
         BadCase{"NegativeDrag", {{{"type", "Rigidbody"}, {"linearDrag", -1}}, box({1, 1})}, nullptr, "linearDrag"},
-        BadCase{"NaNForce", {body(), box({1, 1})}, [](Rig& r) { r.comp<Rigidbody>("U").addForce({kNaN, 0}); },
+        BadCase{"NaNForce",
+                {body(), box({1, 1})},
+                [](Rig& r) {
+                  r.comp<Rigidbody>("U").addForce({kNaN, 0});
+                },
                 "addForce"},
         BadCase{"EdgeWithOnePoint", {{{"type", "EdgeCollider"}, {"points", {{0, 0}}}}}, nullptr, "missing shape"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -759,12 +784,15 @@ TEST(PhysicsCrowd, KeptPairsMatchAFreshTestEveryStep) {
   std::vector<ObjectRef> units;
   for (int i = 0; i < kUnits; ++i) {
     const float face = i % 2 ? -1.0f : 1.0f;
-    json reach = {{"name", "R" + std::to_string(i)},
-                  {"components",
-                   {{{"type", "BoxCollider"}, {"size", {2.5, 0.8}}, {"offset", {face, 0}}, {"isTrigger", true}, {"category", 8}},
-                    {{"type", "Tally"}}}}};
+    json reach = {
+        {"name", "R" + std::to_string(i)},
+        {"components",
+         {{{"type", "BoxCollider"}, {"size", {2.5, 0.8}}, {"offset", {face, 0}}, {"isTrigger", true}, {"category", 8}},
+          {{"type", "Tally"}}}}};
     json unit = node("U" + std::to_string(i), {uniform(-4, 4), i % 3 * 0.05f},
-                     {sleeper(), {{"type", "BoxCollider"}, {"size", {0.5, 1.0}}, {"isTrigger", true}, {"category", 4}}, {{"type", "Tally"}}},
+                     {sleeper(),
+                      {{"type", "BoxCollider"}, {"size", {0.5, 1.0}}, {"isTrigger", true}, {"category", 4}},
+                      {{"type", "Tally"}}},
                      json::array({reach}));
     units.push_back(e.createFromJson(unit));
   }
@@ -782,7 +810,8 @@ TEST(PhysicsCrowd, KeptPairsMatchAFreshTestEveryStep) {
         b.body = u.name();
         b.unit = i;
         const Vec3 local = g == &u ? Vec3{0, 0, 0} : g->transform().localPosition();
-        b.shape.SetAsBox(std::fabs(c.size.x) * 0.5f, std::fabs(c.size.y) * 0.5f, b2Vec2(local.x + c.offset.x, local.y + c.offset.y), 0);
+        b.shape.SetAsBox(std::fabs(c.size.x) * 0.5f, std::fabs(c.size.y) * 0.5f,
+                         b2Vec2(local.x + c.offset.x, local.y + c.offset.y), 0);
         b.at = at;
         b.category = uint16_t(c.category);
         b.mask = uint16_t(c.mask);
@@ -811,7 +840,7 @@ TEST(PhysicsCrowd, KeptPairsMatchAFreshTestEveryStep) {
       const float roll = uniform(0, 1);
       Vec3 p = u.transform().position();
       if (roll < 0.3f) p.x += (i % 2 ? -1.0f : 1.0f) * 0.0075f;  // a walking step
-      else if (roll < 0.35f) p.x += uniform(-0.6f, 0.6f);       // past the fat box's margin
+      else if (roll < 0.35f) p.x += uniform(-0.6f, 0.6f);        // past the fat box's margin
       if (p.x > 4.5f || p.x < -4.5f) p.x = uniform(-4, 4);
       if (roll >= 0.35f && roll < 0.37f) {
         auto& reach = u.transform().child(0).require<BoxCollider>();

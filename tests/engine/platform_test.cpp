@@ -108,7 +108,8 @@ TEST(CoreCli, BadArgumentsExitTwoWithOneLine) {
   std::string badContent = tmp / "badcontent";
   fs::create_directories(badContent + "/Resources/Scenes");
   writeFile(badContent + "/build.json", R"({"scenes": ["MainMenu"]})");
-  writeFile(badContent + "/Resources/Scenes/MainMenu.json", R"({"kind": "scene", "roots": [{"name": "A", "active": 1}]})");
+  writeFile(badContent + "/Resources/Scenes/MainMenu.json",
+            R"({"kind": "scene", "roots": [{"name": "A", "active": 1}]})");
   std::string save = tmp / "save.db";
   std::string pipe = tmp / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -131,7 +132,8 @@ TEST(CoreCli, BadArgumentsExitTwoWithOneLine) {
       {{"--level", "x"}, R"(fortylanes: --level: expected a whole number, got "x" (try --help))"},
       {{"--seed", "-1"}, R"(fortylanes: --seed: expected a whole number >= 0, got "-1" (try --help))"},
       {{"--run-for", "soon"}, R"(fortylanes: --run-for: expected seconds >= 0, got "soon" (try --help))"},
-      {{"--lang", "Russian"}, R"(fortylanes: --lang: expected a code like ru, en or ru_RU, got "Russian" (try --help))"},
+      {{"--lang", "Russian"},
+       R"(fortylanes: --lang: expected a code like ru, en or ru_RU, got "Russian" (try --help))"},
       {{"--headless=yes"}, "fortylanes: --headless: takes no value (try --help)"},
       // An unset variable in a script must not reach the default save.
       {{"--headless", "--save", ""}, "fortylanes: --save: empty value (try --help)"},
@@ -139,9 +141,11 @@ TEST(CoreCli, BadArgumentsExitTwoWithOneLine) {
       {{"--trace", ""}, "fortylanes: --trace: empty value (try --help)"},
       {{"--content="}, "fortylanes: --content: empty value (try --help)"},
       // What is not a regular file is refused before anything runs, never waited on or replaced.
-      {with({"--save", tmp.path}), "fortylanes: cannot open save file " + tmp.path + ": it is a folder, not a regular file"},
+      {with({"--save", tmp.path}),
+       "fortylanes: cannot open save file " + tmp.path + ": it is a folder, not a regular file"},
       {with({"--save", pipe}), "fortylanes: cannot open save file " + pipe + ": it is a pipe, not a regular file"},
-      {with({"--input", pipe}), "fortylanes: --input: cannot read file '" + pipe + "': it is a pipe, not a regular file"},
+      {with({"--input", pipe}),
+       "fortylanes: --input: cannot read file '" + pipe + "': it is a pipe, not a regular file"},
       {with({"--trace", pipe}), "fortylanes: --trace: cannot write \"" + pipe + "\": it is a pipe, not a regular file"},
       {with({"--screenshot", "/dev/full"}), R"(fortylanes: --screenshot: "/dev/full" is a device, not a regular file)"},
       {{"--content", empty}, "fortylanes: --content: no content in \"" + empty + "\" (no build.json or Resources/)"},
@@ -175,8 +179,9 @@ TEST(CoreCli, HelpAndVersionGoToStdout) {
 // A trace that cannot be written is a failed run, not a quiet one.
 TEST(CoreCli, LostTraceFailsTheRun) {
   TempDir tmp;
-  GameRun r = runGame({"--headless", "--content", kData, "--save", tmp / "save.db", "--run-for", "0.1", "--seed", "1", "--trace", "-"},
-                      nullptr, "/dev/full");
+  GameRun r = runGame(
+      {"--headless", "--content", kData, "--save", tmp / "save.db", "--run-for", "0.1", "--seed", "1", "--trace", "-"},
+      nullptr, "/dev/full");
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "fortylanes: trace to stdout: No space left on device\n");
 }
@@ -201,7 +206,8 @@ TEST(CoreCli, DefaultSavePlace) {
     GameRun r = runGame({"--headless", "--content", kData, "--run-for", "0", "--seed", "1"}, &env);
     if (c.dir.empty()) {
       EXPECT_EQ(r.code, 2);
-      EXPECT_EQ(r.err, "fortylanes: cannot place the save file: neither HOME nor XDG_DATA_HOME is set (use --save FILE)\n");
+      EXPECT_EQ(r.err,
+                "fortylanes: cannot place the save file: neither HOME nor XDG_DATA_HOME is set (use --save FILE)\n");
       continue;
     }
     EXPECT_EQ(r.code, 0) << r.err;
@@ -219,14 +225,22 @@ TEST(CoreCli, SaveFolderNeedsTheProductSetting) {
     std::string error;     // "" when the run must start
     bool save = false;     // give --save
   } cases[] = {
-      {nullptr, R"(fortylanes: content error: settings.json: no "product", the name of the save folder (or give --save FILE))"},
-      {R"({"title": "T"})", R"(fortylanes: content error: settings.json: no "product", the name of the save folder (or give --save FILE))"},
-      {R"({"product": "../up"})", R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "../up")"},
-      {R"({"product": ".."})", R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "..")"},
-      {R"({"product": ""})", R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "")"},
-      {R"({"product": 7})", R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got 7)"},
-      {R"({"product": "a\u0000b"})", R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "a\u0000b")"},
-      {R"({"product": "lanes", "title": 3})", R"(fortylanes: content error: settings.json: "title" must be a non-empty text, got 3)"},
+      {nullptr,
+       R"(fortylanes: content error: settings.json: no "product", the name of the save folder (or give --save FILE))"},
+      {R"({"title": "T"})",
+       R"(fortylanes: content error: settings.json: no "product", the name of the save folder (or give --save FILE))"},
+      {R"({"product": "../up"})",
+       R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "../up")"},
+      {R"({"product": ".."})",
+       R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "..")"},
+      {R"({"product": ""})",
+       R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "")"},
+      {R"({"product": 7})",
+       R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got 7)"},
+      {R"({"product": "a\u0000b"})",
+       R"(fortylanes: content error: settings.json: "product" must be one folder name (no "/", not "." or ".."), got "a\u0000b")"},
+      {R"({"product": "lanes", "title": 3})",
+       R"(fortylanes: content error: settings.json: "title" must be a non-empty text, got 3)"},
       {R"({"product": "Lanes 2"})", ""},
       {nullptr, "", true},
       {R"({"title": "T"})", "", true},
@@ -282,7 +296,8 @@ TEST(CoreCli, ContentCheckRunsAgainWhenTheContentChanges) {
   TempDir tmp;
   const std::string content = tmp / "content", save = tmp / "save.db";
   fs::copy(kData, content, fs::copy_options::recursive);
-  const std::vector<std::string> args{"--headless", "--content", content, "--save", save, "--run-for", "0.05", "--seed", "1"};
+  const std::vector<std::string> args{"--headless", "--content", content,  "--save", save,
+                                      "--run-for",  "0.05",      "--seed", "1"};
   for (int run = 0; run < 2; ++run) {
     GameRun r = runGame(args);
     EXPECT_EQ(r.code, 0) << r.err;
@@ -292,7 +307,9 @@ TEST(CoreCli, ContentCheckRunsAgainWhenTheContentChanges) {
   writeFile(content + "/Resources/Scenes/Second.json", R"({"kind": "scene", "roots": [{"name": "A", "active": 1}]})");
   GameRun r = runGame(args);
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.err, "fortylanes: content error: Resources/Scenes/Second.json: object \"A\": \"active\" must be true or false\n");
+  EXPECT_EQ(
+      r.err,
+      "fortylanes: content error: Resources/Scenes/Second.json: object \"A\": \"active\" must be true or false\n");
 }
 
 // A scripted tap on a button: the trace shows the click, runs repeat byte for byte, the save is sound.
@@ -390,9 +407,16 @@ TEST(CoreRunner, StoreCommittedAtFrameEndsAndAtQuit) {
     std::vector<std::pair<std::string, int>> saved;
     std::vector<std::string> hooks;
   } cases[] = {
-      {"the game quits in frame 3", true, {}, 3, {{"frame2", 2}, {"frame3", 3}, {"attach", 0}},
+      {"the game quits in frame 3",
+       true,
+       {},
+       3,
+       {{"frame2", 2}, {"frame3", 3}, {"attach", 0}},
        {"reset", "launch - Main", "scene Main"}},
-      {"--run-for ends after frame 3; the load's write lands at quit", false, {"--run-for", "0.05"}, 3,
+      {"--run-for ends after frame 3; the load's write lands at quit",
+       false,
+       {"--run-for", "0.05"},
+       3,
        {{"frame2", 2}, {"frame3", 3}, {"attach", 1}},
        {"reset", "launch - Main", "scene Main", "scene Second", "attach"}},
   };
@@ -404,11 +428,12 @@ TEST(CoreRunner, StoreCommittedAtFrameEndsAndAtQuit) {
     fs::create_directories(content + "/Resources/Scenes");
     writeFile(content + "/build.json", R"({"scenes": ["Main", "Second"]})");
     writeFile(content + "/Resources/Scenes/Main.json", std::string(R"({"kind": "scene", "roots": [
-        {"name": "Q", "components": [{"type": "Quitter", "quit": )") + (c.quit ? "true" : "false") + "}]}]}");
+        {"name": "Q", "components": [{"type": "Quitter", "quit": )") +
+                                                           (c.quit ? "true" : "false") + "}]}]}");
     writeFile(content + "/Resources/Scenes/Second.json",
               R"({"kind": "scene", "roots": [{"name": "W", "components": [{"type": "AttachWriter"}]}]})");
-    std::vector<std::string> args{"--headless", "--content", content, "--save", tmp / "save.db", "--trace", tmp / "trace",
-                                  "--seed", "1", "--scene", "Main"};
+    std::vector<std::string> args{"--headless",  "--content", content, "--save",  tmp / "save.db", "--trace",
+                                  tmp / "trace", "--seed",    "1",     "--scene", "Main"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(runMainWith(args), 0);
     auto trace = linesOf(readFile(tmp / "trace"));
@@ -427,7 +452,8 @@ TEST(CoreRunner, LaunchHooks) {
   std::string content = tmp / "content";
   fs::create_directories(content + "/Resources/Scenes");
   writeFile(content + "/build.json", R"({"scenes": ["Main"]})");
-  writeFile(content + "/Resources/Scenes/Main.json", R"({"kind": "scene", "roots": [{"name": "Q", "components": [{"type": "Quitter", "quit": true}]}]})");
+  writeFile(content + "/Resources/Scenes/Main.json",
+            R"({"kind": "scene", "roots": [{"name": "Q", "components": [{"type": "Quitter", "quit": true}]}]})");
   std::vector<std::string> base{"--headless", "--content", content, "--save", tmp / "save.db", "--seed", "1"};
   g_hooks.clear();
   auto args = base;
@@ -444,9 +470,10 @@ TEST(CoreRunner, LaunchHooks) {
 // ------------------------------------------------------------------------------------ input script
 
 TEST(CoreInputScript, Syntax) {
-  auto actions = parseInputScript("# a comment\n\n0 tap Settings Button\n0.25 tap 100 200\n  1 drag 0 0 100 50 0.5 \n"
-                                  "1 tap 12 abc\n1.5 tap  (Clone) X \n",
-                                  "s.txt");
+  auto actions = parseInputScript(
+      "# a comment\n\n0 tap Settings Button\n0.25 tap 100 200\n  1 drag 0 0 100 50 0.5 \n"
+      "1 tap 12 abc\n1.5 tap  (Clone) X \n",
+      "s.txt");
   ASSERT_EQ(actions.size(), 5u);
   EXPECT_EQ(actions[0].kind, ScriptAction::tapName);
   EXPECT_EQ(actions[0].name, "Settings Button");
@@ -511,8 +538,8 @@ TEST(CoreInputScript, Timing) {
   o.registerGame = [](Registry& r) { r.component<Watch>("Watch"); };
   o.scene = "Main";
   testing::World w(o);
-  ScriptPlayer player(parseInputScript(
-      "0.5 tap Btn\n0.5 tap Nobody\n0.5 tap 300 300\n1 drag 100 100 200 100 0.1\n", "s.txt"));
+  ScriptPlayer player(
+      parseInputScript("0.5 tap Btn\n0.5 tap Nobody\n0.5 tap 300 300\n1 drag 100 100 200 100 0.1\n", "s.txt"));
   Engine& e = w.engine();
   for (int i = 0; i < 80; ++i) {
     int64_t R = int64_t((e.frameNumber() + 1) * 1000000ull / 60ull);
@@ -521,7 +548,7 @@ TEST(CoreInputScript, Timing) {
   }
   EXPECT_TRUE(player.done());
   EXPECT_EQ(g_pointer, (std::vector<std::string>{
-                           "30 press held 50,20", "31 release 50,20",  // the button's centre (top left, 100x40)
+                           "30 press held 50,20", "31 release 50,20",      // the button's centre (top left, 100x40)
                            "32 press held 300,300", "33 release 300,300",  // the unknown name was skipped
                            "60 press held 100,100", "61 held 116,100", "62 held 133,100", "63 held 150,100",
                            "64 held 166,100", "65 held 183,100", "66 release 200,100"}));
@@ -540,14 +567,34 @@ TEST(CoreTrace, LineFormat) {
     std::vector<TraceField> fields;
     const char* line;
   } cases[] = {
-      {1250000, 75, "click", {{"object", "NewGameBut"}}, R"({"t":1.250,"frame":75,"ev":"click","object":"NewGameBut"})"},
+      {1250000,
+       75,
+       "click",
+       {{"object", "NewGameBut"}},
+       R"({"t":1.250,"frame":75,"ev":"click","object":"NewGameBut"})"},
       {999, 0, "scene", {{"name", "MainMenu"}}, R"({"t":0.000,"frame":0,"ev":"scene","name":"MainMenu"})"},
-      {61234567, 3674, "save", {{"key", "coins"}, {"value", -5}}, R"({"t":61.234,"frame":3674,"ev":"save","key":"coins","value":-5})"},
+      {61234567,
+       3674,
+       "save",
+       {{"key", "coins"}, {"value", -5}},
+       R"({"t":61.234,"frame":3674,"ev":"save","key":"coins","value":-5})"},
       {0, 1, "timescale", {{"value", 0.1f}}, R"({"t":0.000,"frame":1,"ev":"timescale","value":0.1})"},
-      {0, 1, "x", {{"d", 0.1}, {"big", 1e300}, {"nan", std::nan("")}}, R"({"t":0.000,"frame":1,"ev":"x","d":0.1,"big":1e+300,"nan":null})"},
+      {0,
+       1,
+       "x",
+       {{"d", 0.1}, {"big", 1e300}, {"nan", std::nan("")}},
+       R"({"t":0.000,"frame":1,"ev":"x","d":0.1,"big":1e+300,"nan":null})"},
       {0, 1, "log", {{"text", "say \"hi\"\n\x01"}}, R"({"t":0.000,"frame":1,"ev":"log","text":"say \"hi\"\n\u0001"})"},
-      {0, 1, "log", {{"text", "bad \xff byte"}}, "{\"t\":0.000,\"frame\":1,\"ev\":\"log\",\"text\":\"bad \xEF\xBF\xBD byte\"}"},
-      {0, 2, "create", {{"id", uint64_t(7)}, {"name", "Уровень"}}, R"({"t":0.000,"frame":2,"ev":"create","id":7,"name":"Уровень"})"},
+      {0,
+       1,
+       "log",
+       {{"text", "bad \xff byte"}},
+       "{\"t\":0.000,\"frame\":1,\"ev\":\"log\",\"text\":\"bad \xEF\xBF\xBD byte\"}"},
+      {0,
+       2,
+       "create",
+       {{"id", uint64_t(7)}, {"name", "Уровень"}},
+       R"({"t":0.000,"frame":2,"ev":"create","id":7,"name":"Уровень"})"},
   };
   for (const Case& c : cases) EXPECT_EQ(Trace::formatLine(c.us, c.frame, c.ev, c.fields), c.line);
 }

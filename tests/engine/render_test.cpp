@@ -99,7 +99,8 @@ std::string show(SDL_Color c) {
   return o.str();
 }
 
-World::Options options(std::map<std::string, std::string> files, std::string scene = "", int width = 1280, int height = 720) {
+World::Options options(std::map<std::string, std::string> files, std::string scene = "", int width = 1280,
+                       int height = 720) {
   World::Options o;
   o.files = std::move(files);
   o.scene = std::move(scene);
@@ -160,17 +161,18 @@ const char* kShotScene = R"({
 TEST(RenderScreenshot, DrawsWorldThenCanvasAt640x360) {
   useDummyDrivers();
   std::string red = pngBytes(100, 100, kRed);
-  World w(options({{"build.json", R"({"scenes": ["Shot"]})"},
-                {"Resources/Scenes/Shot.json", kShotScene},
-                {"Resources/manifest.json",
-                 R"({"sprites": {"Art/Ghost": {"size": [200, 100]}, "Art/Frame": {"size": [64, 64], "border": [8, 8, 8, 8]}}})"},
-                {"Resources/Art/Red.png", red},
-                {"Resources/Art/Blue.png", pngBytes(100, 100, kBlue)},
-                {"Resources/Art/Green.png", pngBytes(400, 20, kGreen)},
-                {"Resources/Art/Halves.png", pngBytes(100, 100, kRed, kBlue)},
-                {"Resources/Art/Junk.png", "this is not a picture"},
-                {"Resources/Art/Torn.png", red.substr(0, 40)}},
-                  "Shot", 640, 360));
+  World w(options(
+      {{"build.json", R"({"scenes": ["Shot"]})"},
+       {"Resources/Scenes/Shot.json", kShotScene},
+       {"Resources/manifest.json",
+        R"({"sprites": {"Art/Ghost": {"size": [200, 100]}, "Art/Frame": {"size": [64, 64], "border": [8, 8, 8, 8]}}})"},
+       {"Resources/Art/Red.png", red},
+       {"Resources/Art/Blue.png", pngBytes(100, 100, kBlue)},
+       {"Resources/Art/Green.png", pngBytes(400, 20, kGreen)},
+       {"Resources/Art/Halves.png", pngBytes(100, 100, kRed, kBlue)},
+       {"Resources/Art/Junk.png", "this is not a picture"},
+       {"Resources/Art/Torn.png", red.substr(0, 40)}},
+      "Shot", 640, 360));
   w.frame();
   engine::Engine& e = w.engine();
   // An image pointed at a path with no sprite draws nothing at all.
@@ -240,7 +242,8 @@ TEST(RenderScreenshot, DrawsWorldThenCanvasAt640x360) {
   // Every placeholder is counted at each of the two draws, and each path warns at its first.
   auto* rs = e.module<engine::RenderSystem>();
   ASSERT_NE(rs, nullptr);
-  EXPECT_EQ(rs->placeholdersDrawn(), (std::map<std::string, uint64_t>{{"Art/Frame", 2}, {"Art/Ghost", 2}, {"Art/Junk", 2}, {"Art/Torn", 2}}));
+  EXPECT_EQ(rs->placeholdersDrawn(),
+            (std::map<std::string, uint64_t>{{"Art/Frame", 2}, {"Art/Ghost", 2}, {"Art/Junk", 2}, {"Art/Torn", 2}}));
   for (const char* path : {"Art/Frame", "Art/Ghost", "Art/Junk", "Art/Torn"}) {
     int warned = 0;
     for (const std::string& l : w.logs(engine::LogLevel::warning))
@@ -268,7 +271,8 @@ TEST(RenderScreenshot, DrawsWorldThenCanvasAt640x360) {
   auto frame = ui->screenRect(*e.find("Frame"));
   ASSERT_TRUE(frame);
   EXPECT_TRUE(near(pic.at(int(frame->x + 3), int(frame->y + 30)), expect8(engine::placeholderColorFor("Art/Frame"))));
-  EXPECT_TRUE(near(pic.at(int(frame->x + 50), int(frame->y + 30)), background)) << show(pic.at(int(frame->x + 50), int(frame->y + 30)));
+  EXPECT_TRUE(near(pic.at(int(frame->x + 50), int(frame->y + 30)), background))
+      << show(pic.at(int(frame->x + 50), int(frame->y + 30)));
   // The canvas covers the world up to "Foreground"; "Overlay" draws over the canvas.
   EXPECT_TRUE(near(pic.at(px(-3.5f, 4)), panelColour)) << show(pic.at(px(-3.5f, 4)));
   EXPECT_TRUE(near(pic.at(px(-1.5f, 4)), kRed)) << show(pic.at(px(-1.5f, 4)));
@@ -371,23 +375,24 @@ TEST(RenderContent, UnknownLayerInDataNamesFileObjectAndField) {
 
 TEST(RenderContent, SheetSlicesAndBadManifest) {
   {
-  World w(options({{"Resources/manifest.json", R"({"sprites": {
+    World w(options({{"Resources/manifest.json", R"({"sprites": {
       "Sheets/Level": {"size": [300, 100], "ppu": 50, "slices": [[0, 0, 100, 100], [100, 0, 100, 100], [200, 0, 100, 50]]},
       "Art/Plain": {}}})"}}));
-  engine::Sprites sheet = engine::loadSprites("Sheets/Level");
-  ASSERT_EQ(sheet.size(), 3u);
-  EXPECT_EQ(sheet.at(2)->height, 50);
-  EXPECT_EQ(sheet.at(1)->ppu, 50);
-  EXPECT_TRUE(sheet.at(0)->isPlaceholder());
-  EXPECT_THROW(sheet.at(3), engine::IndexOutOfRange);
-  EXPECT_THROW(sheet.at(-1), engine::IndexOutOfRange);
-  EXPECT_EQ(engine::loadSprites("Art/Plain").size(), 1u);  // a plain sprite is a sheet of one
-  EXPECT_EQ(engine::loadSprites("Art/Plain").at(0)->width, 64);
-  EXPECT_TRUE(engine::loadSprites("Art/Missing").empty());
+    engine::Sprites sheet = engine::loadSprites("Sheets/Level");
+    ASSERT_EQ(sheet.size(), 3u);
+    EXPECT_EQ(sheet.at(2)->height, 50);
+    EXPECT_EQ(sheet.at(1)->ppu, 50);
+    EXPECT_TRUE(sheet.at(0)->isPlaceholder());
+    EXPECT_THROW(sheet.at(3), engine::IndexOutOfRange);
+    EXPECT_THROW(sheet.at(-1), engine::IndexOutOfRange);
+    EXPECT_EQ(engine::loadSprites("Art/Plain").size(), 1u);  // a plain sprite is a sheet of one
+    EXPECT_EQ(engine::loadSprites("Art/Plain").at(0)->width, 64);
+    EXPECT_TRUE(engine::loadSprites("Art/Missing").empty());
   }
 
-  for (const char* bad : {R"({"sprites": {"A": {"ppu": 0}}})", R"({"sprites": {"A": {"size": [0, 5]}}})",
-                          R"({"sprites": {"A": {"slices": [[0, 0, 4]]}}})", R"({"sprites": {"A": {"pivott": [0, 0]}}})"}) {
+  for (const char* bad :
+       {R"({"sprites": {"A": {"ppu": 0}}})", R"({"sprites": {"A": {"size": [0, 5]}}})",
+        R"({"sprites": {"A": {"slices": [[0, 0, 4]]}}})", R"({"sprites": {"A": {"pivott": [0, 0]}}})"}) {
     std::string what;
     try {
       World bw(options({{"Resources/manifest.json", bad}}));
@@ -416,18 +421,21 @@ TEST(RenderImage, FillAmountIsClamped) {
 TEST(RenderText, LabelsShrinkToStayInsideTheirBox) {
   useDummyDrivers();
   auto label = [](const char* name, int y, int w, const char* text, const char* fit) {
-    return std::string(R"({ "name": ")") + name + R"(", "rect": { "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
-        "anchoredPosition": [20, )" + std::to_string(-y) + R"(], "sizeDelta": [)" + std::to_string(w) + R"(, 40] },
-        "components": [ { "type": "Text", "text": ")" + text + R"(", "color": [1, 1, 1, 1], "alignment": "middleLeft", )" +
-           fit + " } ] }";
+    return std::string(R"({ "name": ")") + name +
+           R"(", "rect": { "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+        "anchoredPosition": [20, )" +
+           std::to_string(-y) + R"(], "sizeDelta": [)" + std::to_string(w) + R"(, 40] },
+        "components": [ { "type": "Text", "text": ")" +
+           text + R"(", "color": [1, 1, 1, 1], "alignment": "middleLeft", )" + fit + " } ] }";
   };
   const std::string scene = R"({"kind": "scene", "roots": [
       { "name": "Main Camera", "components": [ { "type": "Camera", "background": [0, 0, 0, 1] } ] },
       { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [ )" +
                             label("Fixed", 20, 120, "1234567890", R"("fontSize": 36)") + ", " +
-                            label("Best", 100, 120, "1234567890", R"("bestFit": true, "minSize": 30, "maxSize": 40)") + ", " +
-                            label("Roomy", 180, 400, "1234567890", R"("fontSize": 36)") + " ] } ] }";
-  World w(options({{"build.json", R"({"scenes": ["Shot"]})"}, {"Resources/Scenes/Shot.json", scene}}, "Shot", 640, 360));
+                            label("Best", 100, 120, "1234567890", R"("bestFit": true, "minSize": 30, "maxSize": 40)") +
+                            ", " + label("Roomy", 180, 400, "1234567890", R"("fontSize": 36)") + " ] } ] }";
+  World w(
+      options({{"build.json", R"({"scenes": ["Shot"]})"}, {"Resources/Scenes/Shot.json", scene}}, "Shot", 640, 360));
   w.frame();
   fs::path out = tempPath("labels.png");
   std::string err;
@@ -461,12 +469,12 @@ TEST(RenderText, LabelsShrinkToStayInsideTheirBox) {
 // raised by the click ends the run cleanly.
 TEST(RenderWindow, ScriptTapsAndSignalQuits) {
   useDummyDrivers();
-  World w(options({{"build.json", R"({"scenes": ["Menu"]})"},
-                                   {"Resources/Scenes/Menu.json", R"({"kind": "scene", "roots": [
+  World w(
+      options({{"build.json", R"({"scenes": ["Menu"]})"}, {"Resources/Scenes/Menu.json", R"({"kind": "scene", "roots": [
       {"name": "Main Camera", "components": [{"type": "Camera"}]},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Go", "rect": {"sizeDelta": [100, 40]}, "components": [{"type": "Image"}, {"type": "Button"}]}]}]})"}},
-                  "Menu"));
+              "Menu"));
   engine::Engine& e = w.engine();
   int clicks = 0;
   std::string title;
@@ -561,7 +569,8 @@ void expectSamePicture(const Canvas32& kept, Canvas32& plain, engine::Engine& e,
 // nothing: a stale copy, a copy at the wrong size or tint, or a stale label would show.
 TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
   useDummyDrivers();
-  std::string roots = R"({ "name": "Main Camera", "components": [ { "type": "Camera", "background": [0.2, 0.3, 0.25, 1] } ] },
+  std::string roots =
+      R"({ "name": "Main Camera", "components": [ { "type": "Camera", "background": [0.2, 0.3, 0.25, 1] } ] },
       { "name": "Sky", "components": [ { "type": "SpriteRenderer", "sprite": "Art/Wide", "sortingLayer": "Background" } ] },
       { "name": "Band", "position": [0.5, -0.3, 0], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Band", "sortingLayer": "Foreground" } ] },
       { "name": "Gone", "components": [ { "type": "SpriteRenderer", "sprite": "Art/Soft", "color": [1, 1, 1, 0] } ] },
@@ -570,9 +579,10 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
   for (int i = 0; i < 40; ++i) {
     float x = -8.5f + float(i % 10) * 1.9f, y = -4.0f + float(i / 10) * 2.4f, sc = 0.6f + float(i % 7) * 0.23f;
     std::ostringstream o;
-    o << R"(, { "name": "U)" << i << R"(", "position": [)" << x << ", " << y << R"(, 0], "scale": [)" << sc << ", " << sc * 1.1f
-      << R"(, 1], "components": [ { "type": "SkinSprite", "sprite": "Art/Soft", "sortingLayer": ")" << 1 + i % 3 << R"(", "order": )"
-      << i % 4 << R"(, "color": [)" << (i % 3 == 0 ? 1.0f : 0.3f + float(i % 5) * 0.15f) << ", " << (i % 2 ? 0.8f : 1.0f) << ", 0.9, "
+    o << R"(, { "name": "U)" << i << R"(", "position": [)" << x << ", " << y << R"(, 0], "scale": [)" << sc << ", "
+      << sc * 1.1f << R"(, 1], "components": [ { "type": "SkinSprite", "sprite": "Art/Soft", "sortingLayer": ")"
+      << 1 + i % 3 << R"(", "order": )" << i % 4 << R"(, "color": [)"
+      << (i % 3 == 0 ? 1.0f : 0.3f + float(i % 5) * 0.15f) << ", " << (i % 2 ? 0.8f : 1.0f) << ", 0.9, "
       << (i % 6 == 5 ? 0.5f : 1.0f) << "] } ] }";
     roots += o.str();
   }
@@ -585,14 +595,16 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
         "components": [ { "type": "Image", "sprite": "Art/Soft" } ] },
       { "name": "Score", "rect": { "anchoredPosition": [60, -60], "sizeDelta": [150, 30] },
         "components": [ { "type": "Text", "text": "Score 10", "fontSize": 18, "color": [1, 1, 0.6, 1] } ] } ] })";
-  World w(options({{"build.json", R"({"scenes": ["Crowd"]})"},
-                   {"Resources/Scenes/Crowd.json", R"({"kind": "scene", "roots": [)" + roots + "]}"},
-                   {"Resources/manifest.json", R"({"sprites": {"Art/Wide": {"ppu": 2}, "Art/Band": {"ppu": 1.5}, "Art/Ghost": {"size": [90, 60]}}})"},
-                   {"Resources/Art/Wide.png", pngBytes(64, 16, kGreen, SDL_Color{200, 90, 30, 160})},
-                   {"Resources/Art/Soft.png", spriteBytes()},
-                   {"Resources/Art/Band.png", bandBytes()},
-                   {"Resources/Art/Clear.png", pngBytes(8, 8, SDL_Color{0, 0, 0, 0})}},
-                  "Crowd", 320, 180));
+  World w(
+      options({{"build.json", R"({"scenes": ["Crowd"]})"},
+               {"Resources/Scenes/Crowd.json", R"({"kind": "scene", "roots": [)" + roots + "]}"},
+               {"Resources/manifest.json",
+                R"({"sprites": {"Art/Wide": {"ppu": 2}, "Art/Band": {"ppu": 1.5}, "Art/Ghost": {"size": [90, 60]}}})"},
+               {"Resources/Art/Wide.png", pngBytes(64, 16, kGreen, SDL_Color{200, 90, 30, 160})},
+               {"Resources/Art/Soft.png", spriteBytes()},
+               {"Resources/Art/Band.png", bandBytes()},
+               {"Resources/Art/Clear.png", pngBytes(8, 8, SDL_Color{0, 0, 0, 0})}},
+              "Crowd", 320, 180));
   w.frame();
   engine::Engine& e = w.engine();
   Canvas32 kept(320, 180), plain(320, 180);
@@ -635,19 +647,22 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
 // a sprite with clear pixels taken for opaque, would show.
 TEST(RenderCache, GpuBoxesDrawTheSamePixels) {
   useDummyDrivers();
-  std::string roots = R"({ "name": "Main Camera", "components": [ { "type": "Camera", "background": [0.2, 0.3, 0.25, 1] } ] },
+  std::string roots =
+      R"({ "name": "Main Camera", "components": [ { "type": "Camera", "background": [0.2, 0.3, 0.25, 1] } ] },
       { "name": "Sky", "scale": [3, 2, 1], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Band", "sortingLayer": "Background" } ] })";
   const char* art[] = {"Art/Soft", "Art/Red", "Art/Band"};
   for (int i = 0; i < 12; ++i) {
     std::ostringstream o;
-    o << R"(, { "name": "S)" << i << R"(", "position": [)" << -7.0f + float(i) * 1.2f << ", " << -2.0f + float(i % 4) * 1.1f
-      << R"(, 0], "components": [ { "type": "SpriteRenderer", "sprite": ")" << art[i % 3] << R"(", "order": )" << i
-      << R"(, "color": [1, )" << (i % 2 ? 0.6f : 1.0f) << ", 1, " << (i % 5 == 4 ? 0.5f : 1.0f) << "] } ] }";
+    o << R"(, { "name": "S)" << i << R"(", "position": [)" << -7.0f + float(i) * 1.2f << ", "
+      << -2.0f + float(i % 4) * 1.1f << R"(, 0], "components": [ { "type": "SpriteRenderer", "sprite": ")" << art[i % 3]
+      << R"(", "order": )" << i << R"(, "color": [1, )" << (i % 2 ? 0.6f : 1.0f) << ", 1, "
+      << (i % 5 == 4 ? 0.5f : 1.0f) << "] } ] }";
     roots += o.str();
   }
   World w(options({{"build.json", R"({"scenes": ["Boxes"]})"},
                    {"Resources/Scenes/Boxes.json", R"({"kind": "scene", "roots": [)" + roots + "]}"},
-                   {"Resources/manifest.json", R"({"sprites": {"Art/Soft": {"ppu": 18}, "Art/Red": {"ppu": 18}, "Art/Band": {"ppu": 18}}})"},
+                   {"Resources/manifest.json",
+                    R"({"sprites": {"Art/Soft": {"ppu": 18}, "Art/Red": {"ppu": 18}, "Art/Band": {"ppu": 18}}})"},
                    {"Resources/Art/Soft.png", spriteBytes()},
                    {"Resources/Art/Red.png", pngBytes(20, 12, kRed)},
                    {"Resources/Art/Band.png", bandBytes()}},
@@ -679,9 +694,10 @@ TEST(RenderCache, KeptCopiesStayWithinTheirBudget) {
     // all, and as much again for their tints.
     const float sc = 2.6f + float(i) * 0.01f;
     std::ostringstream o;
-    o << R"(, { "name": "Big)" << i << R"(", "position": [)" << -3.0f + float(i % 8) * 0.8f << ", " << -1.0f + float(i / 8) * 0.4f
-      << R"(, 0], "scale": [)" << sc << ", " << sc * 0.7f << R"(, 1], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Soft", "order": )"
-      << i << R"(, "color": [1, )" << 0.5f + float(i) * 0.01f << ", 1, 1] } ] }";
+    o << R"(, { "name": "Big)" << i << R"(", "position": [)" << -3.0f + float(i % 8) * 0.8f << ", "
+      << -1.0f + float(i / 8) * 0.4f << R"(, 0], "scale": [)" << sc << ", " << sc * 0.7f
+      << R"(, 1], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Soft", "order": )" << i
+      << R"(, "color": [1, )" << 0.5f + float(i) * 0.01f << ", 1, 1] } ] }";
     roots += o.str();
   }
   World w(options({{"build.json", R"({"scenes": ["Big"]})"},
@@ -726,7 +742,8 @@ TEST(RenderCache, HugeCloseUpsAreCutToTheScreen) {
     engine::SceneDrawer keeping(kept.r, "", kept.s);
     kept.draw(keeping, e);  // about 43000 pixels a side
     expectSamePicture(kept, plain, e, "");
-    const Uint32 red = SDL_MapRGB(kept.s->format, kRed.r, kRed.g, kRed.b), blue = SDL_MapRGB(kept.s->format, kBlue.r, kBlue.g, kBlue.b);
+    const Uint32 red = SDL_MapRGB(kept.s->format, kRed.r, kRed.g, kRed.b),
+                 blue = SDL_MapRGB(kept.s->format, kBlue.r, kBlue.g, kBlue.b);
     EXPECT_EQ(kept.at(100, 90), flipped ? blue : red);
     EXPECT_EQ(kept.at(220, 90), flipped ? red : blue);
   }
@@ -735,11 +752,11 @@ TEST(RenderCache, HugeCloseUpsAreCutToTheScreen) {
 // Labels are cached, but not without end: many changing labels keep the cache bounded.
 TEST(RenderCache, LabelCacheStaysBounded) {
   useDummyDrivers();
-  World w(options({{"build.json", R"({"scenes": ["Labels"]})"},
-                   {"Resources/Scenes/Labels.json", R"({"kind": "scene", "roots": [
+  World w(options(
+      {{"build.json", R"({"scenes": ["Labels"]})"}, {"Resources/Scenes/Labels.json", R"({"kind": "scene", "roots": [
       { "name": "Main Camera", "components": [ { "type": "Camera" } ] },
       { "name": "Canvas", "components": [ { "type": "Canvas" } ] } ]})"}},
-                  "Labels", 320, 180));
+      "Labels", 320, 180));
   w.frame();
   engine::Engine& e = w.engine();
   std::vector<engine::Text*> labels;
@@ -772,10 +789,10 @@ struct Stall : engine::Component {
 // span of "t": a stalled frame once claimed 160 s as the worst of a line 15 s into the run.
 TEST(RenderWindow, TraceReadsOutFrameTimes) {
   useDummyDrivers();
-  World::Options o = options({{"build.json", R"({"scenes": ["Menu"]})"},
-                              {"Resources/Scenes/Menu.json", R"({"kind": "scene", "roots": [
+  World::Options o =
+      options({{"build.json", R"({"scenes": ["Menu"]})"}, {"Resources/Scenes/Menu.json", R"({"kind": "scene", "roots": [
       {"name": "Main Camera", "components": [{"type": "Camera"}, {"type": "Stall"}]}]})"}},
-                             "Menu");
+              "Menu");
   o.registerGame = [](engine::Registry& r) { r.component<Stall>("Stall"); };
   World w(o);
   engine::CommandLine cl;

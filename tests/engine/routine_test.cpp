@@ -103,7 +103,8 @@ void registerAll(Registry& r) {
 
 testing::World::Options worldWith(const std::string& roots) { return testing::World::oneScene(roots, registerAll); }
 
-const char* kTwo = R"([{"name": "X", "components": [{"type": "Runner"}]}, {"name": "Y", "components": [{"type": "Runner"}]}])";
+const char* kTwo =
+    R"([{"name": "X", "components": [{"type": "Runner"}]}, {"name": "Y", "components": [{"type": "Runner"}]}])";
 
 Runner& runner(const std::string& name) { return find(name)->require<Runner>(); }
 
@@ -168,10 +169,9 @@ TEST_F(CoreRoutine, RepeatedWaitsAreExact) {
     float seconds, scale;
     int frames;
   } cases[] = {
-      {1000, 0.05f, 1, 3000},  // 3 frames each, exactly
-      {1000, 0.05f, 3, 1000},  // a frame at x3 is a whole 0.05 s, never a few ticks short
-      {1000, 0.05f, 2, 2000},
-      {10, 0.02f, 1, 20},      // 2 frames each, never 12 in total
+      {1000, 0.05f, 1, 3000},                      // 3 frames each, exactly
+      {1000, 0.05f, 3, 1000},                      // a frame at x3 is a whole 0.05 s, never a few ticks short
+      {1000, 0.05f, 2, 2000}, {10, 0.02f, 1, 20},  // 2 frames each, never 12 in total
       {5, 0.0f, 1, 5},
   };
   for (const Case& c : cases) {
@@ -226,7 +226,7 @@ TEST_F(CoreRoutine, ResumeOrder) {
 TEST_F(CoreRoutine, StoppingAndAutomaticEnds) {
   struct Case {
     const char* what;
-    std::function<void(Runner& x, Runner& y)> start, act;
+    std::function<void(Runner&x, Runner&y)> start, act;
     std::map<int, bool> runs;  // by routine id, after the act
   } cases[] = {
       {"stopRoutine by name beside an object of the same method",

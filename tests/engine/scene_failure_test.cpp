@@ -33,12 +33,12 @@ testing::World::Options spawnerWorld() {
                                     "single": null}]},
       {"name": "T", "components": [{"type": "Spawner"}]}])",
                                   [](Registry& r) {
-    r.record<Wave>("Wave").field("pref", &Wave::pref).field("extra", &Wave::extra);
-    r.component<Spawner>("Spawner")
-        .field("level3", &Spawner::level3)
-        .field("target", &Spawner::target)
-        .field("single", &Spawner::single);
-  });
+                                    r.record<Wave>("Wave").field("pref", &Wave::pref).field("extra", &Wave::extra);
+                                    r.component<Spawner>("Spawner")
+                                        .field("level3", &Spawner::level3)
+                                        .field("target", &Spawner::target)
+                                        .field("single", &Spawner::single);
+                                  });
 }
 
 std::string failureOf(const std::function<void()>& use) {

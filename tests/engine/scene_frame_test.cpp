@@ -104,11 +104,13 @@ TEST(CoreFrame, PhaseOrder) {
     float scale;
     std::vector<std::string> frame3;
   } cases[] = {
-      {1, {"click", "pointer", "reports", "start", "physics 16667", "update", "late update", "save", "routine",
-           "scaled routine", "real routine", "animation 0.016666668", "destroy", "scene"}},
+      {1,
+       {"click", "pointer", "reports", "start", "physics 16667", "update", "late update", "save", "routine",
+        "scaled routine", "real routine", "animation 0.016666668", "destroy", "scene"}},
       // Paused: clicks and updates still run; no scaled time reaches physics, routines or animation.
-      {0, {"click", "pointer", "reports", "start", "physics 0", "update", "late update", "save", "routine",
-           "real routine", "animation 0", "destroy", "scene"}},
+      {0,
+       {"click", "pointer", "reports", "start", "physics 0", "update", "late update", "save", "routine", "real routine",
+        "animation 0", "destroy", "scene"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("time scale " + toText(c.scale));
@@ -182,7 +184,8 @@ TEST(CoreFrame, StoreCommitsAtTheEndOfEachFrame) {
   std::string path = dir + "/save.db";
   {
     testing::World::Options o = phaseWorld();
-    o.files["Resources/Scenes/Second.json"] = R"({"kind": "scene", "roots": [{"name": "W", "components": [{"type": "AttachWriter"}]}]})";
+    o.files["Resources/Scenes/Second.json"] =
+        R"({"kind": "scene", "roots": [{"name": "W", "components": [{"type": "AttachWriter"}]}]})";
     o.files["build.json"] = R"({"scenes": ["Main", "Second"]})";
     o.storePath = path;
     testing::World w(o);
@@ -245,8 +248,9 @@ TEST(CoreFrame, UpdatesFollowHierarchyOrder) {
   w.frame();  // starts
   Ticker::log().clear();
   w.frame();
-  EXPECT_EQ(Ticker::log(), (std::vector<std::string>{"Kept", "R1.a", "R1.b", "C1", "C2", "G", "R2", "late Kept", "late R1.a",
-                                                     "late R1.b", "late C1", "late C2", "late G", "late R2"}));
+  EXPECT_EQ(Ticker::log(),
+            (std::vector<std::string>{"Kept", "R1.a", "R1.b", "C1", "C2", "G", "R2", "late Kept", "late R1.a",
+                                      "late R1.b", "late C1", "late C2", "late G", "late R2"}));
   // Moves and new objects take their new places.
   r2->transform().setParent(c1->ref(), false);
   ObjectRef r3 = e.createObject("R3");
@@ -256,8 +260,9 @@ TEST(CoreFrame, UpdatesFollowHierarchyOrder) {
   w.frame();
   Ticker::log().clear();
   w.frame();
-  EXPECT_EQ(Ticker::log(), (std::vector<std::string>{"Kept", "R1.a", "R1.b", "C2", "G", "C1", "R2", "R3", "late Kept", "late R1.a",
-                                                     "late R1.b", "late C2", "late G", "late C1", "late R2", "late R3"}));
+  EXPECT_EQ(Ticker::log(),
+            (std::vector<std::string>{"Kept", "R1.a", "R1.b", "C2", "G", "C1", "R2", "R3", "late Kept", "late R1.a",
+                                      "late R1.b", "late C2", "late G", "late C1", "late R2", "late R3"}));
 }
 
 // ------------------------------------------------------------------------------------ services

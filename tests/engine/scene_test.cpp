@@ -21,7 +21,8 @@ std::string scene(const std::string& roots) { return R"({"kind": "scene", "roots
 std::string templ(const std::string& root) { return R"({"kind": "template", "root": )" + root + "}"; }
 
 // Resources by path ("Scenes/Main" is Resources/Scenes/Main.json); every scene is in the build list.
-testing::World::Options worldOf(const std::map<std::string, std::string>& resources, Reg reg, std::string first = "Main") {
+testing::World::Options worldOf(const std::map<std::string, std::string>& resources, Reg reg,
+                                std::string first = "Main") {
   testing::World::Options o;
   std::string build;
   for (auto& [path, text] : resources) {
@@ -158,7 +159,8 @@ TEST_F(CoreStart, SceneOrderThenStartOrderAndCopiesLast) {
                             {"T/C", templ(R"({"name": "C", "components": [{"type": "Probe"}]})")}},
                            registerAll));
   w.frame();
-  EXPECT_EQ(g_log, (std::vector<std::string>{"start L", "start A", "A made C(Clone)", "A renamed", "start B", "start C0"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"start L", "start A", "A made C(Clone)", "A renamed", "start B", "start C0"}));
   EXPECT_EQ(probe("C0").startFrame, 1u);
   ASSERT_EQ(w.traceEvents("rename").size(), 1u);
   EXPECT_NE(w.traceEvents("rename")[0].find("\"name\":\"C0\""), std::string::npos);
@@ -245,16 +247,22 @@ TEST_F(CoreStart, EveryPathBackFromParking) {
     g_hooks["D"].update = [&](Probe&) {
       if (Time::frame() == 2) cases[i].trigger();
     };
-    const char* off = i == 2 ? R"({"name": "Off", "active": false})"
-                             : R"({"name": "Off", "active": false, "children": [{"name": "P", "components": [{"type": "Probe"}]}]})";
-    std::string dying = R"({"name": "Dying", "children": [{"name": "P", "components": [{"type": "Probe", "key": "Q"}]}]})";
+    const char* off =
+        i == 2 ? R"({"name": "Off", "active": false})"
+               : R"({"name": "Off", "active": false, "children": [{"name": "P", "components": [{"type": "Probe"}]}]})";
+    std::string dying =
+        R"({"name": "Dying", "children": [{"name": "P", "components": [{"type": "Probe", "key": "Q"}]}]})";
     g_hooks["Q"].attach = [](Probe& q) { q.setEnabled(false); };
     std::string roots = std::string(R"([{"name": "D", "components": [{"type": "Probe", "key": "D", "pref": "T/P"}]},
-        {"name": "Box", "children": [)") + off + (i == 3 ? ", " + dying : std::string()) + "]}]";
-    testing::World w(worldOf({{"Scenes/Main", scene(roots)}, {"T/P", templ(R"({"name": "P", "components": [{"type": "Probe"}]})")}},
-                             registerAll));
+        {"name": "Box", "children": [)") +
+                        off + (i == 3 ? ", " + dying : std::string()) + "]}]";
+    testing::World w(
+        worldOf({{"Scenes/Main", scene(roots)}, {"T/P", templ(R"({"name": "P", "components": [{"type": "Probe"}]})")}},
+                registerAll));
     w.frames(2);
-    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "start P") + std::count(g_log.begin(), g_log.end(), "start P(Clone)"), 0);
+    EXPECT_EQ(
+        std::count(g_log.begin(), g_log.end(), "start P") + std::count(g_log.begin(), g_log.end(), "start P(Clone)"),
+        0);
     w.frames(2);
     ObjectRef p = find("P");
     if (!p) p = find("P(Clone)");
@@ -268,7 +276,9 @@ TEST_F(CoreStart, EveryPathBackFromParking) {
 // One activation brings back the entries of a whole subtree in the order they were parked,
 // whatever the order of the objects now.
 TEST_F(CoreStart, ParkedEntriesReturnInParkingOrder) {
-  g_hooks["D"].start = [](Probe& d) { create(d.pref, find("Box")->transform().find("Off")); };  // parks in frame 1's drain
+  g_hooks["D"].start = [](Probe& d) {
+    create(d.pref, find("Box")->transform().find("Off"));
+  };  // parks in frame 1's drain
   g_hooks["D"].update = [](Probe&) {
     GameObject& off = *find("Box")->transform().find("Off");
     if (Time::frame() == 1) off.transform().find("C(Clone)")->transform().setSiblingIndex(0);
@@ -297,11 +307,13 @@ TEST_F(CoreStart, NeverInsideTheMakingCall) {
     send(copy, "ping");
     g_log.push_back("copied");
   };
-  testing::World w(worldOf({{"Scenes/Main", scene(R"([{"name": "S", "components": [{"type": "Probe", "key": "S", "pref": "T/C"}]}])")},
-                            {"T/C", templ(R"({"name": "C", "components": [{"type": "Probe"}]})")}},
-                           registerAll));
+  testing::World w(worldOf(
+      {{"Scenes/Main", scene(R"([{"name": "S", "components": [{"type": "Probe", "key": "S", "pref": "T/C"}]}])")},
+       {"T/C", templ(R"({"name": "C", "components": [{"type": "Probe"}]})")}},
+      registerAll));
   w.frames(2);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"start S", "ping Fresh unstarted", "made", "ping C(Clone) unstarted", "copied"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"start S", "ping Fresh unstarted", "made", "ping C(Clone) unstarted", "copied"}));
   w.frame();
   EXPECT_EQ(starting(g_log), (std::vector<std::string>{"S", "Fresh", "C(Clone)"}));
   EXPECT_EQ(probe("Fresh").startFrame, 3u);
@@ -467,7 +479,8 @@ TEST_F(CoreDestroy, RequestsInsideAnotherRequestedTree) {
 TEST_F(CoreDestroy, SweepRoundsAreCapped) {
   std::string roots = "[";
   for (int i = 1; i <= 10; ++i) {
-    roots += std::string(i > 1 ? "," : "") + R"({"name": "N)" + std::to_string(i) + R"(", "components": [{"type": "Chain")";
+    roots +=
+        std::string(i > 1 ? "," : "") + R"({"name": "N)" + std::to_string(i) + R"(", "components": [{"type": "Chain")";
     if (i < 10) roots += R"(, "next": "N)" + std::to_string(i + 1) + "\"";
     roots += "}]}";
   }
@@ -492,10 +505,11 @@ TEST_F(CoreDestroy, PendingObjectsNeverStart) {
     kept->setName("Kept");
     destroy(kept->transform().find("Child"));  // only the child goes
   };
-  testing::World w(worldOf({{"Scenes/Main", scene(R"([{"name": "S", "components": [{"type": "Probe", "key": "S", "pref": "T/C"}]}])")},
-                            {"T/C", templ(R"({"name": "C", "components": [{"type": "Probe"}],
+  testing::World w(worldOf(
+      {{"Scenes/Main", scene(R"([{"name": "S", "components": [{"type": "Probe", "key": "S", "pref": "T/C"}]}])")},
+       {"T/C", templ(R"({"name": "C", "components": [{"type": "Probe"}],
                                               "children": [{"name": "Child", "components": [{"type": "Probe"}]}]})")}},
-                           registerAll));
+      registerAll));
   w.frames(3);
   EXPECT_EQ(starting(g_log), (std::vector<std::string>{"S", "Kept"}));
 }
@@ -518,11 +532,24 @@ TEST_F(CoreFind, NamesPathsAndTags) {
     const char* query;
     const char* found;  // path of the object found, "" for none
   } cases[] = {
-      {"X", ""},          {"Cost", "Shop/Cost"}, {"B", "A/B"},          {"A/B", "A/B"},
-      {"Z/B", "Z/B"},     {"/A/B", "A/B"},       {"/B", ""},            {"Shop/Cost", "Shop/Cost"},
-      {"Q/A/B", ""},      {"barHealth", ""},     {"Hidden", ""},        {"", ""},
-      {"/", ""},          {"Nope", ""},          {"Health/barHealth", ""},
-      {"A/B/", "A/B"},    {"A//B", ""},          {"//A/B", ""},
+      {"X", ""},
+      {"Cost", "Shop/Cost"},
+      {"B", "A/B"},
+      {"A/B", "A/B"},
+      {"Z/B", "Z/B"},
+      {"/A/B", "A/B"},
+      {"/B", ""},
+      {"Shop/Cost", "Shop/Cost"},
+      {"Q/A/B", ""},
+      {"barHealth", ""},
+      {"Hidden", ""},
+      {"", ""},
+      {"/", ""},
+      {"Nope", ""},
+      {"Health/barHealth", ""},
+      {"A/B/", "A/B"},
+      {"A//B", ""},
+      {"//A/B", ""},
   };
   for (const Case& c : cases) {
     ObjectRef o = find(c.query);
@@ -580,11 +607,12 @@ TEST_F(CoreFind, FollowsChangesAtOnce) {
 class CoreObject : public ProbeTest {};
 
 TEST_F(CoreObject, ComponentLookups) {
-  testing::World w(worldOf({{"Scenes/Main", scene(R"([{"name": "U", "components": [{"type": "Probe", "enabled": false}, {"type": "Chain"},
+  testing::World w(worldOf(
+      {{"Scenes/Main", scene(R"([{"name": "U", "components": [{"type": "Probe", "enabled": false}, {"type": "Chain"},
                                                       {"type": "Probe", "value": 2}],
                                                       "children": [{"name": "On", "components": [{"type": "Probe", "value": 3}]},
                                                                    {"name": "Off", "active": false, "components": [{"type": "Probe"}]}]}])")}},
-                           registerAll));
+      registerAll));
   GameObject& u = *find("U");
   ASSERT_NE(u.getComponent<Probe>(), nullptr);
   EXPECT_FALSE(u.getComponent<Probe>()->enabled());  // the first, disabled or not
@@ -680,9 +708,10 @@ TEST_F(CoreTransform, SetParentKeepsWorldOrLocal) {
 }
 
 TEST_F(CoreTransform, SiblingOrderAndChildren) {
-  testing::World w(worldOf({{"Scenes/Main", scene(R"([{"name": "P", "children": [{"name": "a"}, {"name": "b"}, {"name": "c"}]},
+  testing::World w(
+      worldOf({{"Scenes/Main", scene(R"([{"name": "P", "children": [{"name": "a"}, {"name": "b"}, {"name": "c"}]},
                                                       {"name": "R2"}, {"name": "R3"}])")}},
-                           registerAll));
+              registerAll));
   Transform& p = find("P")->transform();
   auto names = [&] {
     std::string s;
@@ -743,10 +772,11 @@ TEST_F(CoreSceneLoad, RequestsRoutinesHandlesAndStatics) {
     ++g_runStarts;
     self.startRoutine("loop");
   };
-  testing::World w(worldOf({{"Scenes/Main", scene(R"([{"name": "M", "components": [{"type": "Probe", "key": "M", "value": 5}]},
+  testing::World w(
+      worldOf({{"Scenes/Main", scene(R"([{"name": "M", "components": [{"type": "Probe", "key": "M", "value": 5}]},
                                                       {"name": "K", "components": [{"type": "Probe"}]}])")},
-                            {"Scenes/Other", scene(R"([{"name": "O", "components": [{"type": "Probe"}]}])")}},
-                           registerAll));
+               {"Scenes/Other", scene(R"([{"name": "O", "components": [{"type": "Probe"}]}])")}},
+              registerAll));
   Engine& e = w.engine();
   EXPECT_EQ(e.activeSceneName(), "Main");
   EXPECT_EQ(e.activeSceneIndex(), 0);
@@ -788,8 +818,9 @@ TEST_F(CoreSceneLoad, RequestsRoutinesHandlesAndStatics) {
 
 // Keeping a child keeps its whole tree, with a warning.
 TEST_F(CoreSceneLoad, KeepingAChildKeepsItsRoot) {
-  testing::World w(worldOf({{"Scenes/Main", scene(R"([{"name": "Root", "children": [{"name": "Kid"}]}, {"name": "Other"}])")}},
-                           registerAll));
+  testing::World w(
+      worldOf({{"Scenes/Main", scene(R"([{"name": "Root", "children": [{"name": "Kid"}]}, {"name": "Other"}])")}},
+              registerAll));
   keepAcrossLoads(find("Root/Kid"));
   ASSERT_EQ(w.logs(LogLevel::warning).size(), 1u);
   EXPECT_EQ(w.logs(LogLevel::warning)[0], "keepAcrossLoads on a child keeps its root \"Root\" (context: \"Kid\")");
@@ -810,10 +841,11 @@ TEST_F(CoreSceneLoad, UnloadRunsNoGameCode) {
     destroy(s.object());
     loadScene("Other");
   };
-  testing::World w(worldOf({{"Scenes/Main", scene(R"([{"name": "S", "components": [{"type": "Probe", "key": "S", "pref": "T/C"}]}])")},
-                            {"Scenes/Other", scene(R"([{"name": "O", "components": [{"type": "Probe"}]}])")},
-                            {"T/C", templ(R"({"name": "C", "components": [{"type": "Probe"}]})")}},
-                           registerAll));
+  testing::World w(worldOf(
+      {{"Scenes/Main", scene(R"([{"name": "S", "components": [{"type": "Probe", "key": "S", "pref": "T/C"}]}])")},
+       {"Scenes/Other", scene(R"([{"name": "O", "components": [{"type": "Probe"}]}])")},
+       {"T/C", templ(R"({"name": "C", "components": [{"type": "Probe"}]})")}},
+      registerAll));
   w.frames(3);
   EXPECT_EQ(starting(g_log), (std::vector<std::string>{"S", "O"}));
   EXPECT_EQ(w.traceEvents("destroy").size(), 1u);

@@ -127,8 +127,9 @@ TEST_F(AdvertTest, NothingReachesAListenerAfterItsComponentIsGone) {
   w.frames(1);  // swept at the end of frame 1
   fake().finish("rewardedVideo", AdvertResult::skipped);
   w.frames(1);
-  EXPECT_EQ(heard, (std::vector<std::string>{"Gone finish rewardedVideo finished f1", "Stays finish rewardedVideo finished f1",
-                                             "Stays finish rewardedVideo skipped f3"}));
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"Gone finish rewardedVideo finished f1", "Stays finish rewardedVideo finished f1",
+                                      "Stays finish rewardedVideo skipped f3"}));
   EXPECT_EQ(advert().listenerCount(), 1u);
   advert().addListener(goneRef);  // a dead handle registers nothing
   EXPECT_EQ(advert().listenerCount(), 1u);
@@ -159,8 +160,9 @@ TEST_F(AdvertTest, AFailingListenerIsOneFailureLineAndTheOthersStillHear) {
   EXPECT_EQ(advert().listenerCount(), 2u);
   fake().finish("rewardedVideo", AdvertResult::finished);
   w.frames(1);
-  EXPECT_EQ(w.failures(), (std::vector<std::string>{
-                              "failure in advert report Ear.onFinish on \"A\": exception: reward table missing"}));
+  EXPECT_EQ(
+      w.failures(),
+      (std::vector<std::string>{"failure in advert report Ear.onFinish on \"A\": exception: reward table missing"}));
   EXPECT_NE(std::find(heard.begin(), heard.end(), "B finish rewardedVideo finished f1"), heard.end());
 }
 
@@ -250,10 +252,10 @@ TEST_F(AdvertStandInTest, TheCloseButtonSkipsAndThePanelComesBackForTheNextShow)
   w.frames(60);
   EXPECT_EQ(finishes().size(), 1u) << "the timer died with the panel";
 
-
   // The panel's words come from the game's texts at each show (the language may have changed);
   // a key the game has no text for keeps the English word.
-  advert().setTextSource([](const std::string& key) { return key == "advertClose" ? std::string("Закрыть") : std::string(); });
+  advert().setTextSource(
+      [](const std::string& key) { return key == "advertClose" ? std::string("Закрыть") : std::string(); });
   heard.clear();
   advert().show("rewardedVideo");
   w.frames(1);
@@ -274,12 +276,22 @@ TEST_F(AdvertStandInTest, RefusedShowsReportAnErrorAndOneFailedFinish) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"offline", R"({"advert": {"standIn": "offline"}})", true, 1,
+      {"offline",
+       R"({"advert": {"standIn": "offline"}})",
+       true,
+       1,
        {"Menu error offline f1", "Menu error offline f1", "Menu finish rewardedVideo failed f1"}},
-      {"busy", kHalfSecond, true, 2,
+      {"busy",
+       kHalfSecond,
+       true,
+       2,
        {"Menu ready rewardedVideo f1", "Menu ready bonus f1", "Menu start rewardedVideo f1", "Menu error busy f1",
         "Menu finish rewardedVideo failed f1", "Menu finish rewardedVideo finished f31"}},
-      {"not initialised", kHalfSecond, false, 1, {"Menu error not initialised f1", "Menu finish rewardedVideo failed f1"}},
+      {"not initialised",
+       kHalfSecond,
+       false,
+       1,
+       {"Menu error not initialised f1", "Menu finish rewardedVideo failed f1"}},
   };
   for (auto& c : cases) {
     heard.clear();

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -49,8 +49,7 @@ TEST(RandomTest, Seed42StreamsArePinned) {
   r.seed(42);
   std::vector<uint32_t> raw;
   for (int i = 0; i < 5; ++i) raw.push_back(r.next());
-  EXPECT_EQ(raw, (std::vector<uint32_t>{3548655438u, 2003459968u, 1553277671u,
-                                        3242708156u, 2529100641u}));
+  EXPECT_EQ(raw, (std::vector<uint32_t>{3548655438u, 2003459968u, 1553277671u, 3242708156u, 2529100641u}));
 
   r.seed(42);
   EXPECT_EQ(r.rangeFloat(-10.f, 10.f), 6.52471447f);
@@ -72,8 +71,7 @@ TEST(RandomTest, SeedingIsRepeatableAndUsesAll64Bits) {
   // Dropping the high half would make these two identical.
   Random low(5);
   Random high(5 + (uint64_t{1} << 32));
-  EXPECT_NE(std::vector<uint32_t>({low.next(), low.next()}),
-            std::vector<uint32_t>({high.next(), high.next()}));
+  EXPECT_NE(std::vector<uint32_t>({low.next(), low.next()}), std::vector<uint32_t>({high.next(), high.next()}));
 }
 
 TEST(RandomTest, RangeIntStaysInHalfOpenRange) {
@@ -81,8 +79,8 @@ TEST(RandomTest, RangeIntStaysInHalfOpenRange) {
     int32_t min, max;
   };
   const Case cases[] = {
-      {0, 1}, {-5, 5}, {-100, -90}, {kMax - 3, kMax}, {kMin, kMin + 2},
-      {kMin, kMax},  // width 2^32 - 1 overflows 32-bit arithmetic
+      {0, 1},           {-5, 5},          {-100, -90},
+      {kMax - 3, kMax}, {kMin, kMin + 2}, {kMin, kMax},  // width 2^32 - 1 overflows 32-bit arithmetic
       {-1, kMax},
   };
   Random r(1);
@@ -136,8 +134,8 @@ TEST(RandomTest, RangeFloatStaysInClosedRange) {
   const Case cases[] = {
       {0.f, 1.f},
       {-3.5f, -1.25f},
-      {-FLT_MAX, FLT_MAX},                   // max - min overflows float
-      {1.f, std::nextafter(1.f, 2.f)},       // rounding could step past max
+      {-FLT_MAX, FLT_MAX},              // max - min overflows float
+      {1.f, std::nextafter(1.f, 2.f)},  // rounding could step past max
       {1e7f, 1e7f + 1.f},
       {0.f, kInf},
       {-kInf, 1.f},
@@ -204,8 +202,7 @@ TEST(NumbersTest, FloatToTextIsShortestFixed) {
 }
 
 TEST(NumbersTest, FloatToTextReadsBackExactly) {
-  std::vector<float> values = {FLT_TRUE_MIN, -FLT_TRUE_MIN, FLT_MIN, 1.f / 3.f,
-                               std::nextafter(1.f, 2.f), 123456.789f};
+  std::vector<float> values = {FLT_TRUE_MIN, -FLT_TRUE_MIN, FLT_MIN, 1.f / 3.f, std::nextafter(1.f, 2.f), 123456.789f};
   Random r(2024);
   while (values.size() < 5000) {
     const uint32_t bits = r.next();
@@ -294,9 +291,8 @@ TEST(NumbersTest, DivWhole) {
     int32_t a, b, result;
   };
   const Case cases[] = {
-      {7, 2, 3},     {-7, 2, -3},       {7, -2, -3},   {-7, -2, 3},
-      {7, 0, 0},     {0, 0, 0},         {kMin, 0, 0},  {kMin, -1, kMax},
-      {kMin, 1, kMin}, {kMax, -1, -kMax}, {kMin, 2, kMin / 2},
+      {7, 2, 3},    {-7, 2, -3},      {7, -2, -3},     {-7, -2, 3},       {7, 0, 0},           {0, 0, 0},
+      {kMin, 0, 0}, {kMin, -1, kMax}, {kMin, 1, kMin}, {kMax, -1, -kMax}, {kMin, 2, kMin / 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(divWhole(c.a, c.b), c.result) << c.a << " / " << c.b;
@@ -372,8 +368,8 @@ TEST(JsonTest, ReadsOnlyTheView) {
       parseJson(c.text, "nul.json");
       ADD_FAILURE() << "no error for a NUL byte";
     } catch (const Failure& e) {
-      EXPECT_EQ(std::string(e.what()), "nul.json: JSON syntax error at line 1, column " +
-                                           std::to_string(c.column) + ": unexpected NUL byte");
+      EXPECT_EQ(std::string(e.what()),
+                "nul.json: JSON syntax error at line 1, column " + std::to_string(c.column) + ": unexpected NUL byte");
     }
   }
 }
@@ -385,12 +381,12 @@ TEST(JsonTest, SyntaxErrorsNameSourceLineAndColumn) {
   };
   const Case cases[] = {
       {"", 1, 1},
-      {"{\"a\": 1,}", 1, 9},             // trailing comma in an object
-      {"[1, 2,\n 3,]", 2, 4},            // trailing comma in an array
-      {"// note\n{}", 1, 1},             // comments are not JSON
+      {"{\"a\": 1,}", 1, 9},   // trailing comma in an object
+      {"[1, 2,\n 3,]", 2, 4},  // trailing comma in an array
+      {"// note\n{}", 1, 1},   // comments are not JSON
       {"{\"a\" /* c */: 1}", 1, 6},
-      {"[1,\n2", 2, 2},                  // end of input counts as one past the end
-      {"{\r\n\"a\": 1,\r\n}", 3, 1},     // CR is not a line break of its own
+      {"[1,\n2", 2, 2},               // end of input counts as one past the end
+      {"{\r\n\"a\": 1,\r\n}", 3, 1},  // CR is not a line break of its own
       {"\"abc\ndef\"", 1, 5},
       {"[1]\n\n  ]", 3, 3},
       {"{'a': 1}", 1, 2},
@@ -402,8 +398,7 @@ TEST(JsonTest, SyntaxErrorsNameSourceLineAndColumn) {
       ADD_FAILURE() << "no error";
     } catch (const Failure& e) {
       const std::string message = e.what();
-      const std::string prefix = "units.json: JSON syntax error at line " +
-                                 std::to_string(c.line) + ", column " +
+      const std::string prefix = "units.json: JSON syntax error at line " + std::to_string(c.line) + ", column " +
                                  std::to_string(c.column) + ": ";
       EXPECT_EQ(message.substr(0, prefix.size()), prefix) << message;
       EXPECT_GT(message.size(), prefix.size()) << "no explanation";
@@ -425,7 +420,8 @@ TEST(JsonTest, NumbersOutOfRangeAndDeepNestingNameThePlace) {
       {"{\"hp\": 1e400}", "stats.json: JSON error at line 1, column 8: number overflow parsing '1e400'"},
       {"[\n-1e999]", "stats.json: JSON error at line 2, column 1: number overflow parsing '-1e999'"},
       {deep, "stats.json: JSON error at line 1, column 201: nested deeper than 200 levels"},
-      {"{\"a\": " + deep.substr(99999, 2) + ", \"b\": [{\"c\": " + std::string(199, '[') + std::string(199, ']') + "}]}",
+      {"{\"a\": " + deep.substr(99999, 2) + ", \"b\": [{\"c\": " + std::string(199, '[') + std::string(199, ']') +
+           "}]}",
        "stats.json: JSON error at line 1, column 220: nested deeper than 200 levels"},
       {deepest, ""},
       {"[\"" + std::string(500, '[') + "\\\"\"]", ""},  // brackets in a string are text
@@ -447,16 +443,14 @@ TEST(JsonTest, SyntaxErrorWithoutSourceName) {
     parseJson("[1,]");
     FAIL() << "no error";
   } catch (const Failure& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("JSON syntax error at line 1, column 4: ", 0), 0u)
-        << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("JSON syntax error at line 1, column 4: ", 0), 0u) << e.what();
   }
 }
 
 class TextFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("services_test_" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() / ("services_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -540,10 +534,9 @@ TEST(LanguageTest, LanguageFromLocale) {
     const char* language;
   };
   const Case cases[] = {
-      {"ru_RU.UTF-8", "ru"}, {"en_US", "en"},       {"uk", "uk"},
-      {"C", ""},             {"POSIX", ""},         {"", ""},
-      {"C.UTF-8", ""},       {"sr_RS@latin", "sr"}, {"de.UTF-8", "de"},
-      {"DE_de", "de"},       {"pt-BR", "pt"},       {"fil_PH", "fil"},
+      {"ru_RU.UTF-8", "ru"}, {"en_US", "en"}, {"uk", "uk"},    {"C", ""},
+      {"POSIX", ""},         {"", ""},        {"C.UTF-8", ""}, {"sr_RS@latin", "sr"},
+      {"de.UTF-8", "de"},    {"DE_de", "de"}, {"pt-BR", "pt"}, {"fil_PH", "fil"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(languageFromLocale(c.locale), c.language) << "for \"" << c.locale << "\"";
@@ -608,9 +601,9 @@ TEST_F(SystemLanguageTest, MessagesLanguageAsTheCLibraryFindsIt) {
       {nullptr, "de_DE", "uk_UA", "en_US", "de"},              // LC_ALL before both
       {"be:ru:en", nullptr, nullptr, "en_US.UTF-8", "be"},     // LANGUAGE first
       {"ru_RU", "en_US", nullptr, nullptr, "ru"},
-      {"C::ru", nullptr, nullptr, "en_US", "ru"},              // entries that name no language are passed over
-      {"", nullptr, nullptr, "uk_UA", "uk"},                   // set but empty
-      {"ru", nullptr, nullptr, nullptr, ""},                   // no locale is the C locale: LANGUAGE counts for nothing
+      {"C::ru", nullptr, nullptr, "en_US", "ru"},  // entries that name no language are passed over
+      {"", nullptr, nullptr, "uk_UA", "uk"},       // set but empty
+      {"ru", nullptr, nullptr, nullptr, ""},       // no locale is the C locale: LANGUAGE counts for nothing
       {"ru", "C", nullptr, "en_US", ""},
       {"ru", nullptr, "POSIX", nullptr, ""},
       {"ru", "C.UTF-8", nullptr, nullptr, "ru"},
@@ -631,9 +624,8 @@ TEST(LanguageTest, ValidLangCode) {
   for (const char* good : {"en", "ukr", "pt_BR", "pt-BR", "fil-PH"}) {
     EXPECT_TRUE(validLangCode(good)) << good;
   }
-  for (const char* bad : {"", "e", "engl", "EN", "En", "1en", "en_", "en-", "en_us",
-                          "en_Us", "en_USA", "en_U1", "en__BR", "en BR", "en_BR ",
-                          " en", "en.UTF-8", "ru_RU.UTF-8"}) {
+  for (const char* bad : {"", "e", "engl", "EN", "En", "1en", "en_", "en-", "en_us", "en_Us", "en_USA", "en_U1",
+                          "en__BR", "en BR", "en_BR ", " en", "en.UTF-8", "ru_RU.UTF-8"}) {
     EXPECT_FALSE(validLangCode(bad)) << bad;
   }
 }

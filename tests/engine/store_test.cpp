@@ -105,8 +105,9 @@ std::function<void(const std::string&)> pokedSave(size_t at, char byte) {
   return [at, byte](const std::string& p) {
     {
       RawDb raw(p);
-      raw.exec("PRAGMA journal_mode=WAL; CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-               "INSERT INTO kv VALUES('key1', 5)");
+      raw.exec(
+          "PRAGMA journal_mode=WAL; CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+          "INSERT INTO kv VALUES('key1', 5)");
     }
     std::string bytes = readBytes(p);
     ASSERT_GT(bytes.size(), at);
@@ -190,9 +191,10 @@ TEST_F(StoreTest, PendingWritesAreVisibleButNotOnDiskUntilCommit) {
 }
 
 TEST_F(StoreTest, ValuesSurviveReopen) {
-  const std::map<std::string, int32_t> values{
-      {"min", std::numeric_limits<int32_t>::min()}, {"max", std::numeric_limits<int32_t>::max()},
-      {"neg", -1}, {"overwritten", 2}};
+  const std::map<std::string, int32_t> values{{"min", std::numeric_limits<int32_t>::min()},
+                                              {"max", std::numeric_limits<int32_t>::max()},
+                                              {"neg", -1},
+                                              {"overwritten", 2}};
   {
     auto store = openClean(file_);
     store->set("overwritten", 1);
@@ -207,9 +209,20 @@ TEST_F(StoreTest, ValuesSurviveReopen) {
 TEST_F(StoreTest, KeysAreExactBytes) {
   // Each key must come back as its own entry: no case folding, trimming,
   // truncation at NUL, or SQL splicing.
-  const std::vector<std::string> keys{
-      "gold", "Gold", "GOLD", "gold ", " gold", "", "a b", "level.3/best", "ключ", "\xff\xfe\x01",
-      std::string("a\0b", 3), std::string("a\0c", 3), "'); DROP TABLE kv; --", "%s%n?1"};
+  const std::vector<std::string> keys{"gold",
+                                      "Gold",
+                                      "GOLD",
+                                      "gold ",
+                                      " gold",
+                                      "",
+                                      "a b",
+                                      "level.3/best",
+                                      "ключ",
+                                      "\xff\xfe\x01",
+                                      std::string("a\0b", 3),
+                                      std::string("a\0c", 3),
+                                      "'); DROP TABLE kv; --",
+                                      "%s%n?1"};
   {
     auto store = openClean(file_);
     for (size_t i = 0; i < keys.size(); ++i) store->set(keys[i], static_cast<int32_t>(i + 1));
@@ -308,8 +321,9 @@ TEST_F(StoreTest, FailedCommitWritesNothingAndKeepsTheFrame) {
       // Fails on "b", after "a" and the delete went through: all must roll back.
       {"write of the second key fails",
        [&](const std::string& p) {
-         return trigger(p, "CREATE TRIGGER fault BEFORE INSERT ON kv WHEN NEW.key = 'b' "
-                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+         return trigger(p,
+                        "CREATE TRIGGER fault BEFORE INSERT ON kv WHEN NEW.key = 'b' "
+                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
        },
        false},
       {"delete fails",
@@ -390,8 +404,7 @@ TEST_F(StoreTest, StoredValuesOutsideInt32AreClampedWithAWarning) {
   {
     RawDb raw(file_);
     raw.exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID");
-    for (const auto& c : cases)
-      raw.exec(std::string("INSERT INTO kv VALUES('") + c.key + "', " + c.sqlValue + ")");
+    for (const auto& c : cases) raw.exec(std::string("INSERT INTO kv VALUES('") + c.key + "', " + c.sqlValue + ")");
   }
   std::vector<std::string> warnings;
   std::string moved;
@@ -439,10 +452,8 @@ TEST_F(StoreTest, ExistingFilesOfTheRightShapeAreKept) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir_ + "/" + c.name + ".db";
-    if (c.sql)
-      RawDb(path).exec(c.sql);
-    else
-      writeBytes(path, "");
+    if (c.sql) RawDb(path).exec(c.sql);
+    else writeBytes(path, "");
     {
       auto store = openClean(path);
       EXPECT_EQ(store->get("a"), c.hasRow ? 5 : 0);
@@ -463,9 +474,7 @@ TEST_F(StoreTest, ExistingFilesOfTheRightShapeAreKept) {
 // ---- bad files ----
 
 TEST_F(StoreTest, UnreadableFileIsMovedAsideAndAFreshStoreOpened) {
-  const auto sqlite = [](const std::string& sql) {
-    return [sql](const std::string& p) { RawDb(p).exec(sql); };
-  };
+  const auto sqlite = [](const std::string& sql) { return [sql](const std::string& p) { RawDb(p).exec(sql); }; };
   const struct {
     const char* name;
     std::function<void(const std::string&)> make;
@@ -486,9 +495,10 @@ TEST_F(StoreTest, UnreadableFileIsMovedAsideAndAFreshStoreOpened) {
        [](const std::string& p) {
          {
            RawDb raw(p);
-           raw.exec("PRAGMA page_size=4096; CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) "
-                    "WITHOUT ROWID; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
-                    "INSERT INTO kv SELECT 'key' || i, i FROM n");
+           raw.exec(
+               "PRAGMA page_size=4096; CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) "
+               "WITHOUT ROWID; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+               "INSERT INTO kv SELECT 'key' || i, i FROM n");
          }
          // Page 2 is the table's root; page 1 (the schema) stays intact.
          std::string bytes = readBytes(p);
@@ -612,8 +622,9 @@ TEST_F(StoreTest, BadFileThatCannotBeMovedThrows) {
 TEST_F(StoreTest, SaveInUseByAnotherProcessIsNotMovedAside) {
   // A second copy of the game must not take the first one's save for a broken file.
   RawDb other(file_);
-  other.exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-             "BEGIN EXCLUSIVE; INSERT INTO kv VALUES('a', 1)");
+  other.exec(
+      "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+      "BEGIN EXCLUSIVE; INSERT INTO kv VALUES('a', 1)");
   std::string moved;
   try {
     Store::open(file_, &moved);
@@ -738,13 +749,15 @@ class FaultyDisk {
 
 // A healthy save as an older build or another tool leaves it: rollback journal, one row.
 void writeGoodSave(const std::string& path) {
-  RawDb(path).exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID; INSERT INTO kv VALUES('a', 5)");
+  RawDb(path).exec(
+      "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID; INSERT INTO kv VALUES('a', 5)");
 }
 
 // The same as the game leaves it: in WAL mode, so reading it needs the shared memory.
 void writeWalSave(const std::string& path) {
-  RawDb(path).exec("PRAGMA journal_mode=WAL; CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-                   "INSERT INTO kv VALUES('a', 5)");
+  RawDb(path).exec(
+      "PRAGMA journal_mode=WAL; CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+      "INSERT INTO kv VALUES('a', 5)");
 }
 
 }  // namespace
@@ -767,7 +780,9 @@ TEST_F(StoreTest, OpenMovesAsideOnlyBadContentAndRefusesTheRest) {
       {"0 bytes", [](const std::string& p) { writeBytes(p, ""); }, DiskFault::none, used, ""},
       {"a good save", writeGoodSave, DiskFault::none, used, ""},
       {"a view named like the table",
-       [](const std::string& p) { RawDb(p).exec("CREATE TABLE t(x); CREATE VIEW kv AS SELECT x AS key, x AS value FROM t"); },
+       [](const std::string& p) {
+         RawDb(p).exec("CREATE TABLE t(x); CREATE VIEW kv AS SELECT x AS key, x AS value FROM t");
+       },
        DiskFault::none, movedAside, "kv is a view"},
       {"a folder",
        [](const std::string& p) {
@@ -880,7 +895,7 @@ TEST_F(StoreTest, AFaultWhileRunningCostsNoFrameItsTimeAndTheSaveIsReopened) {
     double slowest = 0;
     std::vector<int> failedFrames;
     std::string firstError;
-    for (int frame = 0; frame < 150; ++frame) {  // two and a half seconds
+    for (int frame = 0; frame < 150; ++frame) {           // two and a half seconds
       if (frame == 30) FaultyDisk::set(DiskFault::none);  // a full disk clears up after half a second
       store->set("coins", 100 + frame);
       std::string error;
@@ -978,8 +993,9 @@ TEST_F(StoreTest, EngineTornDownWithAFailingLastWrite) {
 
 // Odd values in the save are worth a warning each, naming the key.
 TEST_F(StoreTest, EngineWarnsOfOddSavedValues) {
-  RawDb(file_).exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-                    "INSERT INTO kv VALUES('real', 3.7), ('text', 'abc'), ('huge', 99999999999), ('fine', 4)");
+  RawDb(file_).exec(
+      "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+      "INSERT INTO kv VALUES('real', 3.7), ('text', 'abc'), ('huge', 99999999999), ('fine', 4)");
   engine::testing::World::Options o;
   o.storePath = file_;
   engine::testing::World w(o);

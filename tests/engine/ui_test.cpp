@@ -1,6 +1,9 @@
 // Interface: hit testing, clicks and listeners, rect layout across re-parenting.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
 
@@ -49,7 +52,10 @@ TEST(UiClicks, OnlyTheTopmostTargetTakesTheTapAndPanelsBlock) {
   int back = 0, front = 0;
   button("Back").addListener([&] { ++back; });
   button("Front").addListener([&] { ++front; });
-  struct Case { Vec2 at; int back, front; } cases[] = {
+  struct Case {
+    Vec2 at;
+    int back, front;
+  } cases[] = {
       {{100, 360}, 0, 0},  // the panel over "Back" swallows the tap
       {{500, 360}, 1, 0},  // "Back" where nothing covers it
       {{900, 360}, 1, 1},  // the label is a target; the press goes to its parent's button
@@ -140,9 +146,12 @@ TEST(UiLayout, AReferenceWidthScalesNarrowScreensByTheirWidth) {
   const char* scene = R"({"kind": "scene", "roots": [
     {"name": "Tall", "components": [{"type": "Canvas", "referenceHeight": 720}]},
     {"name": "Both", "components": [{"type": "Canvas", "referenceHeight": 720, "referenceWidth": 1280}]}]})";
-  struct Case { int w, h; float tall, both; } cases[] = {
-      {1280, 720, 1, 1},          // the layout's own screen
-      {2400, 1080, 1.5f, 1.5f},   // wider: the height decides, as before
+  struct Case {
+    int w, h;
+    float tall, both;
+  } cases[] = {
+      {1280, 720, 1, 1},                  // the layout's own screen
+      {2400, 1080, 1.5f, 1.5f},           // wider: the height decides, as before
       {1600, 1200, 1200.f / 720, 1.25f},  // 4:3: 1280 units across must still fit
       {1080, 1920, 1920.f / 720, 1080.f / 1280},
   };
@@ -156,4 +165,38 @@ TEST(UiLayout, AReferenceWidthScalesNarrowScreensByTheirWidth) {
     EXPECT_FLOAT_EQ(engine::find("Tall")->require<engine::Canvas>().scaleFactor(), c.tall) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(engine::find("Both")->require<engine::Canvas>().scaleFactor(), c.both) << c.w << "x" << c.h;
   }
+}
+
+// The canvases are kept as they are attached rather than found by a walk: the order must still
+// follow sort order, then hierarchy order, through canvases made, moved, hidden and destroyed.
+TEST(UiLayout, DrawOrderFollowsCanvasesAsTheyComeMoveAndGo) {
+  World w(options());
+  engine::Engine& e = w.engine();
+  engine::UiSystem& ui = *e.module<engine::UiSystem>();
+  auto roots = [&] {
+    std::vector<std::string> names;
+    for (engine::GameObject* o : ui.drawOrder())
+      if (o->getComponent<engine::Canvas>()) names.push_back(o->name());
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(roots(), (Names{"Canvas", "Other"}));
+  ObjectRef top =
+      e.createFromJson(nlohmann::json::parse(R"({"name": "Top", "components": [{"type": "Canvas", "sortOrder": 5}]})"));
+  ObjectRef first = e.createFromJson(nlohmann::json::parse(R"({"name": "First", "components": [{"type": "Canvas"}]})"));
+  EXPECT_EQ(roots(), (Names{"Canvas", "Other", "First", "Top"}));
+  first->transform().setSiblingIndex(0);
+  EXPECT_EQ(roots(), (Names{"First", "Canvas", "Other", "Top"}));
+  // Nested under another canvas: drawn as part of it, not as a canvas of its own.
+  ObjectRef other = engine::find("Other")->ref();
+  first->transform().setParent(other, false);
+  EXPECT_EQ(roots(), (Names{"Canvas", "Other", "First", "Top"}));
+  other->setActive(false);
+  EXPECT_EQ(roots(), (Names{"Canvas", "Top"}));
+  other->setActive(true);
+  top->getComponent<engine::Canvas>()->setEnabled(false);
+  EXPECT_EQ(roots(), (Names{"Canvas", "Other", "First"}));
+  e.destroy(engine::find("Canvas")->ref());
+  w.frames(1);
+  EXPECT_EQ(roots(), (Names{"Other", "First"}));
 }

@@ -43,7 +43,8 @@ inline void expectUnitParameters(const engine::AnimatorController& c) {
 }
 
 // Scene 0 an empty menu, scene 1 "Arena": the spell controller "MagicScript" and `extraRoots`.
-inline void writeArenaScenes(std::map<std::string, std::string>& files, nlohmann::json extraRoots = nlohmann::json::array()) {
+inline void writeArenaScenes(std::map<std::string, std::string>& files,
+                             nlohmann::json extraRoots = nlohmann::json::array()) {
   using nlohmann::json;
   files["build.json"] = R"({"scenes": ["Menu", "Arena"]})";
   files["Resources/Scenes/Menu.json"] = R"({"kind": "scene", "roots": []})";
@@ -59,12 +60,16 @@ inline void writePlainIcon(std::map<std::string, std::string>& files) {
   json params = json::array();
   for (const char* k : {"Anger", "Weak", "Fast", "Slow", "Stun", "Freez", "Poison", "Regen"})
     params.push_back({{"name", k}, {"type", "bool"}});
-  files["Resources/Units/IconAnim.json"] =
-      json({{"kind", "animator"}, {"parameters", params}, {"entry", "Idle"}, {"states", json::array({{{"name", "Idle"}}})}})
-          .dump();
+  files["Resources/Units/IconAnim.json"] = json({{"kind", "animator"},
+                                                 {"parameters", params},
+                                                 {"entry", "Idle"},
+                                                 {"states", json::array({{{"name", "Idle"}}})}})
+                                               .dump();
   files["Resources/Units/Icon.json"] =
       json({{"kind", "template"},
-            {"root", {{"name", "Icon"}, {"components", json::array({{{"type", "Animator"}, {"controller", "Units/IconAnim"}}})}}}})
+            {"root",
+             {{"name", "Icon"},
+              {"components", json::array({{{"type", "Animator"}, {"controller", "Units/IconAnim"}}})}}}})
           .dump();
 }
 
@@ -74,29 +79,30 @@ inline nlohmann::json writeIconTemplates(std::map<std::string, std::string>& fil
   using nlohmann::json;
   auto dump = [](const json& j) { return j.dump(); };
   json prefs = json::object();
-  files["Resources/Units/Icons/Show.json"] = dump(
-      {{"kind", "clip"}, {"length", 0.1}, {"events", json::array({{{"time", 0}, {"function", "effectStart"}}})}});
-  files["Resources/Units/Icons/Hide.json"] = dump(
-      {{"kind", "clip"}, {"length", 0.1}, {"events", json::array({{{"time", 0.1}, {"function", "effectStop"}}})}});
+  files["Resources/Units/Icons/Show.json"] =
+      dump({{"kind", "clip"}, {"length", 0.1}, {"events", json::array({{{"time", 0}, {"function", "effectStart"}}})}});
+  files["Resources/Units/Icons/Hide.json"] =
+      dump({{"kind", "clip"}, {"length", 0.1}, {"events", json::array({{{"time", 0.1}, {"function", "effectStop"}}})}});
   for (const char* k : {"Anger", "Weak", "Fast", "Slow", "Stun", "Freez", "Poison", "Regen"}) {
     const std::string kind = k;
-    files["Resources/Units/Icons/" + kind + "Anim.json"] = dump(
-        {{"kind", "animator"},
-         {"parameters", json::array({{{"name", kind}, {"type", "bool"}}})},
-         {"entry", "Off"},
-         {"states", json::array({{{"name", "Off"}},
-                                 {{"name", "Show"}, {"clip", "Units/Icons/Show"}},
-                                 {{"name", "Hide"}, {"clip", "Units/Icons/Hide"}}})},
-         {"transitions", json::array({{{"from", "Off"}, {"to", "Show"}, {"when", {{kind, true}}}},
-                                      {{"from", "Hide"}, {"to", "Show"}, {"when", {{kind, true}}}},
-                                      {{"from", "Show"}, {"to", "Hide"}, {"when", {{kind, false}}}}})}});
+    files["Resources/Units/Icons/" + kind + "Anim.json"] =
+        dump({{"kind", "animator"},
+              {"parameters", json::array({{{"name", kind}, {"type", "bool"}}})},
+              {"entry", "Off"},
+              {"states", json::array({{{"name", "Off"}},
+                                      {{"name", "Show"}, {"clip", "Units/Icons/Show"}},
+                                      {{"name", "Hide"}, {"clip", "Units/Icons/Hide"}}})},
+              {"transitions", json::array({{{"from", "Off"}, {"to", "Show"}, {"when", {{kind, true}}}},
+                                           {{"from", "Hide"}, {"to", "Show"}, {"when", {{kind, true}}}},
+                                           {{"from", "Show"}, {"to", "Hide"}, {"when", {{kind, false}}}}})}});
     // A local y of their own, so the icon layout can be seen to keep it.
-    files["Resources/Units/Icons/" + kind + "Icon.json"] = dump(
-        {{"kind", "template"},
-         {"root", {{"name", kind + "Icon"},
-                   {"position", {0, 0.14, 0}},
-                   {"components", json::array({{{"type", "Animator"}, {"controller", "Units/Icons/" + kind + "Anim"}},
-                                               {{"type", "effects"}}})}}}});
+    files["Resources/Units/Icons/" + kind + "Icon.json"] =
+        dump({{"kind", "template"},
+              {"root",
+               {{"name", kind + "Icon"},
+                {"position", {0, 0.14, 0}},
+                {"components", json::array({{{"type", "Animator"}, {"controller", "Units/Icons/" + kind + "Anim"}},
+                                            {{"type", "effects"}}})}}}});
     prefs[kind + "Pref"] = "Units/Icons/" + kind + "Icon";
   }
   return prefs;

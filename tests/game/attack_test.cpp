@@ -54,56 +54,59 @@ json iconPrefs(std::map<std::string, std::string>& files) {
               {"parameters", json::array({{{"name", kind}, {"type", "bool"}}})},
               {"entry", "Off"},
               {"states", json::array({{{"name", "Off"}}})}});
-    files["Resources/Units/Icons/" + kind + "Icon.json"] = dump(
-        {{"kind", "template"},
-         {"root", {{"name", kind + "Icon"},
-                   {"components", json::array({{{"type", "Animator"}, {"controller", "Units/Icons/" + kind + "Anim"}},
-                                               {{"type", "effects"}}})}}}});
+    files["Resources/Units/Icons/" + kind + "Icon.json"] =
+        dump({{"kind", "template"},
+              {"root",
+               {{"name", kind + "Icon"},
+                {"components", json::array({{{"type", "Animator"}, {"controller", "Units/Icons/" + kind + "Anim"}},
+                                            {{"type", "effects"}}})}}}});
     prefs[kind + "Pref"] = "Units/Icons/" + kind + "Icon";
   }
   return prefs;
 }
 
 void addTemplate(std::map<std::string, std::string>& files, const std::string& name, json components = json::array()) {
-  files["Resources/Fx/" + name + ".json"] =
-      dump({{"kind", "template"}, {"root", {{"name", name}, {"position", {0.5, 0.25, 0}}, {"components", components}}}});
+  files["Resources/Fx/" + name + ".json"] = dump(
+      {{"kind", "template"}, {"root", {{"name", name}, {"position", {0.5, 0.25, 0}}, {"components", components}}}});
 }
 
 void addUnit(std::map<std::string, std::string>& files, const json& prefs, const std::string& type) {
   json ua = prefs;
   ua["type"] = "unitAttack";
-  ua["Stats"] = {{"unitSide", "bad"}, {"unitType", type}, {"attackType", "melee"}, {"agility", "60"},
-                 {"speed", "60"}, {"health", kHealth}, {"power", kPower}, {"giveMoney", 0}};
+  ua["Stats"] = {{"unitSide", "bad"}, {"unitType", type},  {"attackType", "melee"}, {"agility", "60"},
+                 {"speed", "60"},     {"health", kHealth}, {"power", kPower},       {"giveMoney", 0}};
   ua["CritPref"] = "Fx/Crit";
   ua["MissPref"] = "Fx/Miss";
-  json components = json::array({{{"type", "Animator"}, {"controller", "Units/UnitAnim"}}, ua,
-                                 {{"type", "BoxCollider"}, {"isTrigger", true}}});
+  json components = json::array(
+      {{{"type", "Animator"}, {"controller", "Units/UnitAnim"}}, ua, {{"type", "BoxCollider"}, {"isTrigger", true}}});
   json children = json::array(
       {{{"name", "Health"},
-        {"children", json::array({{{"name", "barHealth"}, {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}}});
+        {"children",
+         json::array({{{"name", "barHealth"}, {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}}});
   if (type == "wall") {
     components.push_back({{"type", "AudioSource"}});
-    children = json::array({{{"name", "Health"}},
-                            {{"name", "Canvas"},
-                             {"components", json::array({{{"type", "Canvas"}}})},
-                             {"children", json::array({{{"name", "Scroll"},
-                                                        {"rect", json::object()},
-                                                        {"children", json::array({{{"name", "HealthImg"},
-                                                                                   {"rect", json::object()}}})}}})}}});
+    children = json::array(
+        {{{"name", "Health"}},
+         {{"name", "Canvas"},
+          {"components", json::array({{{"type", "Canvas"}}})},
+          {"children",
+           json::array({{{"name", "Scroll"},
+                         {"rect", json::object()},
+                         {"children", json::array({{{"name", "HealthImg"}, {"rect", json::object()}}})}}})}}});
   }
-  files["Resources/Units/Unit_" + type + ".json"] =
-      dump({{"kind", "template"}, {"root", {{"name", "Unit_" + type}, {"components", components}, {"children", children}}}});
+  files["Resources/Units/Unit_" + type + ".json"] = dump(
+      {{"kind", "template"}, {"root", {{"name", "Unit_" + type}, {"components", components}, {"children", children}}}});
 }
 
 World::Options arena() {
   std::map<std::string, std::string> files;
   test_arena::writeArenaScenes(files, json::array({{{"name", "Holder"}, {"position", {3, 2, 0}}}}));
   files["Resources/manifest.json"] = R"({"sounds": {}})";
-  files["Resources/Units/UnitAnim.json"] =
-      dump({{"kind", "animator"},
-            {"parameters", json::array({{{"name", "StartAttack"}, {"type", "bool"}}, {{"name", "Move"}, {"type", "bool"}}})},
-            {"entry", "Idle"},
-            {"states", json::array({{{"name", "Idle"}}})}});
+  files["Resources/Units/UnitAnim.json"] = dump(
+      {{"kind", "animator"},
+       {"parameters", json::array({{{"name", "StartAttack"}, {"type", "bool"}}, {{"name", "Move"}, {"type", "bool"}}})},
+       {"entry", "Idle"},
+       {"states", json::array({{{"name", "Idle"}}})}});
   const json prefs = iconPrefs(files);
   for (const char* t : {"normal", "light", "armored", "wall", "odd"}) addUnit(files, prefs, t);
   addTemplate(files, "Crit");
@@ -125,11 +128,12 @@ World::Options arena() {
 }
 
 void zeroSkills() {
-  for (int32_t* s : {&SkillsMenu::KnightCriticalSkillLvl, &SkillsMenu::BerserkerCritSkillLvl,
-                     &SkillsMenu::MonkCriticalSkillLvl, &SkillsMenu::RogueEvasionSkillLvl, &SkillsMenu::GoonStunSkillLvl,
-                     &SkillsMenu::KnightPowerSkillLvl, &SkillsMenu::KnightHealthSkillLvl, &SkillsMenu::BerserkerPowerSkillLvl,
-                     &SkillsMenu::BerserkerHealthSkillLvl, &SkillsMenu::MonkHealthSkillLvl, &SkillsMenu::GoonPowerSkillLvl,
-                     &SkillsMenu::MagPowerSkillLvl, &SkillsMenu::PriestPowerSkillLvl})
+  for (int32_t* s :
+       {&SkillsMenu::KnightCriticalSkillLvl, &SkillsMenu::BerserkerCritSkillLvl, &SkillsMenu::MonkCriticalSkillLvl,
+        &SkillsMenu::RogueEvasionSkillLvl, &SkillsMenu::GoonStunSkillLvl, &SkillsMenu::KnightPowerSkillLvl,
+        &SkillsMenu::KnightHealthSkillLvl, &SkillsMenu::BerserkerPowerSkillLvl, &SkillsMenu::BerserkerHealthSkillLvl,
+        &SkillsMenu::MonkHealthSkillLvl, &SkillsMenu::GoonPowerSkillLvl, &SkillsMenu::MagPowerSkillLvl,
+        &SkillsMenu::PriestPowerSkillLvl})
     *s = 0;
 }
 
@@ -189,20 +193,34 @@ TEST_F(Attack, MeleeDamageFollowsTheTagTableAndArmour) {
     float damage;
   };
   const std::vector<Case> cases = {
-      {"Grunt", "Grunt", "normal", 10},        {"Grunt", "Grunt", "light", 15},
-      {"Grunt", "Grunt", "armored", 7.5f},     {"Grunt", "Grunt", "wall", 7.5f},
-      {"Grunt", "Grunt", "odd", 0},            {"Manticore", "Grunt", "armored", 10},
-      {"Manticore", "Wall", "wall", 10},       {"Knight", "Puge", "normal", 20},
-      {"Knight", "SmallGhost", "normal", 5},   {"Knight", "Puge", "armored", 15},
-      {"knight", "Puge", "normal", 10},        {"Berserk", "Leshiy", "normal", 20},
-      {"Berserk", "SmallGhost", "normal", 10}, {"Monk", "Balista", "normal", 0},
-      {"Monk", "Lich", "light", 30},           {"Monk", "Ghost", "normal", 5},
-      {"Rogue", "WahaKnight", "normal", 20},   {"Rogue", "BigPuge", "normal", 5},
-      {"Warrior", "Ghost", "normal", 5},       {"Warrior", "Puge", "normal", 10},
-      {"Ghost", "Goon", "normal", 5},          {"Ghost", "Archer", "normal", 10},
-      {"Warg", "Archer", "normal", 20},        {"Lizard", "Berserk", "normal", 20},
-      {"Dog", "Knight", "normal", 10},         {"Pigmy", "Paladin", "normal", 20},
-      {"Jester", "Knight", "light", 30},       {"Slime", "Knight", "normal", 10},
+      {"Grunt", "Grunt", "normal", 10},
+      {"Grunt", "Grunt", "light", 15},
+      {"Grunt", "Grunt", "armored", 7.5f},
+      {"Grunt", "Grunt", "wall", 7.5f},
+      {"Grunt", "Grunt", "odd", 0},
+      {"Manticore", "Grunt", "armored", 10},
+      {"Manticore", "Wall", "wall", 10},
+      {"Knight", "Puge", "normal", 20},
+      {"Knight", "SmallGhost", "normal", 5},
+      {"Knight", "Puge", "armored", 15},
+      {"knight", "Puge", "normal", 10},
+      {"Berserk", "Leshiy", "normal", 20},
+      {"Berserk", "SmallGhost", "normal", 10},
+      {"Monk", "Balista", "normal", 0},
+      {"Monk", "Lich", "light", 30},
+      {"Monk", "Ghost", "normal", 5},
+      {"Rogue", "WahaKnight", "normal", 20},
+      {"Rogue", "BigPuge", "normal", 5},
+      {"Warrior", "Ghost", "normal", 5},
+      {"Warrior", "Puge", "normal", 10},
+      {"Ghost", "Goon", "normal", 5},
+      {"Ghost", "Archer", "normal", 10},
+      {"Warg", "Archer", "normal", 20},
+      {"Lizard", "Berserk", "normal", 20},
+      {"Dog", "Knight", "normal", 10},
+      {"Pigmy", "Paladin", "normal", 20},
+      {"Jester", "Knight", "light", 30},
+      {"Slime", "Knight", "normal", 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.attacker) + " on " + c.target + " (" + c.type + ")");
@@ -219,10 +237,10 @@ TEST_F(Attack, CriticalsAndMissesFollowTheirRolls) {
     const char* target;
     int32_t* skill;
     int32_t level;
-    int sides;      // the die the roll uses; 0: no roll at all
-    int below;      // the roll succeeds below this
-    bool crit;      // success is a critical (×2), else a miss (0)
-    float base;     // damage without success
+    int sides;   // the die the roll uses; 0: no roll at all
+    int below;   // the roll succeeds below this
+    bool crit;   // success is a critical (×2), else a miss (0)
+    float base;  // damage without success
   };
   using S = SkillsMenu;
   const std::vector<Case> cases = {
@@ -339,7 +357,7 @@ TEST_F(Attack, AreaBlowStrikesEveryLiveFoeInReach) {
   w.frame();
   dead1.CurHealth = 0;
   dead2.CurHealth = -5;
-  thug.enemyList = {ghost.gameObject().ref(), dead1.gameObject().ref(), dead2.gameObject().ref(), gone,
+  thug.enemyList = {ghost.gameObject().ref(),  dead1.gameObject().ref(), dead2.gameObject().ref(), gone,
                     forest.gameObject().ref(), necro.gameObject().ref(), odd.gameObject().ref()};
   thug.HitEnemy();
   EXPECT_FLOAT_EQ(kHealth - ghost.CurHealth, 5);
@@ -370,7 +388,7 @@ TEST_F(Attack, AreaRollsStunCritAndEvadePerTarget) {
   };
   const std::vector<Case> cases = {
       {"Goon", 1, 1, false},  // level 1 never stuns
-      {"Goon", 5, 5, false},  {"Troll", 0, 2, false}, {"Ent", 0, 3, false},
+      {"Goon", 5, 5, false},      {"Troll", 0, 2, false},     {"Ent", 0, 3, false},
       {"Rockgolem", 0, 5, false}, {"KnightDark", 0, 2, true}, {"BigKnightDark", 0, 3, true},
   };
   for (const Case& c : cases) {
@@ -478,8 +496,11 @@ TEST_F(Attack, DirectSpellHitsWithoutArmourAndDoublesOnItsList) {
     const char* type;
     float damage;
   };
-  for (const Case& c : std::vector<Case>{{"Grunt", "light", 10}, {"Grunt", "armored", 10}, {"Slime", "normal", 20},
-                                         {"SkeletonCrossbow", "armored", 20}, {"Grunt", "odd", 10}}) {
+  for (const Case& c : std::vector<Case>{{"Grunt", "light", 10},
+                                         {"Grunt", "armored", 10},
+                                         {"Slime", "normal", 20},
+                                         {"SkeletonCrossbow", "armored", 20},
+                                         {"Grunt", "odd", 10}}) {
     SCOPED_TRACE(std::string(c.target) + " (" + c.type + ")");
     unitAttack& a = unit("Caster", "normal", "caster");
     a.ArrowPref = tpl("Fx/Arrow");

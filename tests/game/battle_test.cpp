@@ -25,8 +25,8 @@ TEST(HeadlessBattle, LevelTwelveIsFoughtToAWallsFall) {
     for (double t = 1.0; t < 230; t += 1.5) in << t << " tap " << buttons[i++ % 6] << "\n";
   }
   std::string cmd = std::string(FORTYLANES_BIN) + " --headless --scene BattleScane --level 12 --seed 5 --run-for 240" +
-                    " --input " + (dir / "taps.txt").string() + " --save " + (dir / "save.db").string() +
-                    " --trace " + (dir / "trace.jsonl").string() + " 2>/dev/null";
+                    " --input " + (dir / "taps.txt").string() + " --save " + (dir / "save.db").string() + " --trace " +
+                    (dir / "trace.jsonl").string() + " 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 
   std::ifstream trace(dir / "trace.jsonl");

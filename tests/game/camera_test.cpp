@@ -57,9 +57,10 @@ TEST(CameraDrag, FollowsThePointerAndStopsAtTheScreensLimit) {
   };
   // Narrower than 16:9 (5:3, 4:3, a phone held upright), the limit grows so the view still
   // reaches as far out.
-  for (Case c : {Case{1, 2400, 1080, 3.9f}, Case{0, 1280, 720, 4.7f}, Case{0, 1200, 720, 4.7f + 5 * (16.0f / 9 - 5.0f / 3)},
-                 Case{0, 960, 720, 4.7f + 5 * (16.0f / 9 - 4.0f / 3)},
-                 Case{0, 1080, 1920, 4.7f + 5 * (16.0f / 9 - 1080.0f / 1920)}}) {
+  for (Case c :
+       {Case{1, 2400, 1080, 3.9f}, Case{0, 1280, 720, 4.7f}, Case{0, 1200, 720, 4.7f + 5 * (16.0f / 9 - 5.0f / 3)},
+        Case{0, 960, 720, 4.7f + 5 * (16.0f / 9 - 4.0f / 3)},
+        Case{0, 1080, 1920, 4.7f + 5 * (16.0f / 9 - 1080.0f / 1920)}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     Battle b(12, c.resol);
     b.e().setScreenSize(c.width, c.height);
@@ -189,9 +190,9 @@ TEST(BossDialog, LevelTenPausesOnTheDialogAndATapResumes) {
 TEST(BossDialog, EveryBossLevelShowsItsBossAndClosesOnATap) {
   // The portraits typed out on purpose, apart from content/bestiary.json: a slip in its order or
   // names must not carry the expectation with it.
-  const char* const portraits[16] = {"BigSkeleton", "Ent", "BigKnight", "Ghost", "BigSpider", "Witch", "BigSlime",
-                                     "Leshiy", "BigGoblin", "Manticore", "BigPuge", "Lich", "BigKamikadze",
-                                     "WahaKnight", "BigBalista", "Necromant"};
+  const char* const portraits[16] = {"BigSkeleton",  "Ent",        "BigKnight",  "Ghost",     "BigSpider", "Witch",
+                                     "BigSlime",     "Leshiy",     "BigGoblin",  "Manticore", "BigPuge",   "Lich",
+                                     "BigKamikadze", "WahaKnight", "BigBalista", "Necromant"};
   for (int32_t level = 5; level <= 80; level += 5) {
     SCOPED_TRACE(level);
     Battle b(level);
@@ -204,8 +205,10 @@ TEST(BossDialog, EveryBossLevelShowsItsBossAndClosesOnATap) {
               LocalizationManager::text(row->speech));
     EXPECT_NE(LocalizationManager::text(row->speech), "Localized text not found");
     // Every act's panel says that a tap goes on.
-    EXPECT_EQ(panel->transform().find("backDialog/tapHint/tapHintText")->require<engine::Text>().text(), "Tap to continue");
-    const engine::SpriteRef& portrait = panel->transform().find("backDialog/dialogImage")->require<engine::Image>().sprite;
+    EXPECT_EQ(panel->transform().find("backDialog/tapHint/tapHintText")->require<engine::Text>().text(),
+              "Tap to continue");
+    const engine::SpriteRef& portrait =
+        panel->transform().find("backDialog/dialogImage")->require<engine::Image>().sprite;
     ASSERT_TRUE(portrait);
     EXPECT_EQ(portrait.path(), std::string("UI/Icons/icons_Enemy_") + portraits[level / 5 - 1]);
     EXPECT_EQ(b.source("boss").clip().path(), level % 10 == 0 ? "Sounds/other/boss" : "Sounds/other/miniboss");

@@ -45,15 +45,16 @@ std::string dump(const json& j) { return j.dump(); }
 
 // A cast clip of one second that raises `event` half way, as the shipped ones do.
 void writeCastClip(std::map<std::string, std::string>& files, const std::string& name, const std::string& event) {
-  files["Resources/Units/" + name + ".json"] = dump(
-      {{"kind", "clip"}, {"length", 1.0}, {"events", json::array({{{"time", 0.5}, {"function", event}}})}});
+  files["Resources/Units/" + name + ".json"] =
+      dump({{"kind", "clip"}, {"length", 1.0}, {"events", json::array({{{"time", 0.5}, {"function", event}}})}});
 }
 
 // The caster's animator: an idle state and a cast state for each `casts` bool.
 void writeAnimator(std::map<std::string, std::string>& files, const std::string& name,
                    const std::vector<std::pair<std::string, std::string>>& casts) {
   json params = json::array();
-  for (const char* p : {"StartAttack", "Move", "Death", "Victory", "StartCast", "Roar", "Red", "Green", "Yellow", "Blue", "Wait"})
+  for (const char* p :
+       {"StartAttack", "Move", "Death", "Victory", "StartCast", "Roar", "Red", "Green", "Yellow", "Blue", "Wait"})
     params.push_back({{"name", p}, {"type", "bool"}});
   json states = json::array({{{"name", "Idle"}}});
   json transitions = json::array();
@@ -63,8 +64,11 @@ void writeAnimator(std::map<std::string, std::string>& files, const std::string&
     transitions.push_back({{"from", "*"}, {"to", param}, {"when", {{param, true}, {"Death", false}}}});
     transitions.push_back({{"from", param}, {"to", "Idle"}, {"when", {{param, false}}}});
   }
-  files["Resources/Units/" + name + "Anim.json"] = dump(
-      {{"kind", "animator"}, {"parameters", params}, {"entry", "Idle"}, {"states", states}, {"transitions", transitions}});
+  files["Resources/Units/" + name + "Anim.json"] = dump({{"kind", "animator"},
+                                                         {"parameters", params},
+                                                         {"entry", "Idle"},
+                                                         {"states", states},
+                                                         {"transitions", transitions}});
 }
 
 struct UnitDef {
@@ -89,17 +93,20 @@ World::Options arena() {
 
   // The frog: it falls under gravity onto whatever stands below the sky.
   writeCastClip(files, "Fall", "none");
-  files["Resources/Units/Frog.json"] = dump(
-      {{"kind", "template"},
-       {"root", {{"name", "Frog"},
-                 {"position", {0, 3.2, 0}},
-                 {"components", json::array({{{"type", "Rigidbody"}, {"gravityScale", 1}},
-                                             {{"type", "BoxCollider"}, {"size", {0.3, 0.3}}, {"isTrigger", true}},
-                                             {{"type", "ClipPlayer"},
-                                              {"playAutomatically", false},
-                                              {"clips", {{"frog_fall_1", "Units/Fall"}, {"frog_fall_2", "Units/Fall"},
-                                                         {"frog_fall_3", "Units/Fall"}}}},
-                                             {{"type", "frogBlow"}}})}}}});
+  files["Resources/Units/Frog.json"] =
+      dump({{"kind", "template"},
+            {"root",
+             {{"name", "Frog"},
+              {"position", {0, 3.2, 0}},
+              {"components",
+               json::array(
+                   {{{"type", "Rigidbody"}, {"gravityScale", 1}},
+                    {{"type", "BoxCollider"}, {"size", {0.3, 0.3}}, {"isTrigger", true}},
+                    {{"type", "ClipPlayer"},
+                     {"playAutomatically", false},
+                     {"clips",
+                      {{"frog_fall_1", "Units/Fall"}, {"frog_fall_2", "Units/Fall"}, {"frog_fall_3", "Units/Fall"}}}},
+                    {{"type", "frogBlow"}}})}}}});
   for (const char* k : kSkeletons)
     files[std::string("Resources/Animations/Bad/") + k + "/" + k + ".json"] =
         dump({{"kind", "template"}, {"root", {{"name", k}, {"tag", k}}}});
@@ -110,12 +117,19 @@ World::Options arena() {
       {"Shaman", "Shaman", "good", {}, json::array({{{"type", "goodCaster"}}})},
       {"GoblinDrum", "GoblinDrum", "bad", {}, json::array({{{"type", "badCaster"}}})},
       {"BigGoblinDrum", "BigGoblinDrum", "bad", {}, json::array({{{"type", "badCaster"}}})},
-      {"Witch", "Witch", "bad", {{"Red", "WitchCast"}, {"Green", "WitchCast"}, {"Yellow", "WitchCast"}},
+      {"Witch",
+       "Witch",
+       "bad",
+       {{"Red", "WitchCast"}, {"Green", "WitchCast"}, {"Yellow", "WitchCast"}},
        json::array({{{"type", "badCaster"}}})},
       {"Lich", "Lich", "bad", {{"StartCast", "LichSummon"}}, json::array({{{"type", "badCaster"}}})},
       {"Manticore", "Manticore", "bad", {{"Roar", "Stun"}}, json::array({{{"type", "badCaster"}}}), {"cast"}},
-      {"Leshiy", "Leshiy", "bad", {{"StartCast", "LeshiySummon"}},
-       json::array({{{"type", "badCaster"}, {"frogPref", "Units/Frog"}}}), {"cast", "frog"}},
+      {"Leshiy",
+       "Leshiy",
+       "bad",
+       {{"StartCast", "LeshiySummon"}},
+       json::array({{{"type", "badCaster"}, {"frogPref", "Units/Frog"}}}),
+       {"cast", "frog"}},
       {"Necromant", "Necromant", "bad", {}, json::array({{{"type", "badCaster"}}})},
       {"SkyHero", "Knight", "good", {}, skyBody(), {}, 1000},
       {"SkyEnemy", "Troll", "bad", {}, skyBody(), {}, 1000},
@@ -123,19 +137,30 @@ World::Options arena() {
   for (const UnitDef& u : units) {
     writeAnimator(files, u.name, u.casts);
     json ua = {{"type", "unitAttack"},
-               {"Stats", {{"unitSide", u.side}, {"unitType", "normal"}, {"attackType", "melee"}, {"agility", "60"},
-                          {"speed", "60"}, {"health", u.health}, {"power", kPower}, {"giveMoney", 0}}}};
+               {"Stats",
+                {{"unitSide", u.side},
+                 {"unitType", "normal"},
+                 {"attackType", "melee"},
+                 {"agility", "60"},
+                 {"speed", "60"},
+                 {"health", u.health},
+                 {"power", kPower},
+                 {"giveMoney", 0}}}};
     for (const char* k : kIcons) ua[std::string(k) + "Pref"] = "Units/Icon";
     json components = json::array({{{"type", "Animator"}, {"controller", "Units/" + u.name + "Anim"}}, ua});
     for (const json& c : u.extra) components.push_back(c);
     json sounds = json::array();
-    for (const std::string& s : u.sounds) sounds.push_back({{"name", s}, {"components", json::array({{{"type", "AudioSource"}, {"clip", "Units/sound"}}})}});
+    for (const std::string& s : u.sounds)
+      sounds.push_back(
+          {{"name", s}, {"components", json::array({{{"type", "AudioSource"}, {"clip", "Units/sound"}}})}});
     json children = json::array(
         {{{"name", "Health"},
-          {"children", json::array({{{"name", "barHealth"}, {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}},
+          {"children",
+           json::array({{{"name", "barHealth"}, {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}},
          {{"name", "sound"}, {"children", sounds}}});
-    files["Resources/Units/" + u.name + ".json"] = dump(
-        {{"kind", "template"}, {"root", {{"name", u.name}, {"tag", u.tag}, {"components", components}, {"children", children}}}});
+    files["Resources/Units/" + u.name + ".json"] =
+        dump({{"kind", "template"},
+              {"root", {{"name", u.name}, {"tag", u.tag}, {"components", components}, {"children", children}}}});
   }
 
   World::Options o;
@@ -234,8 +259,8 @@ TEST_F(Casters, WhoCastsFromItsCreationAndWhatStopCorStops) {
     int32_t level;
     const char* caster;
     bool casts;  // its cycle runs from its creation
-  } cases[] = {{79, "Lich", true},      {80, "Lich", true},   {80, "Necromant", false}, {12, "Lich", false},
-               {12, "GoblinDrum", true}, {80, "BigGoblinDrum", true}};
+  } cases[] = {{79, "Lich", true},  {80, "Lich", true},       {80, "Necromant", false},
+               {12, "Lich", false}, {12, "GoblinDrum", true}, {80, "BigGoblinDrum", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.caster) + " on level " + std::to_string(c.level));
     LevelState::StageNum = c.level;

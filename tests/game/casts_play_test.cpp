@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/CasterDetect.h"
 #include "battle/GarguleLand.h"
 #include "battle/badCaster.h"
@@ -24,7 +25,6 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
-#include "arena.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ TEST(CastContent, EveryCasterCarriesItsCycleAndShowsItsCast) {
   EXPECT_TRUE(frog->getComponent<frogBlow>());
   EXPECT_TRUE(frog->require<engine::BoxCollider>().isTrigger);
   EXPECT_GT(frog->require<engine::Rigidbody>().gravityScale, 0);
-  for (const char* clip : {"frog_fall_1", "frog_fall_2", "frog_fall_3"}) EXPECT_TRUE(frog->require<engine::ClipPlayer>().hasClip(clip)) << clip;
+  for (const char* clip : {"frog_fall_1", "frog_fall_2", "frog_fall_3"})
+    EXPECT_TRUE(frog->require<engine::ClipPlayer>().hasClip(clip)) << clip;
 
   // The sensors beside the Ghost and the Gargule.
   ObjectRef ghost = w.engine().create(w.engine().resources().loadTemplate("Animations/Bad/Ghost/Ghost"));
@@ -119,7 +120,8 @@ TEST(CastContent, NoAnimatorFlipsBetweenTwoStates) {
       for (const nlohmann::json& b : ts) {
         if (&a == &b || a["to"] == b["to"]) continue;
         const bool anyA = a["from"] == "*", anyB = b["from"] == "*";
-        const bool rivals = (anyA && anyB) || (anyA && b["from"] == a["to"]) || (!anyA && !anyB && a["from"] == b["to"] && b["from"] == a["to"]);
+        const bool rivals = (anyA && anyB) || (anyA && b["from"] == a["to"]) ||
+                            (!anyA && !anyB && a["from"] == b["to"] && b["from"] == a["to"]);
         if (rivals) {
           EXPECT_FALSE(holdTogether(a, b)) << a.dump() << " and " << b.dump();
         }
@@ -136,8 +138,12 @@ TEST(CastContent, ACastThatAFoeInterruptsLandsOnceAndTheAttackFollows) {
     const char* state;
     int32_t witchSpell;
   } casts[] = {
-      {"Witch", "Red", "Red", 1},         {"Witch", "Green", "Green", 2}, {"Witch", "Yellow", "Yellow", 3},
-      {"Manticore", "Roar", "Roar", 0},   {"Lich", "StartCast", "Cast", 0}, {"Leshiy", "StartCast", "Cast", 0},
+      {"Witch", "Red", "Red", 1},
+      {"Witch", "Green", "Green", 2},
+      {"Witch", "Yellow", "Yellow", 3},
+      {"Manticore", "Roar", "Roar", 0},
+      {"Lich", "StartCast", "Cast", 0},
+      {"Leshiy", "StartCast", "Cast", 0},
       {"Necromant", "StartCast", "Cast", 0},
   };
   World w(test_arena::battleScene(4));
@@ -278,13 +284,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BossLevel{30, "Witch0", "the Witch's spell on a side",
                   [](World&) {
-                    return anyUnit(2, [](const unitAttack& u) { return iconOn(u.Anger, "Anger") || iconOn(u.Fast, "Fast"); }) ||
+                    return anyUnit(2,
+                                   [](const unitAttack& u) {
+                                     return iconOn(u.Anger, "Anger") || iconOn(u.Fast, "Fast");
+                                   }) ||
                            anyUnit(1, [](const unitAttack& u) { return iconOn(u.Weak, "Weak"); });
                   }},
         BossLevel{40, "Leshiy0", "a frog hitting a hero", [](World& w) { return traced(w, "sound", "\"frog\"") > 0; }},
         BossLevel{45, "BigGoblinDrum0", "the enemies angry and hasted",
                   [](World&) {
-                    return anyUnit(2, [](const unitAttack& u) { return iconOn(u.Anger, "Anger") && iconOn(u.Fast, "Fast"); });
+                    return anyUnit(
+                        2, [](const unitAttack& u) { return iconOn(u.Anger, "Anger") && iconOn(u.Fast, "Fast"); });
                   }},
         BossLevel{50, "Manticore0", "a stunned hero",
                   [](World&) { return anyUnit(1, [](const unitAttack& u) { return u.StunOnChek; }); }},
@@ -292,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
         BossLevel{80, "Necromant0", "a summoned boss",
                   [](World& w) {
                     return traced(w, "rename", "\"Manticore0\"") + traced(w, "rename", "\"WahaKnight0\"") +
-                               traced(w, "rename", "\"Leshiy0\"") > 0;
+                               traced(w, "rename", "\"Leshiy0\"") >
+                           0;
                   }}),
     [](const ::testing::TestParamInfo<BossLevel>& i) { return "Level" + std::to_string(i.param.level); });
 

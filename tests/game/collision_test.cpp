@@ -42,16 +42,21 @@ class Roles {
     const fs::path res = fs::path(FORTYLANES_CONTENT) / "Resources";
     for (const char* side : {"Good", "Bad"})
       for (auto& f : fs::recursive_directory_iterator(res / "Animations" / side))
-        if (json t = readTemplate(f.path()); !t.is_null()) unit(t["root"], f.path().stem().string(), side[0] == 'G', false);
+        if (json t = readTemplate(f.path()); !t.is_null())
+          unit(t["root"], f.path().stem().string(), side[0] == 'G', false);
     for (const char* dir : {"Shots", "Blow", "MagicAoe", "Heal"})
       for (auto& f : fs::directory_iterator(res / "Animations/Effects" / dir))
         if (json t = readTemplate(f.path()); !t.is_null()) {
           const json& r = t["root"];
-          const char* role = has(r, "Bomb") ? "grenade" : has(r, "unitShot") ? "shot" : has(r, "magDamage") ? "area" : nullptr;
+          const char* role = has(r, "Bomb")        ? "grenade"
+                             : has(r, "unitShot")  ? "shot"
+                             : has(r, "magDamage") ? "area"
+                                                   : nullptr;
           if (role) colliders(r, f.path().stem().string(), role);
         }
     colliders(readTemplate(res / "Animations/Effects/Frog/Frog.json")["root"], "Frog", "frog");
-    for (const char* wall : {"LeftWall", "RightWall"}) colliders(readTemplate(res / "Prefabs/Battle" / (std::string(wall) + ".json"))["root"], wall, "wall");
+    for (const char* wall : {"LeftWall", "RightWall"})
+      colliders(readTemplate(res / "Prefabs/Battle" / (std::string(wall) + ".json"))["root"], wall, "wall");
     colliders(readTemplate(res / "Prefabs/Battle/MainScript.json")["root"], "MainScript", "ground");
     const json fieldWalls = readTemplate(res / "Prefabs/Battle/FieldWalls.json");
     for (const json& c : fieldWalls["root"]["children"])
@@ -94,8 +99,8 @@ class Roles {
 
 TEST(CollisionContent, EveryRoleIsThere) {
   Roles roles;
-  for (const char* r : {"hero body", "hero reach", "healer", "heal range", "enemy body", "enemy reach", "shot", "grenade",
-                        "area", "frog", "wall", "ground", "field end"})
+  for (const char* r : {"hero body", "hero reach", "healer", "heal range", "enemy body", "enemy reach", "shot",
+                        "grenade", "area", "frog", "wall", "ground", "field end"})
     EXPECT_FALSE(roles[r].empty()) << r;
   EXPECT_TRUE(roles["hero other"].empty()) << "a hero collider outside the unit";
 }
@@ -109,26 +114,63 @@ TEST(CollisionContent, WhoMeetsWhom) {
   };
   const std::vector<Pair> table = {
       // what a rule reads
-      {"hero body", "enemy body", true},    {"hero body", "enemy reach", true},  {"hero reach", "enemy body", true},
-      {"healer", "enemy body", true},       {"healer", "enemy reach", true},     {"heal range", "enemy body", true},
-      {"healer", "hero body", true},        {"healer", "healer", true},          {"heal range", "hero body", true},
-      {"heal range", "hero reach", true},   {"heal range", "healer", true},      {"heal range", "heal range", true},
-      {"enemy sensor", "hero body", true},  {"enemy sensor", "hero reach", true}, {"enemy sensor", "healer", true},
-      {"shot", "hero body", true},          {"shot", "enemy body", true},        {"shot", "healer", true},
-      {"shot", "wall", true},               {"shot", "field end", true},         {"area", "hero body", true},
-      {"area", "enemy body", true},         {"area", "healer", true},            {"area", "wall", true},
-      {"grenade", "ground", true},          {"wall", "enemy reach", true},
-      {"wall", "hero reach", true},         {"wall", "enemy body", true},        {"wall", "hero body", true},
-      {"enemy sensor", "wall", true},       {"frog", "hero body", true},         {"frog", "healer", true},
+      {"hero body", "enemy body", true},
+      {"hero body", "enemy reach", true},
+      {"hero reach", "enemy body", true},
+      {"healer", "enemy body", true},
+      {"healer", "enemy reach", true},
+      {"heal range", "enemy body", true},
+      {"healer", "hero body", true},
+      {"healer", "healer", true},
+      {"heal range", "hero body", true},
+      {"heal range", "hero reach", true},
+      {"heal range", "healer", true},
+      {"heal range", "heal range", true},
+      {"enemy sensor", "hero body", true},
+      {"enemy sensor", "hero reach", true},
+      {"enemy sensor", "healer", true},
+      {"shot", "hero body", true},
+      {"shot", "enemy body", true},
+      {"shot", "healer", true},
+      {"shot", "wall", true},
+      {"shot", "field end", true},
+      {"area", "hero body", true},
+      {"area", "enemy body", true},
+      {"area", "healer", true},
+      {"area", "wall", true},
+      {"grenade", "ground", true},
+      {"wall", "enemy reach", true},
+      {"wall", "hero reach", true},
+      {"wall", "enemy body", true},
+      {"wall", "hero body", true},
+      {"enemy sensor", "wall", true},
+      {"frog", "hero body", true},
+      {"frog", "healer", true},
       // what no rule reads
-      {"enemy body", "enemy body", false},  {"enemy body", "enemy reach", false}, {"enemy reach", "enemy reach", false},
-      {"enemy sensor", "enemy body", false}, {"hero body", "hero body", false},  {"hero body", "hero reach", false},
-      {"hero reach", "hero reach", false},  {"hero reach", "enemy reach", false}, {"hero reach", "healer", false},
-      {"heal range", "enemy reach", false}, {"shot", "shot", false},             {"shot", "hero reach", false},
-      {"shot", "enemy reach", false},       {"shot", "heal range", false},       {"area", "enemy reach", false},
-      {"grenade", "hero body", false},      {"grenade", "enemy body", false},    {"ground", "hero body", false},
-      {"ground", "enemy body", false},      {"ground", "enemy reach", false},    {"frog", "enemy body", false},
-      {"frog", "hero reach", false},        {"frog", "wall", false},             {"frog", "ground", false},
+      {"enemy body", "enemy body", false},
+      {"enemy body", "enemy reach", false},
+      {"enemy reach", "enemy reach", false},
+      {"enemy sensor", "enemy body", false},
+      {"hero body", "hero body", false},
+      {"hero body", "hero reach", false},
+      {"hero reach", "hero reach", false},
+      {"hero reach", "enemy reach", false},
+      {"hero reach", "healer", false},
+      {"heal range", "enemy reach", false},
+      {"shot", "shot", false},
+      {"shot", "hero reach", false},
+      {"shot", "enemy reach", false},
+      {"shot", "heal range", false},
+      {"area", "enemy reach", false},
+      {"grenade", "hero body", false},
+      {"grenade", "enemy body", false},
+      {"ground", "hero body", false},
+      {"ground", "enemy body", false},
+      {"ground", "enemy reach", false},
+      {"frog", "enemy body", false},
+      {"frog", "hero reach", false},
+      {"frog", "wall", false},
+      {"frog", "ground", false},
   };
   for (const Pair& p : table)
     for (const Filter& a : roles[p.a])

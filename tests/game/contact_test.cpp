@@ -8,9 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
+#include "battle/badCaster.h"
 #include "battle/globalMagic.h"
 #include "battle/goodCaster.h"
-#include "battle/badCaster.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
 #include "engine/anim/anim.h"
@@ -18,7 +19,6 @@
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "menu/SkillsMenu.h"
-#include "arena.h"
 
 namespace {
 
@@ -47,9 +47,12 @@ World::Options arena() {
 
   test_arena::writePlainIcon(files);
   json unitParams = json::array();
-  for (const char* k : {"StartAttack", "Move", "Death", "Victory"}) unitParams.push_back({{"name", k}, {"type", "bool"}});
-  files["Resources/Units/UnitAnim.json"] =
-      dump({{"kind", "animator"}, {"parameters", unitParams}, {"entry", "Idle"}, {"states", json::array({{{"name", "Idle"}}})}});
+  for (const char* k : {"StartAttack", "Move", "Death", "Victory"})
+    unitParams.push_back({{"name", k}, {"type", "bool"}});
+  files["Resources/Units/UnitAnim.json"] = dump({{"kind", "animator"},
+                                                 {"parameters", unitParams},
+                                                 {"entry", "Idle"},
+                                                 {"states", json::array({{{"name", "Idle"}}})}});
 
   const std::vector<UnitDef> units = {
       {"Knight", "Knight", "good", "normal"},
@@ -73,19 +76,29 @@ World::Options arena() {
   };
   for (const UnitDef& u : units) {
     json ua = {{"type", "unitAttack"},
-               {"Stats", {{"unitSide", u.side}, {"unitType", u.type}, {"attackType", "melee"}, {"agility", "60"},
-                          {"speed", "60"}, {"health", kHealth}, {"power", 10}, {"giveMoney", 0}}}};
+               {"Stats",
+                {{"unitSide", u.side},
+                 {"unitType", u.type},
+                 {"attackType", "melee"},
+                 {"agility", "60"},
+                 {"speed", "60"},
+                 {"health", kHealth},
+                 {"power", 10},
+                 {"giveMoney", 0}}}};
     for (const char* k : kIcons) ua[std::string(k) + "Pref"] = "Units/Icon";
     json components = json::array({{{"type", "Animator"}, {"controller", "Units/UnitAnim"}}, ua});
     if (u.cycle) components.push_back({{"type", u.cycle}});
     json children = json::array(
         {{{"name", "Health"},
-          {"children", json::array({{{"name", "barHealth"}, {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}}});
+          {"children",
+           json::array({{{"name", "barHealth"}, {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}}});
     if (u.healRange) children.push_back({{"name", "healRange"}, {"tag", "casterHit"}});
-    files["Resources/Units/" + u.name + ".json"] = dump(
-        {{"kind", "template"}, {"root", {{"name", u.name}, {"tag", u.tag}, {"components", components}, {"children", children}}}});
+    files["Resources/Units/" + u.name + ".json"] =
+        dump({{"kind", "template"},
+              {"root", {{"name", u.name}, {"tag", u.tag}, {"components", components}, {"children", children}}}});
   }
-  files["Resources/Units/Crate.json"] = dump({{"kind", "template"}, {"root", {{"name", "Crate"}, {"tag", "Untagged"}}}});
+  files["Resources/Units/Crate.json"] =
+      dump({{"kind", "template"}, {"root", {{"name", "Crate"}, {"tag", "Untagged"}}}});
 
   World::Options o;
   o.registerGame = [](engine::Registry& r) { registerGame(r); };
@@ -138,25 +151,17 @@ TEST_F(Contact, StopRulesByKindAndFoe) {
     bool listed;  // the foe enters enemyList
     bool stops;
   } cases[] = {
-      {"Knight", "Grunt", true, true},
-      {"Grunt", "Knight", true, true},
-      {"Knight", "EnemyWall", true, true},   // a wall is a foe to those who touch it
-      {"Grunt", "HeroWall", true, true},
-      {"HeroWall", "Grunt", false, false},   // but takes no foes itself
-      {"EnemyWall", "Knight", false, false},
-      {"Knight", "Paladin", false, false},   // same side
-      {"Grunt", "Spider", false, false},
-      {"Knight", "Crate", false, false},     // no unitAttack
-      {"Kamikaze", "Knight", true, false},   // the big kamikaze walks on to the heroes' wall
-      {"Kamikaze", "Paladin", true, false},
-      {"Kamikaze", "HeroWall", true, true},
-      {"Spider", "Paladin", true, false},    // the small quick kinds slip past a Paladin
-      {"Pigmy", "Paladin", true, false},
-      {"Dragonfly", "Paladin", true, false},
-      {"Dragonflyred", "Paladin", true, false},
-      {"Manfly", "Paladin", true, false},
-      {"Spider", "Knight", true, true},
-      {"Grunt", "Paladin", true, true},
+      {"Knight", "Grunt", true, true},          {"Grunt", "Knight", true, true},
+      {"Knight", "EnemyWall", true, true},  // a wall is a foe to those who touch it
+      {"Grunt", "HeroWall", true, true},        {"HeroWall", "Grunt", false, false},  // but takes no foes itself
+      {"EnemyWall", "Knight", false, false},    {"Knight", "Paladin", false, false},  // same side
+      {"Grunt", "Spider", false, false},        {"Knight", "Crate", false, false},    // no unitAttack
+      {"Kamikaze", "Knight", true, false},  // the big kamikaze walks on to the heroes' wall
+      {"Kamikaze", "Paladin", true, false},     {"Kamikaze", "HeroWall", true, true},
+      {"Spider", "Paladin", true, false},  // the small quick kinds slip past a Paladin
+      {"Pigmy", "Paladin", true, false},        {"Dragonfly", "Paladin", true, false},
+      {"Dragonflyred", "Paladin", true, false}, {"Manfly", "Paladin", true, false},
+      {"Spider", "Knight", true, true},         {"Grunt", "Paladin", true, true},
   };
   for (const Case& c : cases) {
     unitAttack& self = make(c.self);
@@ -254,10 +259,10 @@ TEST_F(Contact, HealersAskedOnlyForHurtFriends) {
     bool asks;
   } cases[] = {
       {"Caster", "Knight", kHealth - 1, true}, {"Priest", "Knight", kHealth - 1, true},
-      {"Caster", "Knight", kHealth, false},    // at full health: nothing
-      {"Caster", "HeroWall", 10, false},       // walls are not healed
-      {"Knight", "Paladin", 10, false},        // not a healer
-      {"Caster", "Caster", 10, true},          // healers heal each other
+      {"Caster", "Knight", kHealth, false},  // at full health: nothing
+      {"Caster", "HeroWall", 10, false},     // walls are not healed
+      {"Knight", "Paladin", 10, false},      // not a healer
+      {"Caster", "Caster", 10, true},        // healers heal each other
   };
   for (const Case& c : cases) {
     unitAttack& healer = make(c.healer);

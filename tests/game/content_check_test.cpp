@@ -37,7 +37,9 @@ struct ContentCopy {
     std::ifstream in(file(rel));
     return json::parse(in);
   }
-  void write(const std::string& rel, const std::string& text) const { std::ofstream(file(rel), std::ios::binary) << text; }
+  void write(const std::string& rel, const std::string& text) const {
+    std::ofstream(file(rel), std::ios::binary) << text;
+  }
   void edit(const std::string& rel, const std::function<void(json&)>& change) const {
     json j = read(rel);
     change(j);
@@ -75,15 +77,16 @@ TEST(ContentCheck, BrokenGameContentStopsTheStart) {
        "content error: Resources/Prefabs/Battle/LevelScript.json: object \"\": LevelCreate.m_Level12: missing: level 12 "
        "has no wave record"},
       {"a record without a field",
-       [&](const ContentCopy& c) { c.edit(script, [](json& j) { levelCreate(j)["m_Level80"].erase("TimeTo7Enemy"); }); },
+       [&](const ContentCopy& c) {
+         c.edit(script, [](json& j) { levelCreate(j)["m_Level80"].erase("TimeTo7Enemy"); });
+       },
        "content error: Resources/Prefabs/Battle/LevelScript.json: object \"\": LevelCreate.m_Level80.TimeTo7Enemy: missing "
        "from the level's wave record"},
       {"the small slime a big slime splits into",
        [](const ContentCopy& c) { fs::remove(c.file("Animations/Bad/Slime/SmallSlime.json")); },
        "content error: missing template \"Animations/Bad/Slime/SmallSlime\" "
        "(Resources/Animations/Bad/Slime/SmallSlime.json), which the game creates by name"},
-      {"an act's interface",
-       [](const ContentCopy& c) { fs::remove(c.file("UI/Battle/Swamp/SwampUI.json")); },
+      {"an act's interface", [](const ContentCopy& c) { fs::remove(c.file("UI/Battle/Swamp/SwampUI.json")); },
        "content error: missing template \"UI/Battle/Swamp/SwampUI\" (Resources/UI/Battle/Swamp/SwampUI.json), which the "
        "game creates by name"},
       {"a language key the result panel looks up",
@@ -102,9 +105,11 @@ TEST(ContentCheck, BrokenGameContentStopsTheStart) {
        [&](const ContentCopy& c) { c.edit(english, [](json& j) { j["items"][1]["value"] = 5; }); },
        "content error: Resources/Languages/en_US.json: items[1]: key \"menu\" has no string \"value\""},
       {"a repeated language key",
-       [&](const ContentCopy& c) { c.edit(english, [](json& j) { j["items"].push_back({{"key", "back"}, {"value", "Go"}}); }); },
-       "content error: Resources/Languages/en_US.json: items[" + std::to_string(ContentCopy().read(english)["items"].size()) +
-           "]: key \"back\" repeats"},
+       [&](const ContentCopy& c) {
+         c.edit(english, [](json& j) { j["items"].push_back({{"key", "back"}, {"value", "Go"}}); });
+       },
+       "content error: Resources/Languages/en_US.json: items[" +
+           std::to_string(ContentCopy().read(english)["items"].size()) + "]: key \"back\" repeats"},
       {"a help panel without one of its texts",
        [](const ContentCopy& c) {
          c.edit("UI/Battle/Help/Help2Pref.json", [](json& j) {

@@ -48,10 +48,12 @@ void imagesUnder(GameObject& o, std::vector<GameObject*>& out) {
 // An image the frame draws: shown, with a picture and some opacity, and on the screen.
 std::optional<engine::ScreenRect> drawnRect(World& w, GameObject& o) {
   const engine::Image* im = o.getComponent<engine::Image>();
-  if (!im || !im->enabled() || !o.activeInHierarchy() || im->sprite.path().empty() || im->color.a <= 0) return std::nullopt;
+  if (!im || !im->enabled() || !o.activeInHierarchy() || im->sprite.path().empty() || im->color.a <= 0)
+    return std::nullopt;
   auto r = w.engine().module<engine::UiSystem>()->screenRect(o);
   const float W = float(w.engine().screenWidth()), H = float(w.engine().screenHeight());
-  if (!r || r->x >= W || r->x + r->w <= 0 || r->y >= H || r->y + r->h <= 0 || r->w <= 0 || r->h <= 0) return std::nullopt;
+  if (!r || r->x >= W || r->x + r->w <= 0 || r->y >= H || r->y + r->h <= 0 || r->w <= 0 || r->h <= 0)
+    return std::nullopt;
   return r;
 }
 
@@ -152,7 +154,8 @@ void templateParts(const json& node, double x, double y, double sx, double sy, c
     if (c.value("color", json::array({1, 1, 1, 1}))[3].get<double>() <= 0) continue;
     const std::string sprite = c["sprite"];
     Size size = pngSize(sprite);
-    json pivot = manifest.contains(sprite) ? manifest[sprite].value("pivot", json::array({0.5, 0.5})) : json::array({0.5, 0.5});
+    json pivot =
+        manifest.contains(sprite) ? manifest[sprite].value("pivot", json::array({0.5, 0.5})) : json::array({0.5, 0.5});
     const double w = size.w * sx, h = size.h * sy;
     out[name] = {sprite, x + (0.5 - pivot[0].get<double>()) * w, y + (0.5 - pivot[1].get<double>()) * h, w, h};
   }
@@ -215,8 +218,9 @@ TEST(CutsceneCast, EveryFigureIsItsUnitsWholeBody) {
         for (const json& comp : c.value("components", json::array()))
           if (comp.value("type", "") == "Image") sprite = comp.value("sprite", "");
         const double w = r["sizeDelta"][0], h = r["sizeDelta"][1];
-        Part part{sprite, r["anchorMin"][0].get<double>() * size[0].get<double>() + r["anchoredPosition"][0].get<double>() +
-                              (0.5 - pivot[0].get<double>()) * w,
+        Part part{sprite,
+                  r["anchorMin"][0].get<double>() * size[0].get<double>() + r["anchoredPosition"][0].get<double>() +
+                      (0.5 - pivot[0].get<double>()) * w,
                   r["anchorMin"][1].get<double>() * size[1].get<double>() + r["anchoredPosition"][1].get<double>() +
                       (0.5 - pivot[1].get<double>()) * h,
                   w, h};
@@ -277,16 +281,15 @@ TEST(CutsceneCast, FiguresWalkOnTheGroundRatherThanGlide) {
         ASSERT_TRUE(body) << fig->name();
         Seen s{fig->transform().anchoredPosition().x, body->transform().anchoredPosition().y, ""};
         for (GameObject* c : body->children()) {
-          if (c->activeSelf())
-            s.pose += c->name() + " ";
-          else if (t == 0)
-            posed.insert(fig->name());
+          if (c->activeSelf()) s.pose += c->name() + " ";
+          else if (t == 0) posed.insert(fig->name());
         }
         seen[fig->name()].push_back(s);
 
         std::vector<GameObject*> parts;
         imagesUnder(*fig, parts);
-        if (std::none_of(parts.begin(), parts.end(), [&](GameObject* o) { return drawnRect(p.w, *o).has_value(); })) continue;
+        if (std::none_of(parts.begin(), parts.end(), [&](GameObject* o) { return drawnRect(p.w, *o).has_value(); }))
+          continue;
         // The feet: the root rect's pivot, where the figure stands.
         auto r = p.w.engine().module<engine::UiSystem>()->screenRect(*fig);
         ASSERT_TRUE(r);
@@ -307,7 +310,8 @@ TEST(CutsceneCast, FiguresWalkOnTheGroundRatherThanGlide) {
         sinceBob = frames[i].bob != frames[i - 1].bob ? 0 : sinceBob + moved;
         sincePose = frames[i].pose != frames[i - 1].pose ? 0 : sincePose + moved;
         if (sinceBob > 60 || (posed.count(name) && sincePose > 60)) {
-          ADD_FAILURE() << name << " glides at " << i / 60.0 << " s: " << (sinceBob > 60 ? "its body does not bob" : "its legs keep one pose");
+          ADD_FAILURE() << name << " glides at " << i / 60.0
+                        << " s: " << (sinceBob > 60 ? "its body does not bob" : "its legs keep one pose");
           break;
         }
       }

@@ -54,9 +54,11 @@ json iconPrefs(std::map<std::string, std::string>& files) {
               {"parameters", json::array({{{"name", kind}, {"type", "bool"}}})},
               {"entry", "Idle"},
               {"states", json::array({{{"name", "Idle"}}})}});
-    files["Resources/Units/Icons/" + kind + ".json"] =
-        dump({{"kind", "template"},
-              {"root", {{"name", kind}, {"components", json::array({{{"type", "Animator"}, {"controller", "Units/Icons/" + kind + "Anim"}}})}}}});
+    files["Resources/Units/Icons/" + kind + ".json"] = dump(
+        {{"kind", "template"},
+         {"root",
+          {{"name", kind},
+           {"components", json::array({{{"type", "Animator"}, {"controller", "Units/Icons/" + kind + "Anim"}}})}}}});
     prefs[kind + "Pref"] = "Units/Icons/" + kind;
   }
   return prefs;
@@ -64,7 +66,7 @@ json iconPrefs(std::map<std::string, std::string>& files) {
 
 json stats(const std::string& side, const std::string& type, float health, int32_t money) {
   return {{"unitSide", side}, {"unitType", type}, {"attackType", "melee"}, {"agility", "1"},
-          {"speed", "1"},     {"health", health}, {"power", 10},          {"giveMoney", money}};
+          {"speed", "1"},     {"health", health}, {"power", 10},           {"giveMoney", money}};
 }
 
 json audioChild(const std::string& name) {
@@ -76,8 +78,10 @@ json audioChild(const std::string& name) {
 World::Options arena() {
   std::map<std::string, std::string> files;
   test_arena::writeArenaScenes(files);
-  files["Resources/manifest.json"] = dump(
-      {{"sounds", {{"Sounds/act1/wall1", {{"length", 0.4}}}, {"Sounds/act1/wall2", {{"length", 0.4}}}, {"Sounds/act1/wall3", {{"length", 0.4}}}}}});
+  files["Resources/manifest.json"] = dump({{"sounds",
+                                            {{"Sounds/act1/wall1", {{"length", 0.4}}},
+                                             {"Sounds/act1/wall2", {{"length", 0.4}}},
+                                             {"Sounds/act1/wall3", {{"length", 0.4}}}}}});
   files["Resources/Units/UnitAnim.json"] =
       dump({{"kind", "animator"},
             {"parameters", json::array({{{"name", "StartAttack"}, {"type", "bool"}},
@@ -89,33 +93,43 @@ World::Options arena() {
   ua["type"] = "unitAttack";
   ua["Stats"] = stats("good", "normal", 100, 7);
   json health = {{"name", "Health"},
-                 {"children", json::array({{{"name", "barHealth"}, {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}};
+                 {"children",
+                  json::array({{{"name", "barHealth"}, {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}};
   json sound = {{"name", "sound"}, {"children", json::array({audioChild("death"), audioChild("kill")})}};
   files["Resources/Units/Unit.json"] =
       dump({{"kind", "template"},
-            {"root", {{"name", "Unit"},
-                      {"components", json::array({{{"type", "Animator"}, {"controller", "Units/UnitAnim"}}, ua})},
-                      {"children", json::array({health, sound})}}}});
+            {"root",
+             {{"name", "Unit"},
+              {"components", json::array({{{"type", "Animator"}, {"controller", "Units/UnitAnim"}}, ua})},
+              {"children", json::array({health, sound})}}}});
   // The attacker's kill sound is what a big spider must have.
   files["Resources/Units/Mute.json"] =
       dump({{"kind", "template"},
-            {"root", {{"name", "Mute"},
-                      {"components", json::array({{{"type", "Animator"}, {"controller", "Units/UnitAnim"}}, ua})},
-                      {"children", json::array({health})}}}});
+            {"root",
+             {{"name", "Mute"},
+              {"components", json::array({{{"type", "Animator"}, {"controller", "Units/UnitAnim"}}, ua})},
+              {"children", json::array({health})}}}});
   json wall = {{"type", "unitAttack"}, {"Stats", stats("good", "wall", 100, 9)}};
-  json scroll = {{"name", "Canvas"},
-                 {"components", json::array({{{"type", "Canvas"}}})},
-                 {"children", json::array({{{"name", "Scroll"},
-                                            {"rect", json::object()},
-                                            {"children", json::array({{{"name", "HealthImg"}, {"rect", json::object()}}})}}})}};
-  files["Resources/Units/Wall.json"] = dump(
-      {{"kind", "template"},
-       {"root", {{"name", "Wall"},
-                 {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}}, {{"type", "Animator"}}, {{"type", "AudioSource"}}, wall})},
-                 {"children", json::array({scroll})}}}});
+  json scroll = {
+      {"name", "Canvas"},
+      {"components", json::array({{{"type", "Canvas"}}})},
+      {"children", json::array({{{"name", "Scroll"},
+                                 {"rect", json::object()},
+                                 {"children", json::array({{{"name", "HealthImg"}, {"rect", json::object()}}})}}})}};
+  files["Resources/Units/Wall.json"] =
+      dump({{"kind", "template"},
+            {"root",
+             {{"name", "Wall"},
+              {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}},
+                                          {{"type", "Animator"}},
+                                          {{"type", "AudioSource"}},
+                                          wall})},
+              {"children", json::array({scroll})}}}});
   // The offspring and the blood, at the paths the content list gives them.
-  files["Resources/Animations/Bad/Spider/SmallSpider.json"] = R"({"kind": "template", "root": {"name": "SmallSpider", "tag": "SmallSpider"}})";
-  files["Resources/Animations/Bad/Slime/SmallSlime.json"] = R"({"kind": "template", "root": {"name": "SmallSlime", "tag": "SmallSlime"}})";
+  files["Resources/Animations/Bad/Spider/SmallSpider.json"] =
+      R"({"kind": "template", "root": {"name": "SmallSpider", "tag": "SmallSpider"}})";
+  files["Resources/Animations/Bad/Slime/SmallSlime.json"] =
+      R"({"kind": "template", "root": {"name": "SmallSlime", "tag": "SmallSlime"}})";
   files["Resources/Animations/Effects/Prefs/Bloodyexp.json"] = R"({"kind": "template", "root": {"name": "Bloodyexp"}})";
 
   World::Options o;
@@ -137,7 +151,8 @@ class Damage : public ::testing::Test {
   ~Damage() override { LevelState::ShowStats = 0; }
 
   // A started unit of this tag at x; a hero is registered as its placement would register it.
-  unitAttack& make(const std::string& tag, float x = 0, const std::string& side = "good", const std::string& tmpl = "Unit") {
+  unitAttack& make(const std::string& tag, float x = 0, const std::string& side = "good",
+                   const std::string& tmpl = "Unit") {
     ObjectRef o = w.engine().create(w.engine().resources().loadTemplate("Units/" + tmpl), {x, 1, 0}, 0);
     o->setTag(tag);
     unitAttack& u = o->require<unitAttack>();
@@ -190,7 +205,7 @@ TEST_F(Damage, TheFourCasesOfAHitOrHeal) {
   struct Case {
     const char* what;
     float start, power, after;
-    bool dying;       // "Death" set
+    bool dying;        // "Death" set
     bool healerKeeps;  // the healer still lists the unit
   };
   const Case cases[] = {
@@ -297,7 +312,8 @@ TEST_F(Damage, TheBerserkersRageFollowsItsHealthAcrossThirtyPercent) {
     int32_t rage;
   };
   // 150 is the line: below it rages, at it or above it calms; a full heal changes nothing.
-  for (Step s : {Step{351, 1}, Step{-0.5f, 1}, Step{-10, 0}, Step{10.5f, 1}, Step{-1000, 1}, Step{0, 0}, Step{351, 1}, Step{-1, 0}}) {
+  for (Step s : {Step{351, 1}, Step{-0.5f, 1}, Step{-10, 0}, Step{10.5f, 1}, Step{-1000, 1}, Step{0, 0}, Step{351, 1},
+                 Step{-1, 0}}) {
     u.TakeDamage(s.amount, {});
     EXPECT_EQ(u.berserkAnger, s.rage) << s.amount << " leaves " << u.CurHealth;
     EXPECT_EQ(u.angerNum, s.rage);
@@ -439,14 +455,17 @@ TEST_F(Damage, ADyingCasterEndsItsAuraOnlyWhileFighting) {
     float globalMagic::*power;
   };
   const std::map<std::string, Record> records = {
-      {"anger1", {&globalMagic::anger1Loop, &globalMagic::anger1Power}}, {"anger2", {&globalMagic::anger2Loop, &globalMagic::anger2Power}},
-      {"weak2", {&globalMagic::weak2Loop, &globalMagic::weak2Power}},    {"fast1", {&globalMagic::fast1Loop, &globalMagic::fast1Power}},
-      {"fast2", {&globalMagic::fast2Loop, &globalMagic::fast2Power}},    {"slow2", {&globalMagic::slow2Loop, &globalMagic::slow2Power}},
+      {"anger1", {&globalMagic::anger1Loop, &globalMagic::anger1Power}},
+      {"anger2", {&globalMagic::anger2Loop, &globalMagic::anger2Power}},
+      {"weak2", {&globalMagic::weak2Loop, &globalMagic::weak2Power}},
+      {"fast1", {&globalMagic::fast1Loop, &globalMagic::fast1Power}},
+      {"fast2", {&globalMagic::fast2Loop, &globalMagic::fast2Power}},
+      {"slow2", {&globalMagic::slow2Loop, &globalMagic::slow2Power}},
   };
   struct Case {
     const char* tag;
     bool fighting;
-    int32_t skills;  // the Shaman's three aura skill levels
+    int32_t skills;                       // the Shaman's three aura skill levels
     std::map<std::string, float> undone;  // record -> the power of its undoing call
   };
   const Case cases[] = {
@@ -493,7 +512,8 @@ TEST_F(Damage, TheBarTurnsFromGreenToRedAndShrinksWithHealth) {
     float red, green;
   };
   const Case cases[] = {
-      {0, 0, 0.8f}, {34, 0.8f, 0.8f}, {50, 0.8f, 0.416f}, {67, 0.8f, 0}, {100, 0.8f, 0}, {10, 0.24f, 0.8f}, {40, 0.8f, 0.656f},
+      {0, 0, 0.8f},   {34, 0.8f, 0.8f},  {50, 0.8f, 0.416f}, {67, 0.8f, 0},
+      {100, 0.8f, 0}, {10, 0.24f, 0.8f}, {40, 0.8f, 0.656f},
   };
   {
     // Before any hit: the template's own colour (white here) never shows.
@@ -538,12 +558,9 @@ TEST_F(Damage, TheDeathRoutineUnregistersAtOnceAndDestroysHalfASecondLater) {
     bool parentGoes;
   };
   const Case cases[] = {
-      {"Warrior", false, 0, false},
-      {"SkeletonForest", true, 0, false},  // an ordinary unit leaves a parent alone
-      {"Ghost", true, 0, true},
-      {"Gargule", true, 0, true},  // mend: it used to leave its empty parent walking
-      {"Warrior", false, 2, false},
-      {"Ghost", true, 1, false},
+      {"Warrior", false, 0, false}, {"SkeletonForest", true, 0, false},  // an ordinary unit leaves a parent alone
+      {"Ghost", true, 0, true},     {"Gargule", true, 0, true},  // mend: it used to leave its empty parent walking
+      {"Warrior", false, 2, false}, {"Ghost", true, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + " page " + std::to_string(c.showStats));
@@ -592,10 +609,12 @@ TEST(DamageBattle, EveryUnitsBarShowsItsHealthFromTheStartAndItsSideByItsFrame) 
   std::map<std::string, std::set<std::vector<float>>> frames;  // side -> frame colours
   int units = 0;
   for (const char* side : {"Good", "Bad"})
-    for (const fs::directory_entry& d : fs::directory_iterator(fs::path(FORTYLANES_CONTENT) / "Resources/Animations" / side)) {
+    for (const fs::directory_entry& d :
+         fs::directory_iterator(fs::path(FORTYLANES_CONTENT) / "Resources/Animations" / side)) {
       const std::string kind = d.path().filename().string();
       if (!fs::exists(d.path() / (kind + ".json"))) continue;
-      engine::TemplateRef t = w.engine().resources().loadTemplate(std::string("Animations/") + side + "/" + kind + "/" + kind);
+      engine::TemplateRef t =
+          w.engine().resources().loadTemplate(std::string("Animations/") + side + "/" + kind + "/" + kind);
       if (!t) continue;
       SCOPED_TRACE(kind);
       ObjectRef o = w.engine().create(t);
@@ -613,7 +632,8 @@ TEST(DamageBattle, EveryUnitsBarShowsItsHealthFromTheStartAndItsSideByItsFrame) 
       const engine::Color f = back->require<engine::SpriteRenderer>().color;
       frames[u.Stats.unitSide].insert({f.r, f.g, f.b, f.a});
       u.TakeDamage(u.Stats.health / 2, {});  // the regenerating kinds are already healing a little
-      EXPECT_NEAR(u.healthBar->require<engine::SpriteRenderer>().color.g, unitAttack::barLook(u.CurHealth / u.Stats.health).green, 1e-5);
+      EXPECT_NEAR(u.healthBar->require<engine::SpriteRenderer>().color.g,
+                  unitAttack::barLook(u.CurHealth / u.Stats.health).green, 1e-5);
       EXPECT_LT(u.healthBar->require<engine::SpriteRenderer>().color.g, 0.5f);
       engine::destroy(o);
       w.frame();
@@ -634,7 +654,8 @@ TEST(DamageBattle, KilledUnitsPayLeaveTheRegistryAndGo) {
   std::vector<ObjectRef> heroes;
   for (int i = 0; i < 3; ++i) heroes.push_back(w.engine().create(t));
   w.frame();
-  for (ObjectRef h : heroes) ASSERT_NE(std::find(globalMagic::friendObj.begin(), globalMagic::friendObj.end(), h), globalMagic::friendObj.end());
+  for (ObjectRef h : heroes)
+    ASSERT_NE(std::find(globalMagic::friendObj.begin(), globalMagic::friendObj.end(), h), globalMagic::friendObj.end());
 
   const int32_t before = StartBattle::GetCoinsLevel;
   // Heroes pay nothing; these pay 4, 5 and 6 so that every death is counted.
@@ -651,8 +672,7 @@ TEST(DamageBattle, KilledUnitsPayLeaveTheRegistryAndGo) {
   for (ObjectRef h : heroes) {
     EXPECT_FALSE(h);
     // Taken out by the death routine, not merely left behind as a dead entry.
-    for (ObjectRef e : globalMagic::friendObj)
-      EXPECT_FALSE(e.slot() == h.slot() && e.generation() == h.generation());
+    for (ObjectRef e : globalMagic::friendObj) EXPECT_FALSE(e.slot() == h.slot() && e.generation() == h.generation());
   }
   // The splitting kinds with the game's own templates.
   auto count = [&](const std::string& name) {

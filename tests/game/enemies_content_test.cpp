@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "arena.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
 #include "battle/unitMove.h"
@@ -20,7 +21,6 @@
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
 #include "level/LevelCreate.h"
-#include "arena.h"
 
 namespace {
 
@@ -220,8 +220,8 @@ TEST_F(EnemyContent, ShootersReachFurtherThanTheirBody) {
 TEST_F(EnemyContent, KindsWithOwnPartsAndCasts) {
   struct Need {
     const char* tag;
-    std::vector<const char*> children;           // under the unit
-    std::vector<const char*> flags;              // animator bools
+    std::vector<const char*> children;                             // under the unit
+    std::vector<const char*> flags;                                // animator bools
     std::vector<std::pair<const char*, const char*>> stateEvents;  // state, event
   };
   const std::vector<Need> needs = {
@@ -231,14 +231,17 @@ TEST_F(EnemyContent, KindsWithOwnPartsAndCasts) {
       {"Manticore", {"sound/cast"}, {"Roar"}, {{"Roar", "Stun"}}},
       {"Lich", {}, {"StartCast"}, {{"Cast", "LichSummon"}}},
       {"Necromant", {}, {"StartCast"}, {{"Cast", "NecrSummon"}}},
-      {"Witch", {}, {"Red", "Green", "Yellow", "Blue", "Wait"},
+      {"Witch",
+       {},
+       {"Red", "Green", "Yellow", "Blue", "Wait"},
        {{"Red", "WitchCast"}, {"Green", "WitchCast"}, {"Yellow", "WitchCast"}}},
       {"Ghost", {"sound/visible", "sound/unvisible"}, {"Show", "Hide"}, {}},
       {"Gargule", {}, {"Land"}, {}},
   };
   for (const Need& n : needs) {
     SCOPED_TRACE(n.tag);
-    auto k = std::find_if(kEnemies.begin(), kEnemies.end(), [&](const EnemyKind& e) { return e.tag == std::string(n.tag); });
+    auto k =
+        std::find_if(kEnemies.begin(), kEnemies.end(), [&](const EnemyKind& e) { return e.tag == std::string(n.tag); });
     ASSERT_NE(k, kEnemies.end());
     ObjectRef root = spawn(*k);
     ASSERT_TRUE(root);
@@ -267,7 +270,8 @@ TEST_F(EnemyContent, KindsWithOwnPartsAndCasts) {
 TEST_F(EnemyContent, TwoLevelKindsHoldTheUnitBesideItsSensor) {
   for (const char* tag : {"Ghost", "Gargule"}) {
     SCOPED_TRACE(tag);
-    auto k = std::find_if(kEnemies.begin(), kEnemies.end(), [&](const EnemyKind& e) { return e.tag == std::string(tag); });
+    auto k =
+        std::find_if(kEnemies.begin(), kEnemies.end(), [&](const EnemyKind& e) { return e.tag == std::string(tag); });
     ObjectRef root = spawn(*k);
     ASSERT_TRUE(root);
     EXPECT_FALSE(root->getComponent<unitAttack>());
@@ -288,7 +292,8 @@ TEST_F(EnemyContent, TwoLevelKindsHoldTheUnitBesideItsSensor) {
 TEST_F(EnemyContent, KamikazeAttackEndsInItsDeath) {
   for (const char* tag : {"SkeletonKamikadze", "BigSkeletonKamikadze"}) {
     SCOPED_TRACE(tag);
-    auto k = std::find_if(kEnemies.begin(), kEnemies.end(), [&](const EnemyKind& e) { return e.tag == std::string(tag); });
+    auto k =
+        std::find_if(kEnemies.begin(), kEnemies.end(), [&](const EnemyKind& e) { return e.tag == std::string(tag); });
     ObjectRef o = spawn(*k);
     ASSERT_TRUE(o);
     auto ev = eventsOf(o->require<engine::Animator>().controller().get(), "Attack");

@@ -84,7 +84,8 @@ TEST_P(Example, RunsAsItsNotesSay) {
     const std::size_t sp = want.find(' '), eq = want.find('=');
     if (ev == want.substr(0, sp) && field(j, want.substr(sp + 1, eq - sp - 1)) == want.substr(eq + 1)) ++next;
   }
-  EXPECT_EQ(next, promised.size()) << "the trace never showed \"" << promised[std::min(next, promised.size() - 1)] << "\"";
+  EXPECT_EQ(next, promised.size()) << "the trace never showed \"" << promised[std::min(next, promised.size() - 1)]
+                                   << "\"";
   EXPECT_TRUE(failures.empty()) << failures.front();
   fs::remove_all(dir);
 }

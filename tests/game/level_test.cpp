@@ -33,7 +33,8 @@ namespace {
 
 using engine::testing::World;
 
-const char* const kActNames[] = {"Forest", "Castle", "DarkForest", "Swamp", "Wasteland", "Cemetry", "Ghosttawn", "DarkCastle"};
+const char* const kActNames[] = {"Forest",    "Castle",  "DarkForest", "Swamp",
+                                 "Wasteland", "Cemetry", "Ghosttawn",  "DarkCastle"};
 
 // Stands in for the level routines "Stage1".."Stage80": records which one the set-up asked for
 // and what the purse held at that moment.
@@ -93,12 +94,15 @@ World::Options levelWorld(const Fixture& f) {
       {"name": "theme", "components": [{"type": "AudioSource", "loop": true}]},
       {"name": "oggBookOpen", "components": [{"type": "AudioSource", "clip": "Sounds/pageOpen"}]})" +
                                             std::string(f.texts ? R"(,
-      {"name": "Localization", "components": [{"type": "LocalizationManager"}]})" : "") + "]}";
+      {"name": "Localization", "components": [{"type": "LocalizationManager"}]})"
+                                                                : "") +
+                                            "]}";
   o.files["Resources/Languages/captions.json"] = R"({"items": [{"key": "levelCaption", "value": "Stage #"}]})";
   std::string sounds = "\"Sounds/pageOpen\": {\"length\": 0.5}";
   for (const char* act : kActNames) {
     std::string a = act;
-    o.files["Resources/Backgrounds/" + a + "/" + a + ".json"] = R"({"kind": "template", "root": {"name": ")" + a + R"("}})";
+    o.files["Resources/Backgrounds/" + a + "/" + a + ".json"] =
+        R"({"kind": "template", "root": {"name": ")" + a + R"("}})";
     std::string children =
         R"({"name": "book", "rect": {"sizeDelta": [80, 80]}, "components": [{"type": "Image"}, {"type": "Button"}]})";
     if (f.caption) children += R"(, {"name": "levelName", "rect": {}, "components": [{"type": "Text"}]})";
@@ -107,7 +111,8 @@ World::Options levelWorld(const Fixture& f) {
     sounds += ",\"Sounds/levels/" + a + "\": {\"length\": 60}";
   }
   o.files["Resources/manifest.json"] = "{\"sounds\": {" + sounds + "}}";
-  o.files["Resources/Backgrounds/Wasteland/Tumbleweed.json"] = R"({"kind": "template", "root": {"name": "Tumbleweed"}})";
+  o.files["Resources/Backgrounds/Wasteland/Tumbleweed.json"] =
+      R"({"kind": "template", "root": {"name": "Tumbleweed"}})";
   if (f.page)
     o.files["Resources/Prefabs/MainMenu/enemyBookPick.json"] =
         R"({"kind": "template", "root": {"name": "enemyBookPick", "rect": {}, "components": [{"type": "PageProbe"}]}})";
@@ -158,9 +163,9 @@ TEST_F(LevelSetUp, SettlesTheLevelAndBuildsItsAct) {
     const char* act;
   };
   const Case cases[] = {
-      {0, 12, 12, "Castle"},     {7, 3, 7, "Forest"},       {10, 1, 10, "Forest"}, {11, 1, 11, "Castle"},
-      {40, 1, 40, "Swamp"},      {41, 1, 41, "Wasteland"},  {50, 1, 50, "Wasteland"}, {51, 1, 51, "Cemetry"},
-      {80, 1, 80, "DarkCastle"},
+      {0, 12, 12, "Castle"},    {7, 3, 7, "Forest"},    {10, 1, 10, "Forest"},
+      {11, 1, 11, "Castle"},    {40, 1, 40, "Swamp"},   {41, 1, 41, "Wasteland"},
+      {50, 1, 50, "Wasteland"}, {51, 1, 51, "Cemetry"}, {80, 1, 80, "DarkCastle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("StageNum " + std::to_string(c.stageNum) + ", Level " + std::to_string(c.level));

@@ -144,33 +144,65 @@ TEST(Localization, BrokenFilesLogTheFileAndEntryAndTheGameGoesOn) {
   };
   // One error line per load, however many entries are wrong.
   std::string allNumbers = R"({"items":[)";
-  for (int i = 0; i < 343; ++i) allNumbers += (i ? "," : "") + std::string(R"({"key":"k)") + std::to_string(i) + R"(","value":7})";
+  for (int i = 0; i < 343; ++i)
+    allNumbers += (i ? "," : "") + std::string(R"({"key":"k)") + std::to_string(i) + R"(","value":7})";
   allNumbers += "]}";
   const std::vector<Case> cases = {
-      {"broken", "broken.json", R"({"items":[{"key":"win","value":"Victory!"})",
-       {{"\"Languages/broken\"", "JSON syntax error", "line 1", "every text will read \"" + kMissing + "\""}}, {}, false},
-      {"noitems", "noitems.json", R"({"entries":[{"key":"win","value":"Victory!"}]})",
-       {{"\"Languages/noitems\"", "\"items\""}}, {}, false},
-      {"itemsobject", "itemsobject.json", R"({"items":{"key":"win","value":"Victory!"}})",
-       {{"\"Languages/itemsobject\"", "\"items\""}}, {}, false},
-      {"toplist", "toplist.json", R"([{"key":"win","value":"Victory!"}])", {{"\"Languages/toplist\"", "object"}}, {}, false},
-      {"entries", "entries.json", R"({"items":[
+      {"broken",
+       "broken.json",
+       R"({"items":[{"key":"win","value":"Victory!"})",
+       {{"\"Languages/broken\"", "JSON syntax error", "line 1", "every text will read \"" + kMissing + "\""}},
+       {},
+       false},
+      {"noitems",
+       "noitems.json",
+       R"({"entries":[{"key":"win","value":"Victory!"}]})",
+       {{"\"Languages/noitems\"", "\"items\""}},
+       {},
+       false},
+      {"itemsobject",
+       "itemsobject.json",
+       R"({"items":{"key":"win","value":"Victory!"}})",
+       {{"\"Languages/itemsobject\"", "\"items\""}},
+       {},
+       false},
+      {"toplist",
+       "toplist.json",
+       R"([{"key":"win","value":"Victory!"}])",
+       {{"\"Languages/toplist\"", "object"}},
+       {},
+       false},
+      {"entries",
+       "entries.json",
+       R"({"items":[
          {"key":"win","value":"Victory!"}, {"value":"no key"}, {"key":"lose","value":5}, "menu",
          {"key":7,"value":"seven"}, {"key":"menu","value":"Menu"}]})",
        {{"\"Languages/entries\"", "items[1]: no string \"key\"; skipped (3 more problems)"}},
-       {{"win", "Victory!"}, {"menu", "Menu"}}, true},
-      {"numbers", "numbers.json", allNumbers,
-       {{"\"Languages/numbers\"", "items[0]: key \"k0\" has no string \"value\"; skipped (342 more problems)"}}, {},
+       {{"win", "Victory!"}, {"menu", "Menu"}},
        true},
-      {"repeat", "repeat.json", R"({"items":[
+      {"numbers",
+       "numbers.json",
+       allNumbers,
+       {{"\"Languages/numbers\"", "items[0]: key \"k0\" has no string \"value\"; skipped (342 more problems)"}},
+       {},
+       true},
+      {"repeat",
+       "repeat.json",
+       R"({"items":[
          {"key":"a","value":"1"}, {"key":"b","value":"2"}, {"key":"a","value":"3"}, {"key":"c","value":"4"}]})",
-       {{"\"Languages/repeat\"", "items[2]", "\"a\"", "repeats"}}, {{"a", "1"}, {"b", "2"}}, false},
+       {{"\"Languages/repeat\"", "items[2]", "\"a\"", "repeats"}},
+       {{"a", "1"}, {"b", "2"}},
+       false},
       // Where a repeated key stopped the reading is said even when it was not the first problem.
-      {"skipsthenrepeat", "skipsthenrepeat.json", R"({"items":[
+      {"skipsthenrepeat",
+       "skipsthenrepeat.json",
+       R"({"items":[
          {"key":"a","value":1}, {"key":"b","value":"2"}, {"key":"b","value":"3"}, {"key":"c","value":"4"}]})",
-       {{"\"Languages/skipsthenrepeat\"", "items[0]", "(1 more problem, the last: items[2]: key \"b\" repeats; the rest "
-                                                        "of the file is not read)"}},
-       {{"b", "2"}}, false},
+       {{"\"Languages/skipsthenrepeat\"", "items[0]",
+         "(1 more problem, the last: items[2]: key \"b\" repeats; the rest "
+         "of the file is not read)"}},
+       {{"b", "2"}},
+       false},
       {"nofile", "", "", {{"\"Languages/nofile\"", "missing"}}, {}, false},
       {"empty", "empty.json", R"({"items":[]})", {}, {}, true},
   };
@@ -185,9 +217,13 @@ TEST(Localization, BrokenFilesLogTheFileAndEntryAndTheGameGoesOn) {
     std::vector<std::string> errors = w.logs(LogLevel::error);
     EXPECT_EQ(errors.size(), c.lines.size());
     for (const auto& parts : c.lines)
-      EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
-        return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return line.find(p) != std::string::npos; });
-      })) << "no error line with " << ::testing::PrintToString(parts) << " in " << ::testing::PrintToString(errors);
+      EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                              [&](const std::string& line) {
+                                return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) {
+                                  return line.find(p) != std::string::npos;
+                                });
+                              }))
+          << "no error line with " << ::testing::PrintToString(parts) << " in " << ::testing::PrintToString(errors);
     const std::map<std::string, std::string> table(m.localizedText.begin(), m.localizedText.end());
     EXPECT_EQ(table, c.kept);
     EXPECT_EQ(m.GetIsReady(), c.ready);
@@ -218,43 +254,186 @@ TEST(Localization, LookupWithoutALiveInstanceIsAMissingReference) {
 std::vector<std::string> expectedKeys() {
   std::vector<std::string> keys = {
       // battle
-      "back", "menu", "win", "lose", "bankText", "speachSkeleton", "speachEnt", "speachKnight", "speachGhost",
-      "speachSpider", "speachWitch", "speachSlime", "speachLeshiy", "speachGoblin", "speachManticore", "speachPuge",
-      "speachLich", "speachKamikadze", "speachWaha", "speachBalista", "speachNecromant", "dialogTapHint",
+      "back",
+      "menu",
+      "win",
+      "lose",
+      "bankText",
+      "speachSkeleton",
+      "speachEnt",
+      "speachKnight",
+      "speachGhost",
+      "speachSpider",
+      "speachWitch",
+      "speachSlime",
+      "speachLeshiy",
+      "speachGoblin",
+      "speachManticore",
+      "speachPuge",
+      "speachLich",
+      "speachKamikadze",
+      "speachWaha",
+      "speachBalista",
+      "speachNecromant",
+      "dialogTapHint",
       // level caption and help panels
-      "levelCaption", "hintWarText", "hintArchText", "hintBankText", "hintDragText", "hintThugText", "hintCastText", "hintCombText", "hintFreezText",
-      "hintFastText", "hintAngerText", "helpText", "spellFast", "spellAnger", "spellFreez",
+      "levelCaption",
+      "hintWarText",
+      "hintArchText",
+      "hintBankText",
+      "hintDragText",
+      "hintThugText",
+      "hintCastText",
+      "hintCombText",
+      "hintFreezText",
+      "hintFastText",
+      "hintAngerText",
+      "helpText",
+      "spellFast",
+      "spellAnger",
+      "spellFreez",
       // menu screens, shop and buy panels
-      "newGame", "continue", "skillHelpText", "heroes", "heroMenu", "chooseLevel", "language", "adsName", "adsBut",
-      "adsFailed", "advertClose", "advertTitle", "shop", "buy", "skillMax", "needBuyHero", "rateTitle", "rateText", "act1_name", "act2_name", "act3_name",
-      "act4_name", "act5_name", "act6_name", "act7_name", "act8_name",
+      "newGame",
+      "continue",
+      "skillHelpText",
+      "heroes",
+      "heroMenu",
+      "chooseLevel",
+      "language",
+      "adsName",
+      "adsBut",
+      "adsFailed",
+      "advertClose",
+      "advertTitle",
+      "shop",
+      "buy",
+      "skillMax",
+      "needBuyHero",
+      "rateTitle",
+      "rateText",
+      "act1_name",
+      "act2_name",
+      "act3_name",
+      "act4_name",
+      "act5_name",
+      "act6_name",
+      "act7_name",
+      "act8_name",
       // stat captions, bestiary titles, attack types
-      "health", "attType", "damage", "attSpeed", "speed", "advantages", "weakness", "singleShort", "aoeShort",
-      "singleLong", "doubleShort", "aoeLong", "notAtt",
+      "health",
+      "attType",
+      "damage",
+      "attSpeed",
+      "speed",
+      "advantages",
+      "weakness",
+      "singleShort",
+      "aoeShort",
+      "singleLong",
+      "doubleShort",
+      "aoeLong",
+      "notAtt",
       // skill labels
-      "crit", "attSpeed2", "evasion", "piersing", "distance", "stun", "oae", "regen", "heal", "healSpeed", "fastAura",
-      "weakAura", "slowAura",
+      "crit",
+      "attSpeed2",
+      "evasion",
+      "piersing",
+      "distance",
+      "stun",
+      "oae",
+      "regen",
+      "heal",
+      "healSpeed",
+      "fastAura",
+      "weakAura",
+      "slowAura",
       // skill descriptions
-      "knightHealthSkill", "knightPowerSkill", "knightCriticalSkill", "rogueSpeedSkill", "rogueAttSpeedSkill",
-      "rogueEvasionSkill", "monkHealthSkill", "monkAttSpeedSkill", "monkCriticalSkill", "rangerPowerSkill",
-      "rangerAttSpeedSkill", "ranger3ShotsSkill", "sniperPowerSkill", "sniperDistanceSkill", "sniperStunSkill",
-      "grenaderPowerSkill", "grenaderAttSpeedSkill", "grenaderAOESkill", "berserkerPowerSkill", "berserkerHealthSkill",
-      "berserkerCritSkill", "paladinSpeedSkill", "paladinHealthSkill", "paladinHealingSkill", "goonPowerSkill",
-      "goonAttSpeedSkill", "goonSpeedSkill", "healerPowerSkill", "healerHealSpeedSkill", "healerAOESkill",
-      "magPowerSkill", "magAttSpeedSkill", "magAOESkill", "shamanFastSkill", "shamanWeakSkill", "shamanSlowSkill",
+      "knightHealthSkill",
+      "knightPowerSkill",
+      "knightCriticalSkill",
+      "rogueSpeedSkill",
+      "rogueAttSpeedSkill",
+      "rogueEvasionSkill",
+      "monkHealthSkill",
+      "monkAttSpeedSkill",
+      "monkCriticalSkill",
+      "rangerPowerSkill",
+      "rangerAttSpeedSkill",
+      "ranger3ShotsSkill",
+      "sniperPowerSkill",
+      "sniperDistanceSkill",
+      "sniperStunSkill",
+      "grenaderPowerSkill",
+      "grenaderAttSpeedSkill",
+      "grenaderAOESkill",
+      "berserkerPowerSkill",
+      "berserkerHealthSkill",
+      "berserkerCritSkill",
+      "paladinSpeedSkill",
+      "paladinHealthSkill",
+      "paladinHealingSkill",
+      "goonPowerSkill",
+      "goonAttSpeedSkill",
+      "goonSpeedSkill",
+      "healerPowerSkill",
+      "healerHealSpeedSkill",
+      "healerAOESkill",
+      "magPowerSkill",
+      "magAttSpeedSkill",
+      "magAOESkill",
+      "shamanFastSkill",
+      "shamanWeakSkill",
+      "shamanSlowSkill",
   };
   for (const char* hero : {"warrior", "knight", "rogue", "monk", "archer", "ranger", "sniper", "grenader", "thug",
                            "berserker", "paladin", "goon", "caster", "priest", "warlock", "shaman"})
     for (const char* suffix : {"", "Disc", "Type"}) keys.push_back(std::string(hero) + suffix);
   // The kind names typed out on purpose, apart from the game's table: the keys must not follow a
   // slip in it.
-  for (const char* kind :
-       {"SkeletonForest", "Warg", "BigSkeletonForest", "Troll", "GoblinSlingshot", "Pigmy", "Ent", "SkeletonCrossbow",
-        "Dog", "GoblinDrum", "Jester", "KnightDark", "BigKnightDark", "Ghost", "Spider", "Spriggan", "Werewolf",
-        "Slender", "BigSpider", "Witch", "SkeletonSwamp", "Lizard", "Slime", "Dragonfly", "BigSlime", "Leshiy",
-        "SkeletonWasteland", "Centaur", "Dragonflyred", "Rockgolem", "BigGoblinDrum", "Manticore", "Gargule", "Puge",
-        "SmallGhost", "BigPuge", "Lich", "SkeletonKamikadze", "Manfly", "Balista", "BigSkeletonKamikadze",
-        "WahaKnight", "BigBalista", "Necromant"})
+  for (const char* kind : {"SkeletonForest",
+                           "Warg",
+                           "BigSkeletonForest",
+                           "Troll",
+                           "GoblinSlingshot",
+                           "Pigmy",
+                           "Ent",
+                           "SkeletonCrossbow",
+                           "Dog",
+                           "GoblinDrum",
+                           "Jester",
+                           "KnightDark",
+                           "BigKnightDark",
+                           "Ghost",
+                           "Spider",
+                           "Spriggan",
+                           "Werewolf",
+                           "Slender",
+                           "BigSpider",
+                           "Witch",
+                           "SkeletonSwamp",
+                           "Lizard",
+                           "Slime",
+                           "Dragonfly",
+                           "BigSlime",
+                           "Leshiy",
+                           "SkeletonWasteland",
+                           "Centaur",
+                           "Dragonflyred",
+                           "Rockgolem",
+                           "BigGoblinDrum",
+                           "Manticore",
+                           "Gargule",
+                           "Puge",
+                           "SmallGhost",
+                           "BigPuge",
+                           "Lich",
+                           "SkeletonKamikadze",
+                           "Manfly",
+                           "Balista",
+                           "BigSkeletonKamikadze",
+                           "WahaKnight",
+                           "BigBalista",
+                           "Necromant"})
     for (const char* suffix : {"", "Disc", "Adva", "Weak"}) keys.push_back(std::string(kind) + suffix);
   return keys;
 }
@@ -297,7 +476,8 @@ TEST(LanguageFiles, BothShippedFilesHoldTheSameCompleteKeySet) {
     }
     std::vector<std::string> missing, unexpected;
     std::set_difference(expectedSet.begin(), expectedSet.end(), keys.begin(), keys.end(), std::back_inserter(missing));
-    std::set_difference(keys.begin(), keys.end(), expectedSet.begin(), expectedSet.end(), std::back_inserter(unexpected));
+    std::set_difference(keys.begin(), keys.end(), expectedSet.begin(), expectedSet.end(),
+                        std::back_inserter(unexpected));
     EXPECT_TRUE(missing.empty()) << "missing: " << ::testing::PrintToString(missing);
     EXPECT_TRUE(unexpected.empty()) << "asked for by no code: " << ::testing::PrintToString(unexpected);
   }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/StartBattle.h"
 #include "battle/globalMagic.h"
 #include "battle/register.h"
@@ -23,7 +24,6 @@
 #include "engine/scene/failure.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "arena.h"
 
 namespace {
 
@@ -55,13 +55,18 @@ struct Trap : engine::Component {
 // side with their fills, and the click sound.
 
 std::string spellButton(const std::string& but, const std::string& fill, float x) {
-  json b = {{"name", but},
-            {"rect", {{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"anchoredPosition", {x, 0}}, {"sizeDelta", {100, 100}}}},
-            {"components", json::array({{{"type", "Image"}}, {{"type", "Button"}}})},
-            {"children", json::array({{{"name", fill},
-                                       {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}}},
-                                       {"components", json::array({{{"type", "Image"}, {"imageType", "filled"},
-                                                                    {"fillAmount", 0.5}, {"raycastTarget", false}}})}}})}};
+  json b = {
+      {"name", but},
+      {"rect",
+       {{"anchorMin", {0.5, 0.5}}, {"anchorMax", {0.5, 0.5}}, {"anchoredPosition", {x, 0}}, {"sizeDelta", {100, 100}}}},
+      {"components", json::array({{{"type", "Image"}}, {{"type", "Button"}}})},
+      {"children",
+       json::array(
+           {{{"name", fill},
+             {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}}},
+             {"components",
+              json::array(
+                  {{{"type", "Image"}, {"imageType", "filled"}, {"fillAmount", 0.5}, {"raycastTarget", false}}})}}})}};
   return b.dump();
 }
 
@@ -74,9 +79,9 @@ World::Options arena() {
     {"name": "MainScript", "components": [{"type": "StartBattle", "enabled": false}]},
     {"name": "oggButtonPush", "components": [{"type": "AudioSource", "clip": "S/click"}]},
     {"name": "Canvas", "components": [{"type": "Canvas", "referenceHeight": 720}], "children": [)" +
-                                      spellButton("FastBut", "FastImage", -200) + "," +
-                                      spellButton("AngerBut", "AngerImage", 0) + "," +
-                                      spellButton("FreezBut", "FreezImage", 200) + R"(,
+                                     spellButton("FastBut", "FastImage", -200) + "," +
+                                     spellButton("AngerBut", "AngerImage", 0) + "," +
+                                     spellButton("FreezBut", "FreezImage", 200) + R"(,
       {"name": "CoinsText", "components": [{"type": "Text"},
         {"type": "ClipPlayer", "clips": {"takeCoin": "Clips/pulse"}, "playAutomatically": false}]}]}]})";
   f["Resources/manifest.json"] = R"({"sounds": {"S/click": {"length": 0.1}}})";
@@ -88,29 +93,35 @@ World::Options arena() {
   for (const char* k : kIcons) {
     const std::string kind = k;
     f["Resources/Units/Icons/" + kind + "Anim.json"] =
-        json({{"kind", "animator"}, {"parameters", json::array({{{"name", kind}, {"type", "bool"}}})},
-              {"entry", "Idle"}, {"states", json::array({{{"name", "Idle"}}})}})
+        json({{"kind", "animator"},
+              {"parameters", json::array({{{"name", kind}, {"type", "bool"}}})},
+              {"entry", "Idle"},
+              {"states", json::array({{{"name", "Idle"}}})}})
             .dump();
     f["Resources/Units/Icons/" + kind + "Icon.json"] =
         json({{"kind", "template"},
-              {"root", {{"name", kind + "Icon"},
-                        {"components", json::array({{{"type", "Animator"}, {"controller", "Units/Icons/" + kind + "Anim"}},
-                                                    {{"type", "Trap"}}})}}}})
+              {"root",
+               {{"name", kind + "Icon"},
+                {"components", json::array({{{"type", "Animator"}, {"controller", "Units/Icons/" + kind + "Anim"}},
+                                            {{"type", "Trap"}}})}}}})
             .dump();
     ua[kind + "Pref"] = "Units/Icons/" + kind + "Icon";
   }
   for (const char* side : {"good", "bad"}) {
     json u = ua;
     u["Stats"] = {{"unitSide", side}, {"unitType", "normal"}, {"attackType", "melee"}, {"agility", "60"},
-                  {"speed", "60"}, {"health", 100}, {"power", 10}, {"giveMoney", 0}};
+                  {"speed", "60"},    {"health", 100},        {"power", 10},           {"giveMoney", 0}};
     const std::string name = std::string(side) == "good" ? "Hero" : "Enemy";
     f["Resources/Units/" + name + ".json"] =
         json({{"kind", "template"},
-              {"root", {{"name", name},
-                        {"components", json::array({{{"type", "Animator"}, {"controller", "Units/UnitAnim"}}, u})},
-                        {"children", json::array({{{"name", "Health"},
-                                                   {"children", json::array({{{"name", "barHealth"},
-                                                                              {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}}})}}}})
+              {"root",
+               {{"name", name},
+                {"components", json::array({{{"type", "Animator"}, {"controller", "Units/UnitAnim"}}, u})},
+                {"children",
+                 json::array({{{"name", "Health"},
+                               {"children",
+                                json::array({{{"name", "barHealth"},
+                                              {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}}})}}}})
             .dump();
   }
 
@@ -177,8 +188,10 @@ const std::vector<Op>& ops() {
        [](ObjectRef u) { return Arena::ua(u).slowNum == 1 && Arena::iconOn(u, "Slow"); }},
       {"stunOn", [](globalMagic& m, int32_t n) { m.stunOn(n, 3); },
        [](ObjectRef u) { return Arena::ua(u).stunTime == 3 && Arena::ua(u).StunOnChek; }},
-      {"freezOn", [](globalMagic& m, int32_t n) { m.freezOn(n, 1); }, [](ObjectRef u) { return Arena::iconOn(u, "Freez"); }},
-      {"poisonOn", [](globalMagic& m, int32_t n) { m.poisonOn(n); }, [](ObjectRef u) { return Arena::ua(u).PoisonOnChek; }},
+      {"freezOn", [](globalMagic& m, int32_t n) { m.freezOn(n, 1); },
+       [](ObjectRef u) { return Arena::iconOn(u, "Freez"); }},
+      {"poisonOn", [](globalMagic& m, int32_t n) { m.poisonOn(n); },
+       [](ObjectRef u) { return Arena::ua(u).PoisonOnChek; }},
       {"damageAll", [](globalMagic& m, int32_t n) { m.damageAll(n); },
        [](ObjectRef u) { return Arena::ua(u).CurHealth == 50.0f; }},
   };
@@ -224,10 +237,14 @@ TEST(MagicSideOps, StackingOpsRecordTheLastCallPerEffectAndSide) {
     float globalMagic::*power2;
   };
   const Row rows[] = {
-      {"anger", &globalMagic::angerOn, &globalMagic::anger1Loop, &globalMagic::anger1Power, &globalMagic::anger2Loop, &globalMagic::anger2Power},
-      {"weak", &globalMagic::weakOn, &globalMagic::weak1Loop, &globalMagic::weak1Power, &globalMagic::weak2Loop, &globalMagic::weak2Power},
-      {"fast", &globalMagic::fastOn, &globalMagic::fast1Loop, &globalMagic::fast1Power, &globalMagic::fast2Loop, &globalMagic::fast2Power},
-      {"slow", &globalMagic::slowOn, &globalMagic::slow1Loop, &globalMagic::slow1Power, &globalMagic::slow2Loop, &globalMagic::slow2Power},
+      {"anger", &globalMagic::angerOn, &globalMagic::anger1Loop, &globalMagic::anger1Power, &globalMagic::anger2Loop,
+       &globalMagic::anger2Power},
+      {"weak", &globalMagic::weakOn, &globalMagic::weak1Loop, &globalMagic::weak1Power, &globalMagic::weak2Loop,
+       &globalMagic::weak2Power},
+      {"fast", &globalMagic::fastOn, &globalMagic::fast1Loop, &globalMagic::fast1Power, &globalMagic::fast2Loop,
+       &globalMagic::fast2Power},
+      {"slow", &globalMagic::slowOn, &globalMagic::slow1Loop, &globalMagic::slow1Power, &globalMagic::slow2Loop,
+       &globalMagic::slow2Power},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -291,7 +308,8 @@ TEST(MagicSideOps, DestroyedAndStaleEntriesAreSkippedByEveryOp) {
 TEST(MagicSideOps, WeakAndSlowPassOverTheImmuneEnemiesOnly) {
   const std::vector<std::string> immune = {"Pigmy", "Jester", "Slime", "Leshiy", "Balista", "BigBalista"};
   for (const std::string& tag : immune) EXPECT_TRUE(globalMagic::immuneToWeakAndSlow(tag)) << tag;
-  for (const char* tag : {"pigmy", "Slime2", "BigSlime", "Balist", ""}) EXPECT_FALSE(globalMagic::immuneToWeakAndSlow(tag)) << tag;
+  for (const char* tag : {"pigmy", "Slime2", "BigSlime", "Balist", ""})
+    EXPECT_FALSE(globalMagic::immuneToWeakAndSlow(tag)) << tag;
 
   for (const Op& op : ops()) {
     const bool exempting = std::string(op.name) == "weakOn" || std::string(op.name) == "slowOn";
@@ -403,8 +421,7 @@ const std::vector<SpellRow>& spellRows() {
        [](ObjectRef u) { return Arena::ua(u).angerNum == 1 && Arena::ua(u).CurPower == 20.0f; },
        [](ObjectRef u) { return Arena::ua(u).angerNum == 0 && Arena::ua(u).CurPower == 10.0f; }},
       {"FreezBut", "FreezImage", "MagicFreez", &globalMagic::freezActive, 2,
-       [](ObjectRef u) { return Arena::iconOn(u, "Freez"); },
-       [](ObjectRef u) { return !Arena::iconOn(u, "Freez"); }},
+       [](ObjectRef u) { return Arena::iconOn(u, "Freez"); }, [](ObjectRef u) { return !Arena::iconOn(u, "Freez"); }},
   };
   return rows;
 }
@@ -470,7 +487,7 @@ TEST(MagicSpells, RefusedWhileRunningOrUnderThirtyButTheEventIsAlwaysSent) {
       ASSERT_TRUE(a.w.tap(s.button));
       EXPECT_EQ(StartBattle::GetCoinsLevel, 70);
       EXPECT_EQ(a.analytics(), (std::vector<std::string>{s.event, s.event}));
-      EXPECT_TRUE(s.on(u));  // counted once
+      EXPECT_TRUE(s.on(u));             // counted once
       EXPECT_EQ(a.fill(s.fill), fill);  // not set back to 0 by a second cast
       // The second click did not restart the spell: it ends 103 waits after the first.
       a.w.frames(3 * 103 - 30 - 2);
@@ -538,7 +555,8 @@ TEST(MagicSpells, WiresEachButtonOnceAndNothingWithoutFastBut) {
 TEST(MagicBattleScene, SpellButtonsOfTheRealInterfaceCastAndFill) {
   World w(test_arena::battleScene(12));  // validates all content first
   w.frame();
-  for (const char* fill : {"FastImage", "AngerImage", "FreezImage", "WarriorImage", "ArcherImage", "ThugImage", "CasterImage"})
+  for (const char* fill :
+       {"FastImage", "AngerImage", "FreezImage", "WarriorImage", "ArcherImage", "ThugImage", "CasterImage"})
     EXPECT_EQ(w.engine().find(fill)->require<engine::Image>().type, "filled") << fill;
   globalMagic& m = w.engine().find("MagicScript")->require<globalMagic>();
   w.engine().find("MainScript")->require<StartBattle>().moneyCounter(90 - StartBattle::GetCoinsLevel);

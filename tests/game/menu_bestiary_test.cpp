@@ -97,7 +97,6 @@ nlohmann::json statsOf(const std::string& tag) {
 unitAttack& modelUnit(World& w) { return *need(w, "enemyObj").getComponentsInChildren<unitAttack>().front(); }
 engine::Animator& modelAnimator(World& w) { return modelUnit(w).gameObject().require<engine::Animator>(); }
 
-
 TEST(BestiaryBook, ListOpensTheSlotsOfTheKindsMetWithBossFramesAndArrows) {
   struct Case {
     int32_t met;
@@ -114,7 +113,9 @@ TEST(BestiaryBook, ListOpensTheSlotsOfTheKindsMetWithBossFramesAndArrows) {
     EXPECT_FALSE(need(w, "enemyBookList(Clone)").transform().find("enemyListBack")->activeSelf());
     // Closing is a cross, not an arrow like the page turn back or the menu's back button.
     const std::string close = spriteOf(w, "enemyBookClose");
-    EXPECT_NE(close, need(w, "enemyBookList(Clone)").transform().find("enemyListBack")->require<engine::Image>().sprite.path());
+    EXPECT_NE(
+        close,
+        need(w, "enemyBookList(Clone)").transform().find("enemyListBack")->require<engine::Image>().sprite.path());
     EXPECT_NE(close, "UI/Buttons/back");
     EXPECT_EQ(bool(w.engine().find("enemyListFront")), c.met > 24);
 
@@ -182,8 +183,8 @@ TEST(BestiaryBook, PagesShowTheirKindsTextsStatsAndModel) {
     int32_t num;
     const char* attack;
   };
-  const Case cases[] = {{1, "singleShort"}, {7, "aoeShort"},  {14, "doubleShort"}, {20, "notAtt"},
-                        {31, "notAtt"},     {33, "doubleShort"}, {40, "aoeLong"},  {44, "singleShort"}};
+  const Case cases[] = {{1, "singleShort"}, {7, "aoeShort"},     {14, "doubleShort"}, {20, "notAtt"},
+                        {31, "notAtt"},     {33, "doubleShort"}, {40, "aoeLong"},     {44, "singleShort"}};
   for (const Case& c : cases) {
     const std::string tag = Bestiary::tagOf(c.num);
     SCOPED_TRACE(tag);
@@ -229,7 +230,8 @@ TEST(BestiaryBook, PagesShowTheirKindsTextsStatsAndModel) {
     }
     EXPECT_TRUE(modelUnit(w).started());
     for (engine::Collider* col : model.getComponentsInChildren<engine::Collider>()) EXPECT_FALSE(col->enabled());
-    for (engine::SpriteBase* s : model.getComponentsInChildren<engine::SpriteBase>()) EXPECT_EQ(s->sortingLayer(), "Overlay");
+    for (engine::SpriteBase* s : model.getComponentsInChildren<engine::SpriteBase>())
+      EXPECT_EQ(s->sortingLayer(), "Overlay");
     EXPECT_EQ(model.name(), "enemyObj");
     EXPECT_TRUE(w.failures().empty()) << w.failures().front();
   }

@@ -99,11 +99,11 @@ const HeroRow kHeroes[] = {
     {12, "Shaman", 4, "Right", "shamanDisc", "Left", "ShamanActive", {"PriestActive", "WarlockActive"}},
 };
 
-const char* kBoughtKeys[] = {"KnightOn", "RogueOn",     "MonkOn",    "RangerOn", "SniperOn",  "GrenaderOn",
+const char* kBoughtKeys[] = {"KnightOn",    "RogueOn",   "MonkOn", "RangerOn", "SniperOn",  "GrenaderOn",
                              "BerserkerOn", "PaladinOn", "GoonOn", "PriestOn", "WarlockOn", "ShamanOn"};
-const char* kPickedKeys[] = {"KnightActive",    "RogueActive",   "MonkActive", "RangerActive",
-                             "SniperActive",    "GrenaderActive", "BerserkerActive", "PaladinActive",
-                             "GoonActive",      "PriestActive",  "WarlockActive", "ShamanActive"};
+const char* kPickedKeys[] = {"KnightActive", "RogueActive",    "MonkActive",      "RangerActive",
+                             "SniperActive", "GrenaderActive", "BerserkerActive", "PaladinActive",
+                             "GoonActive",   "PriestActive",   "WarlockActive",   "ShamanActive"};
 
 class BuyHero : public ::testing::TestWithParam<HeroRow> {};
 
@@ -184,40 +184,108 @@ struct SkillCase {
   int32_t k;
   const char* what;
   int32_t classNum;
-  const char* icon;    // "Centr/Skill1Icon"
-  const char* level;   // the level static, saved under its name
-  const char* bought;  // the sub-type's bought flag
+  const char* icon;     // "Centr/Skill1Icon"
+  const char* level;    // the level static, saved under its name
+  const char* bought;   // the sub-type's bought flag
   const char* picture;  // the icon path before the level number
-  const char* at[4];   // the value line at levels 1, 2, 3 and 5
-  const char* shown;   // the event of every fill
+  const char* at[4];    // the value line at levels 1, 2, 3 and 5
+  const char* shown;    // the event of every fill
   const char* boughtEvent;
 };
 // ctest names its cases by this; the default would print the row's raw bytes.
 void PrintTo(const SkillCase& r, std::ostream* os) { *os << r.what; }
 
 const SkillCase kSkills[] = {
-    {1, "KnightHealth", 1, "Left/Skill1Icon", "KnightHealthSkillLvl", "KnightOn", "Skills/Health/skill",
-     {"Health +50", "Health +100", "Health +150", "Health +250"}, "ShowKnight1SkillPanel", "BuyKnightSkill1"},
-    {2, "KnightPowerPercent", 1, "Left/Skill2Icon", "KnightPowerSkillLvl", "KnightOn", "Skills/Power/skill",
-     {"Damage +35%", "Damage +70%", "Damage +105%", "Damage +175%"}, "ShowKnight2SkillPanel", "BuyKnightSkill2"},
-    {6, "RogueEvasionPlainSeparator", 1, "Centr/Skill3Icon", "RogueEvasionSkillLvl", "RogueOn", "Skills/Evasion/skill",
-     {"Evasion 5%", "Evasion 10%", "Evasion 15%", "Evasion 25%"}, "ShowRogue3SkillPanel", "BuyRogueSkill3"},
-    {10, "RangerSpeedUnderAnotherName", 2, "Left/Skill1Icon", "RangerSpeedSkillLvl", "RangerOn", "Skills/Speed/skill",
-     {"Move speed +20%", "Move speed +40%", "Move speed +60%", "Move speed +100%"}, "ShowRanger1SkillPanel",
+    {1,
+     "KnightHealth",
+     1,
+     "Left/Skill1Icon",
+     "KnightHealthSkillLvl",
+     "KnightOn",
+     "Skills/Health/skill",
+     {"Health +50", "Health +100", "Health +150", "Health +250"},
+     "ShowKnight1SkillPanel",
+     "BuyKnightSkill1"},
+    {2,
+     "KnightPowerPercent",
+     1,
+     "Left/Skill2Icon",
+     "KnightPowerSkillLvl",
+     "KnightOn",
+     "Skills/Power/skill",
+     {"Damage +35%", "Damage +70%", "Damage +105%", "Damage +175%"},
+     "ShowKnight2SkillPanel",
+     "BuyKnightSkill2"},
+    {6,
+     "RogueEvasionPlainSeparator",
+     1,
+     "Centr/Skill3Icon",
+     "RogueEvasionSkillLvl",
+     "RogueOn",
+     "Skills/Evasion/skill",
+     {"Evasion 5%", "Evasion 10%", "Evasion 15%", "Evasion 25%"},
+     "ShowRogue3SkillPanel",
+     "BuyRogueSkill3"},
+    {10,
+     "RangerSpeedUnderAnotherName",
+     2,
+     "Left/Skill1Icon",
+     "RangerSpeedSkillLvl",
+     "RangerOn",
+     "Skills/Speed/skill",
+     {"Move speed +20%", "Move speed +40%", "Move speed +60%", "Move speed +100%"},
+     "ShowRanger1SkillPanel",
      "BuyRangerSkill1"},
-    {13, "SniperPiercing", 2, "Centr/Skill1Icon", "SniperPowerSkillLvl", "SniperOn", "Skills/Piersing/skill",
-     {"Pierces +1", "Pierces +2", "Pierces +3", "Pierces +5"}, "ShowSniper1SkillPanel", "BuySniperSkill1"},
-    {17, "GrenaderEventSpelling", 2, "Right/Skill2Icon", "GrenaderAttSpeedSkillLvl", "GrenaderOn", "Skills/AttSpeed/skill",
-     {"Attack speed +20%", "Attack speed +40%", "Attack speed +60%", "Attack speed +100%"}, "ShowGreander2SkillPanel",
+    {13,
+     "SniperPiercing",
+     2,
+     "Centr/Skill1Icon",
+     "SniperPowerSkillLvl",
+     "SniperOn",
+     "Skills/Piersing/skill",
+     {"Pierces +1", "Pierces +2", "Pierces +3", "Pierces +5"},
+     "ShowSniper1SkillPanel",
+     "BuySniperSkill1"},
+    {17,
+     "GrenaderEventSpelling",
+     2,
+     "Right/Skill2Icon",
+     "GrenaderAttSpeedSkillLvl",
+     "GrenaderOn",
+     "Skills/AttSpeed/skill",
+     {"Attack speed +20%", "Attack speed +40%", "Attack speed +60%", "Attack speed +100%"},
+     "ShowGreander2SkillPanel",
      "BuyGrenaderSkill2"},
-    {24, "PaladinRegen", 3, "Centr/Skill3Icon", "PaladinHealingSkillLvl", "PaladinOn", "Skills/Regen/skill",
-     {"Regeneration 4", "Regeneration 8", "Regeneration 12", "Regeneration 20"}, "ShowPaladin3SkillPanel",
+    {24,
+     "PaladinRegen",
+     3,
+     "Centr/Skill3Icon",
+     "PaladinHealingSkillLvl",
+     "PaladinOn",
+     "Skills/Regen/skill",
+     {"Regeneration 4", "Regeneration 8", "Regeneration 12", "Regeneration 20"},
+     "ShowPaladin3SkillPanel",
      "BuyPaladinSkill3"},
-    {31, "WarlockRealStep", 4, "Centr/Skill1Icon", "MagPowerSkillLvl", "WarlockOn", "Skills/Power/skill",
-     {"Damage +15%", "Damage +30%", "Damage +45%", "Damage +75%"}, "ShowWarlock1SkillPanel", "BuyWarlockSkill1"},
-    {35, "ShamanWeak", 4, "Right/Skill2Icon", "ShamanWeakSkillLvl", "ShamanOn", "Skills/Weak/skill",
+    {31,
+     "WarlockRealStep",
+     4,
+     "Centr/Skill1Icon",
+     "MagPowerSkillLvl",
+     "WarlockOn",
+     "Skills/Power/skill",
+     {"Damage +15%", "Damage +30%", "Damage +45%", "Damage +75%"},
+     "ShowWarlock1SkillPanel",
+     "BuyWarlockSkill1"},
+    {35,
+     "ShamanWeak",
+     4,
+     "Right/Skill2Icon",
+     "ShamanWeakSkillLvl",
+     "ShamanOn",
+     "Skills/Weak/skill",
      {"Weakness aura +20%", "Weakness aura +40%", "Weakness aura +60%", "Weakness aura +100%"},
-     "ShowShaman2SkillPanel", "BuyShamanSkill2"},
+     "ShowShaman2SkillPanel",
+     "BuyShamanSkill2"},
 };
 
 class SkillPanel : public ::testing::TestWithParam<SkillCase> {};
@@ -228,7 +296,8 @@ TEST_P(SkillPanel, LevelsZeroTwoFiveThePurchaseAndAnUnboughtHero) {
   Menu m({{"StageOpen", 2}, {"CoinsSave", 10000}, {r.bought, 1}});
   m.openClass(r.classNum);
   int32_t& level = *std::find_if(SkillsMenu::skillLevels().begin(), SkillsMenu::skillLevels().end(),
-                                 [&](const SkillsMenu::Saved& s) { return s.key == std::string(r.level); })->value;
+                                 [&](const SkillsMenu::Saved& s) { return s.key == std::string(r.level); })
+                        ->value;
   auto anchors = [&](const std::string& name) {
     const engine::RectData& rd = m.e().find(name)->transform().rect();
     return std::vector<float>{rd.anchorMin.x, rd.anchorMin.y, rd.anchorMax.x, rd.anchorMax.y};
@@ -322,39 +391,75 @@ TEST(SkillPanel, CoinsEqualToThePriceBuyAndOneLessOffersTheShopForThatSkill) {
 struct StatsCase {
   int32_t num;
   const char* type;
-  const char* at0[4];  // health, damage, attack speed, move speed with every skill at 0
-  const char* at5[4];  // and at 5
+  const char* at0[4];    // health, damage, attack speed, move speed with every skill at 0
+  const char* at5[4];    // and at 5
   const char* icons[3];  // the skill pictures before the level number; none for a base class
 };
 
 const StatsCase kStats[] = {
     {0, "Warrior", {"150", "7", "60", "70"}, {"150", "7", "60", "70"}, {}},
-    {1, "Knight", {"250", "8", "40", "60"}, {"500", "13", "40", "60"},
+    {1,
+     "Knight",
+     {"250", "8", "40", "60"},
+     {"500", "13", "40", "60"},
      {"Skills/Health/skill", "Skills/Power/skill", "Skills/Crit/skill"}},
-    {2, "Rogue", {"150", "6", "55", "60"}, {"150", "6", "105", "120"},
+    {2,
+     "Rogue",
+     {"150", "6", "55", "60"},
+     {"150", "6", "105", "120"},
      {"Skills/Speed/skill", "Skills/AttSpeed/skill", "Skills/Evasion/skill"}},
-    {3, "Monk", {"230", "5", "70", "60"}, {"480", "5", "140", "60"},
+    {3,
+     "Monk",
+     {"230", "5", "70", "60"},
+     {"480", "5", "140", "60"},
      {"Skills/Health/skill", "Skills/AttSpeed/skill", "Skills/Crit/skill"}},
     {4, "Archer", {"100", "12", "70", "90"}, {"100", "12", "70", "90"}, {}},
-    {5, "Ranger", {"130", "14", "90", "80"}, {"130", "14", "270", "160"},
+    {5,
+     "Ranger",
+     {"130", "14", "90", "80"},
+     {"130", "14", "270", "160"},
      {"Skills/Speed/skill", "Skills/AttSpeed/skill", "Skills/Crit/skill"}},
-    {6, "Sniper", {"150", "9", "15", "45"}, {"150", "9", "15", "45"},
+    {6,
+     "Sniper",
+     {"150", "9", "15", "45"},
+     {"150", "9", "15", "45"},
      {"Skills/Piersing/skill", "Skills/Distance/skill", "Skills/Stun/skill"}},
-    {7, "Grenader", {"150", "3", "40", "60"}, {"150", "8", "80", "60"},
+    {7,
+     "Grenader",
+     {"150", "3", "40", "60"},
+     {"150", "8", "80", "60"},
      {"Skills/Power/skill", "Skills/AttSpeed/skill", "Skills/Radius/skill"}},
     {8, "Thug", {"200", "3", "50", "50"}, {"200", "3", "50", "50"}, {}},
-    {9, "Berserker", {"250", "9", "60", "60"}, {"500", "14", "60", "60"},
+    {9,
+     "Berserker",
+     {"250", "9", "60", "60"},
+     {"500", "14", "60", "60"},
      {"Skills/Power/skill", "Skills/Health/skill", "Skills/Crit/skill"}},
-    {10, "Paladin", {"600", "0", "0", "60"}, {"1100", "0", "0", "120"},
+    {10,
+     "Paladin",
+     {"600", "0", "0", "60"},
+     {"1100", "0", "0", "120"},
      {"Skills/Speed/skill", "Skills/Health/skill", "Skills/Regen/skill"}},
-    {11, "Goon", {"300", "7", "50", "60"}, {"300", "17", "100", "60"},
+    {11,
+     "Goon",
+     {"300", "7", "50", "60"},
+     {"300", "17", "100", "60"},
      {"Skills/Power/skill", "Skills/AttSpeed/skill", "Skills/Stun/skill"}},
     {12, "Caster", {"80", "10", "50", "70"}, {"80", "10", "50", "70"}, {}},
-    {13, "Priest", {"200", "6", "60", "60"}, {"200", "11", "120", "60"},
+    {13,
+     "Priest",
+     {"200", "6", "60", "60"},
+     {"200", "11", "120", "60"},
      {"Skills/Heal/skill", "Skills/AttSpeed/skill", "Skills/Radius/skill"}},
-    {14, "Warlock", {"250", "6", "40", "60"}, {"250", "11", "80", "60"},
+    {14,
+     "Warlock",
+     {"250", "6", "40", "60"},
+     {"250", "11", "80", "60"},
      {"Skills/Power/skill", "Skills/AttSpeed/skill", "Skills/Radius/skill"}},
-    {15, "Shaman", {"200", "0", "0", "60"}, {"200", "0", "0", "60"},
+    {15,
+     "Shaman",
+     {"200", "0", "0", "60"},
+     {"200", "0", "0", "60"},
      {"Skills/Fast/skill", "Skills/Weak/skill", "Skills/Slow/skill"}},
 };
 
@@ -573,7 +678,8 @@ TEST(Advert, EachAdvertWatchedToItsEndPays200OnceWhereverItFinds) {
     EXPECT_EQ(m.saved("CoinsSave"), s.coins);
     EXPECT_EQ(m.text("CoinsText"), std::to_string(s.coins));
     // Only a failed advert says so, on the shop.
-    EXPECT_EQ(m.text("AdsFailText"), s.result == R::failed ? "No video right now. Check the connection and try again." : "");
+    EXPECT_EQ(m.text("AdsFailText"),
+              s.result == R::failed ? "No video right now. Check the connection and try again." : "");
   }
   EXPECT_EQ(count(traced(m.w, "sound", "object"), "oggBuyCoins"), 2);
   EXPECT_EQ(warnings(m.w, "The ad did not finish due to an error."), 1);
@@ -643,7 +749,8 @@ TEST(HeroesMends, AClassScreenOpenedAgainWithoutBackPicksForTheClassShown) {
   m.start().UnitPanel(3);
   m.start().UnitPanel(3);
   m.w.frame();
-  for (const char* pick : {"Left/Pick", "Centr/Pick", "Right/Pick"}) EXPECT_EQ(m.button(pick).listenerCount(), 1u) << pick;
+  for (const char* pick : {"Left/Pick", "Centr/Pick", "Right/Pick"})
+    EXPECT_EQ(m.button(pick).listenerCount(), 1u) << pick;
   // The skill icons too are wired anew, never added to; a base class leaves them as they are.
   m.skills().mainStats();
   for (int32_t base : {0, 4, 8, 12, 16}) m.skills().checkSkillButton(base);
@@ -662,7 +769,10 @@ TEST(HeroesMends, AClassScreenOpenedAgainWithoutBackPicksForTheClassShown) {
 }
 
 TEST(HeroesMends, LevelsOutsideZeroToFiveNeitherPayThePlayerNorSellASixth) {
-  Menu m({{"StageOpen", 2}, {"CoinsSave", 1000}, {"KnightOn", 1}, {"KnightHealthSkillLvl", -3},
+  Menu m({{"StageOpen", 2},
+          {"CoinsSave", 1000},
+          {"KnightOn", 1},
+          {"KnightHealthSkillLvl", -3},
           {"KnightPowerSkillLvl", 9}});
   EXPECT_EQ(SkillsMenu::KnightHealthSkillLvl, 0);
   EXPECT_EQ(SkillsMenu::KnightPowerSkillLvl, 5);
@@ -755,7 +865,8 @@ TEST(HeroesMends, APurchaseIsSavedWholeOrNotAtAll) {
     const char* key;     // saved with the price
     int32_t coinsAfter;
   };
-  for (const Purchase& p : {Purchase{"Right/Pick", "GrenaderOn", 1500}, Purchase{"Centr/Skill1Icon", "SniperPowerSkillLvl", 1000}}) {
+  for (const Purchase& p :
+       {Purchase{"Right/Pick", "GrenaderOn", 1500}, Purchase{"Centr/Skill1Icon", "SniperPowerSkillLvl", 1000}}) {
     SCOPED_TRACE(p.key);
     const int32_t coinsBefore = m.saved("CoinsSave");
     m.click(p.opener);
@@ -855,8 +966,8 @@ TEST(HeroesRun, TwoThousandCoinsBuyASniperAndItsFirstSkillWatchAnAdvertAndTheBat
     if (ev == "create" && battle && j["tag"] == "Sniper") heroes.push_back(j["name"]);
   }
   EXPECT_EQ(scenes, (std::vector<std::string>{"MainMenu", "BattleScane"}));
-  for (const char* e : {"ShowSniperBuyPanel", "BuyHeroSniper", "ShowSniper1SkillPanel", "BuySniperSkill1", "ShowShopMenu",
-                        "ShowADS", "StartLevel4", "PickArcherSniper"})
+  for (const char* e : {"ShowSniperBuyPanel", "BuyHeroSniper", "ShowSniper1SkillPanel", "BuySniperSkill1",
+                        "ShowShopMenu", "ShowADS", "StartLevel4", "PickArcherSniper"})
     EXPECT_EQ(count(events, e), 1) << e;
   EXPECT_EQ(heroes.size(), 1u);
   EXPECT_EQ(save.get("SniperOn"), 1);

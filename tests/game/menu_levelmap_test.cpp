@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 using engine::testing::World;
 using namespace menu_shipped;
 
-const char* const kBosses[] = {"BigSkeleton", "Ent",       "BigKnight", "Ghost",  "BigSpider",    "Witch",
-                               "BigSlime",    "Leshiy",    "BigGoblin", "Manticore", "BigPuge",   "Lich",
+const char* const kBosses[] = {"BigSkeleton",  "Ent",        "BigKnight",  "Ghost",     "BigSpider", "Witch",
+                               "BigSlime",     "Leshiy",     "BigGoblin",  "Manticore", "BigPuge",   "Lich",
                                "BigKamikadze", "WahaKnight", "BigBalista", "Necromant"};
 
 // The menu started on a save with `stageOpen` and some records.
@@ -57,13 +57,15 @@ struct Menu {
     return need(w, arrow).require<engine::ClipPlayer>().clipName() == "ShowButton" &&
            need(w, arrow).transform().localScale().x > 0.5f;
   }
-  size_t handlers(int32_t k) { return need(w, "LevelPanel/" + engine::toText(k)).require<engine::Button>().listenerCount(); }
+  size_t handlers(int32_t k) {
+    return need(w, "LevelPanel/" + engine::toText(k)).require<engine::Button>().listenerCount();
+  }
   World w;
 };
 
 TEST(LevelMap, APageShowsItsLevelsRecordsLocksActAndBoss) {
   const std::map<int32_t, int32_t> records = {{1, 40}, {36, 1}, {37, 0}, {78, 250}};
-  const char* const actNames[] = {"", "act1_name", "act2_name", "act3_name", "act4_name",
+  const char* const actNames[] = {"",          "act1_name", "act2_name", "act3_name", "act4_name",
                                   "act5_name", "act6_name", "act7_name", "act8_name"};
   for (int32_t open : {1, 36, 80})
     for (int32_t page : {0, 7, 15}) {
@@ -128,7 +130,8 @@ TEST(LevelMap, TappingALevelPlaysItWhenOpenAndBlocksWhenLocked) {
     EXPECT_EQ(scenes.back(), c.open ? c.scene : "MainMenu");
     if (!c.open) continue;
     bool logged = false;
-    for (const std::string& l : w.logs(engine::LogLevel::info)) logged = logged || l == "StageNum " + engine::toText(c.level);
+    for (const std::string& l : w.logs(engine::LogLevel::info))
+      logged = logged || l == "StageNum " + engine::toText(c.level);
     EXPECT_TRUE(logged);
     if (c.level == 1) {
       EXPECT_EQ(videoScript::clipNum, 1);

@@ -35,8 +35,7 @@ inline std::string fileText(const std::string& key) {
     std::ifstream in(std::string(FORTYLANES_CONTENT) + "/Resources/Languages/en_US.json");
     std::map<std::string, std::string> t;
     const nlohmann::json file = nlohmann::json::parse(in);
-    for (const auto& item : file["items"])
-      t[item["key"].get<std::string>()] = item["value"].get<std::string>();
+    for (const auto& item : file["items"]) t[item["key"].get<std::string>()] = item["value"].get<std::string>();
     return t;
   }();
   auto it = table.find(key);
@@ -50,7 +49,9 @@ inline std::vector<std::string> traced(engine::testing::World& w, const std::str
   return out;
 }
 
-inline int64_t countOf(const std::vector<std::string>& v, const std::string& s) { return std::count(v.begin(), v.end(), s); }
+inline int64_t countOf(const std::vector<std::string>& v, const std::string& s) {
+  return std::count(v.begin(), v.end(), s);
+}
 
 inline engine::GameObject& need(engine::testing::World& w, const std::string& name) {
   engine::ObjectRef o = w.engine().find(name);

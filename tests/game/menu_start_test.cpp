@@ -72,20 +72,79 @@ const StartRow kStarts[] = {
     {"first launch, Russian system", {}, "ru", "Новая игра", 1, 1, "0", 0.5f, 1, true, false, false},
     {"first launch, Ukrainian system", {}, "uk", "Новая игра", 1, 1, "0", 0.5f, 1, true, false, false},
     {"first launch, Belarusian system", {}, "be", "Новая игра", 1, 1, "0", 0.5f, 1, true, false, false},
-    {"the saved language wins over the system's", {{"langIndex", 2}}, "ru", "New game", 1, 1, "0", 0.5f, 2, true,
-     false, false},
+    {"the saved language wins over the system's",
+     {{"langIndex", 2}},
+     "ru",
+     "New game",
+     1,
+     1,
+     "0",
+     0.5f,
+     2,
+     true,
+     false,
+     false},
     {"progress at level 30",
-     {{"langIndex", 2}, {"StageOpen", 30}, {"CoinsSave", 1234}, {"recordLevel29", 70}, {"soundOff", 1},
+     {{"langIndex", 2},
+      {"StageOpen", 30},
+      {"CoinsSave", 1234},
+      {"recordLevel29", 70},
+      {"soundOff", 1},
       {"EnemyOpen", 20}},
-     "en", "Continue", 30, 30, "1234", 0.4f, 2, false, true, true},
-    {"a hint already shown", {{"StageOpen", 30}, {"CoinsSave", 700}, {"showSkillHelp", 1}}, "en", "Continue", 30,
-     30, "700", 0.45f, 2, true, false, false},
-    {"499 coins show no hint", {{"StageOpen", 2}, {"CoinsSave", 499}}, "en", "Continue", 2, 2, "499", 0.45f, 2, true,
-     false, false},
+     "en",
+     "Continue",
+     30,
+     30,
+     "1234",
+     0.4f,
+     2,
+     false,
+     true,
+     true},
+    {"a hint already shown",
+     {{"StageOpen", 30}, {"CoinsSave", 700}, {"showSkillHelp", 1}},
+     "en",
+     "Continue",
+     30,
+     30,
+     "700",
+     0.45f,
+     2,
+     true,
+     false,
+     false},
+    {"499 coins show no hint",
+     {{"StageOpen", 2}, {"CoinsSave", 499}},
+     "en",
+     "Continue",
+     2,
+     2,
+     "499",
+     0.45f,
+     2,
+     true,
+     false,
+     false},
     {"values out of range",
-     {{"langIndex", 7}, {"StageOpen", 500}, {"CoinsSave", -50}, {"soundOff", 3}, {"EnemyOpen", 99},
-      {"KnightHealthSkillLvl", 9}, {"RogueOn", 7}, {"MonkActive", -2}, {"recordLevel7", -3}},
-     "en", "Continue", 80, 80, "-50", 0.5f, 2, false, true, false},
+     {{"langIndex", 7},
+      {"StageOpen", 500},
+      {"CoinsSave", -50},
+      {"soundOff", 3},
+      {"EnemyOpen", 99},
+      {"KnightHealthSkillLvl", 9},
+      {"RogueOn", 7},
+      {"MonkActive", -2},
+      {"recordLevel7", -3}},
+     "en",
+     "Continue",
+     80,
+     80,
+     "-50",
+     0.5f,
+     2,
+     false,
+     true,
+     false},
 };
 
 class MenuStart : public ::testing::TestWithParam<StartRow> {};
@@ -159,7 +218,8 @@ TEST(MenuStart, WideScreenAndRatio) {
     int32_t ratio, resol;
     float camera, mainButtons;
   };
-  for (const Row& r : {Row{1280, 720, 1, 0, 5.0f, 1.5f}, Row{2400, 1080, 2, 1, 2.3f, 1.0f}, Row{1920, 1080, 2, 0, 5.0f, 1.0f}}) {
+  for (const Row& r :
+       {Row{1280, 720, 1, 0, 5.0f, 1.5f}, Row{2400, 1080, 2, 1, 2.3f, 1.0f}, Row{1920, 1080, 2, 0, 5.0f, 1.0f}}) {
     SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
     SaveFile save;
     World w(shipped(save, "MainMenu", "en", r.width, r.height));
@@ -198,9 +258,9 @@ TEST(MenuCoins, AnchorByDigitCountAndNegativeTotals) {
     int32_t total;
     float anchor;
   };
-  for (const Row& r : {Row{99, 0.5f}, Row{100, 0.45f}, Row{999, 0.45f}, Row{1000, 0.4f}, Row{9999, 0.4f},
-                       Row{10000, 0.35f}, Row{99999, 0.35f}, Row{100000, 0.3f}, Row{999999, 0.3f},
-                       Row{1000000, 0.25f}, Row{-7, 0.5f}}) {
+  for (const Row& r :
+       {Row{99, 0.5f}, Row{100, 0.45f}, Row{999, 0.45f}, Row{1000, 0.4f}, Row{9999, 0.4f}, Row{10000, 0.35f},
+        Row{99999, 0.35f}, Row{100000, 0.3f}, Row{999999, 0.3f}, Row{1000000, 0.25f}, Row{-7, 0.5f}}) {
     PlayerStats::Coins = r.total;
     m.checkCoins(0);
     EXPECT_FLOAT_EQ(coinsAnchor(w), r.anchor) << r.total;
@@ -227,7 +287,9 @@ TEST(MenuCoins, ASavedTotalOfTheLowestIntegerIsNamed) {
     int32_t saved;
     int32_t read;
     bool warns;
-  } rows[] = {{-50, -50, false}, {2147483647, 2147483647, false}, {-2147483647, -2147483647, false},
+  } rows[] = {{-50, -50, false},
+              {2147483647, 2147483647, false},
+              {-2147483647, -2147483647, false},
               {-2147483647 - 1, -2147483647, true}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.saved);
@@ -293,8 +355,12 @@ TEST(MenuScreens, LevelMapMessagesByTheHighestOpenLevel) {
     std::vector<std::string> messages;
   };
   const Row rows[] = {
-      {1, {"createNext", "akt 0"}},  {5, {"createNext", "akt 0"}},   {6, {"createNext", "createPrev", "akt 1"}},
-      {75, {"createNext", "createPrev", "akt 14"}}, {76, {"createPrev", "akt 15"}}, {80, {"createPrev", "akt 15"}},
+      {1, {"createNext", "akt 0"}},
+      {5, {"createNext", "akt 0"}},
+      {6, {"createNext", "createPrev", "akt 1"}},
+      {75, {"createNext", "createPrev", "akt 14"}},
+      {76, {"createPrev", "akt 15"}},
+      {80, {"createPrev", "akt 15"}},
       {81, {}},
   };
   for (const Row& r : rows) {
@@ -428,12 +494,24 @@ TEST(MenuLaunch, StartPlaysTheIntroBeforeLevelOneAndTheBattleOtherwise) {
   };
   const Row rows[] = {
       {"new game", {}, std::nullopt, std::nullopt, "VideoScane", 1},
-      {"continue right after a launch plays the opened level", {{"StageOpen", 30}}, std::nullopt, std::nullopt,
-       "BattleScane", 30},
-      {"continue after a replay of level 12 plays the opened level", {{"StageOpen", 30}}, 12, std::nullopt,
-       "BattleScane", 30},
-      {"continue after the level before the opened one plays the opened level", {{"StageOpen", 21}}, 20, std::nullopt,
-       "BattleScane", 21},
+      {"continue right after a launch plays the opened level",
+       {{"StageOpen", 30}},
+       std::nullopt,
+       std::nullopt,
+       "BattleScane",
+       30},
+      {"continue after a replay of level 12 plays the opened level",
+       {{"StageOpen", 30}},
+       12,
+       std::nullopt,
+       "BattleScane",
+       30},
+      {"continue after the level before the opened one plays the opened level",
+       {{"StageOpen", 21}},
+       20,
+       std::nullopt,
+       "BattleScane",
+       21},
       {"a new game after the reset of a save at level 30", {}, 30, std::nullopt, "VideoScane", 1},
       {"a level set by the map", {{"StageOpen", 30}}, 25, 12, "BattleScane", 12},
   };
@@ -534,9 +612,9 @@ TEST(MenuLaunch, ReplaysLoadTheirCutscene) {
 }
 
 TEST(MenuReset, TheFifthTapErasesTheProgressInOneFrame) {
-  Saved saved = {{"langIndex", 2}, {"StageOpen", 40}, {"CoinsSave", 900}, {"showSkillHelp", 1}, {"showRate", 1},
-                 {"soundOff", 1}, {"EnemyOpen", 30}, {"SniperOn", 1}, {"SniperActive", 1}, {"MagAOESkillLvl", 4},
-                 {"recordLevel1", 12}, {"recordLevel80", 99}};
+  Saved saved = {{"langIndex", 2},    {"StageOpen", 40},     {"CoinsSave", 900},   {"showSkillHelp", 1},
+                 {"showRate", 1},     {"soundOff", 1},       {"EnemyOpen", 30},    {"SniperOn", 1},
+                 {"SniperActive", 1}, {"MagAOESkillLvl", 4}, {"recordLevel1", 12}, {"recordLevel80", 99}};
   SaveFile save(saved);
   World w(shipped(save));
   w.frame();
@@ -660,8 +738,8 @@ TEST(RateUs, YesOpensTheStorePageAndStaysNoGoesToTheBattle) {
 // ---- a battle launched straight from the command line ------------------------------------------------
 
 TEST(StraightLaunch, ABattleOnAGoodSaveLowersNothing) {
-  Saved saved = {{"langIndex", 2}, {"StageOpen", 40}, {"CoinsSave", 1000}, {"EnemyOpen", 30}, {"recordLevel12", 25},
-                 {"soundOff", 1}, {"SniperOn", 1}, {"SniperActive", 1}, {"showSkillHelp", 1}};
+  Saved saved = {{"langIndex", 2}, {"StageOpen", 40}, {"CoinsSave", 1000}, {"EnemyOpen", 30},   {"recordLevel12", 25},
+                 {"soundOff", 1},  {"SniperOn", 1},   {"SniperActive", 1}, {"showSkillHelp", 1}};
   SaveFile save(saved);
   World::Options o = shipped(save, "BattleScane");
   o.level = 12;
@@ -678,8 +756,7 @@ TEST(StraightLaunch, ABattleOnAGoodSaveLowersNothing) {
   ASSERT_TRUE(w.engine().find("resultText"));
   EXPECT_EQ(textOf(w, "resultText"), "Victory!");
   w.runFor(1.0);
-  for (const auto& [key, value] : saved)
-    EXPECT_GE(save.get(key), value) << key;
+  for (const auto& [key, value] : saved) EXPECT_GE(save.get(key), value) << key;
   EXPECT_EQ(save.get("CoinsSave"), 1000 + 40 - 25);
   EXPECT_EQ(save.get("recordLevel12"), 40);
   EXPECT_EQ(save.get("StageOpen"), 40);
@@ -772,8 +849,8 @@ TEST(MenuRun, AFreshSaveReachesLevelOneThroughTheIntro) {
   const std::string dir = std::filesystem::path(save.path()).parent_path().string();
   const std::string input = dir + "/taps.txt", trace = dir + "/trace.jsonl";
   { std::ofstream(input) << "1.0 tap NewGameBut\n4.0 tap Skip\n"; }
-  const std::string cmd = std::string(FORTYLANES_BIN) + " --headless --run-for 6 --seed 3 --lang en --save " + save.path() +
-                          " --input " + input + " --trace " + trace + " 2>/dev/null";
+  const std::string cmd = std::string(FORTYLANES_BIN) + " --headless --run-for 6 --seed 3 --lang en --save " +
+                          save.path() + " --input " + input + " --trace " + trace + " 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream in(trace);
   std::vector<std::string> scenes, events;

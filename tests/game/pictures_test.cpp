@@ -119,14 +119,16 @@ void spriteFields(const json& o, std::set<std::string>& out) {
 TEST(Pictures, EveryPictureTheGameNamesHasItsPng) {
   std::set<std::string> named;
   for (auto& f : fs::recursive_directory_iterator(kResources))
-    if (f.path().extension() == ".json" && f.path().filename() != "manifest.json") spriteFields(readJson(f.path()), named);
+    if (f.path().extension() == ".json" && f.path().filename() != "manifest.json")
+      spriteFields(readJson(f.path()), named);
   engine::testing::World::Options o;
   o.content = FORTYLANES_CONTENT;
   o.registerGame = registerGame;
   o.start = false;
   engine::testing::World w(o);
   for (const std::string& p : w.registry().needs().sprites) named.insert(p);
-  ASSERT_TRUE(named.count("UI/Icons/icons_Heroes_Knight") && named.count("Skills/Crit/skill5")) << "the code's names were not read";
+  ASSERT_TRUE(named.count("UI/Icons/icons_Heroes_Knight") && named.count("Skills/Crit/skill5"))
+      << "the code's names were not read";
 
   std::string missing;
   for (const std::string& p : named)
@@ -166,8 +168,12 @@ class Screens {
 
 void openSave(engine::testing::World& w) {
   engine::Store& s = w.engine().store();
-  for (const auto& [k, v] : std::map<std::string, int32_t>{
-           {"StageOpen", 80}, {"CoinsSave", 5000}, {"EnemyOpen", 44}, {"showSkillHelp", 1}, {"showRate", 1}, {"langIndex", 2}})
+  for (const auto& [k, v] : std::map<std::string, int32_t>{{"StageOpen", 80},
+                                                           {"CoinsSave", 5000},
+                                                           {"EnemyOpen", 44},
+                                                           {"showSkillHelp", 1},
+                                                           {"showRate", 1},
+                                                           {"langIndex", 2}})
     s.set(k, v);
 }
 

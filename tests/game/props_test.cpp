@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
 #include "battle/CasterDetect.h"
 #include "battle/GarguleLand.h"
 #include "battle/globalMagic.h"
@@ -21,7 +22,6 @@
 #include "engine/render/render.h"
 #include "engine/scene/engine.h"
 #include "engine/testing/world.h"
-#include "arena.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ class Props : public ::testing::Test {
   }
   std::size_t sounds(const std::string& object) {
     std::size_t n = 0;
-    for (const std::string& l : w.traceEvents("sound")) n += l.find("\"object\":\"" + object + "\"") != std::string::npos;
+    for (const std::string& l : w.traceEvents("sound"))
+      n += l.find("\"object\":\"" + object + "\"") != std::string::npos;
     return n;
   }
 
@@ -185,9 +186,11 @@ TEST_F(Props, TheHiddenGhostIsFaint) {
 World::Options gateArena() {
   std::map<std::string, std::string> files;
   using nlohmann::json;
-  json gate = {{"name", "Gate"},
-               {"components", json::array({{{"type", "Animator"}, {"controller", "Gate/GateAnim"}}, {{"type", "openDoor"}}})}};
-  json sound = {{"name", "oggRightWallOpen"}, {"components", json::array({{{"type", "AudioSource"}, {"clip", "Gate/creak"}}})}};
+  json gate = {
+      {"name", "Gate"},
+      {"components", json::array({{{"type", "Animator"}, {"controller", "Gate/GateAnim"}}, {{"type", "openDoor"}}})}};
+  json sound = {{"name", "oggRightWallOpen"},
+                {"components", json::array({{{"type", "AudioSource"}, {"clip", "Gate/creak"}}})}};
   test_arena::writeArenaScenes(files, json::array({gate, sound}));
   files["Resources/manifest.json"] = R"({"sounds": {"Gate/creak": {"length": 0.5}}})";
   files["Resources/Gate/GateAnim.json"] = json({{"kind", "animator"},
@@ -207,9 +210,9 @@ World::Options gateArena() {
 TEST(Gate, OpensForTheSecondsAskedAndACallWhileOpenResetsTheCount) {
   struct Case {
     int32_t first;
-    int again;          // frames after the first call when it is asked again; 0: not
+    int again;  // frames after the first call when it is asked again; 0: not
     int32_t second;
-    int openFrames;     // how long it stays open from the first call
+    int openFrames;  // how long it stays open from the first call
   } cases[] = {{0, 0, 0, 0}, {1, 0, 0, 60}, {3, 0, 0, 180}, {3, 60, 3, 240}, {3, 60, 1, 120}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));

@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "arena.h"
-#include "screen_pixels.h"
 #include "battle/PlayerStats.h"
 #include "battle/StartBattle.h"
 #include "battle/register.h"
@@ -28,6 +27,7 @@
 #include "menu/StartMenu.h"
 #include "menu/videoScript.h"
 #include "progress/LevelState.h"
+#include "screen_pixels.h"
 #include "text/LocalizationManager.h"
 
 namespace {
@@ -51,7 +51,9 @@ void closeBossDialog(World& w, int32_t level) {
   }
 }
 
-void loadTexts() { engine::createObject("Localization")->addComponent<LocalizationManager>().LoadLocalizedText("en_US"); }
+void loadTexts() {
+  engine::createObject("Localization")->addComponent<LocalizationManager>().LoadLocalizedText("en_US");
+}
 
 std::string textOf(World& w, const std::string& name) {
   ObjectRef o = w.engine().find(name);
@@ -62,7 +64,8 @@ unitAttack& wall(World& w, const char* name) { return w.engine().find(name)->req
 
 // Makes the panel the way the battle controller does, then lets it start.
 ObjectRef showPanel(World& w) {
-  ObjectRef panel = w.engine().create(w.engine().find("MainScript")->require<StartBattle>().ResultPref, w.engine().find("Canvas"));
+  ObjectRef panel =
+      w.engine().create(w.engine().find("MainScript")->require<StartBattle>().ResultPref, w.engine().find("Canvas"));
   w.frame();
   return panel;
 }
@@ -114,13 +117,15 @@ constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 const Row kRows[] = {
     {"first win of an open level pays the purse", true, 12, 12, 0, 150, 100, 1, 250, 150, 13, "BattleScane", 13, 0},
     {"replay pays only the improvement", true, 30, 12, 100, 150, 1000, 1, 1050, 150, 30, "BattleScane", 13, 0},
-    {"purse equal to the record pays nothing", true, 30, 12, 150, 150, 40, 0, 40, std::nullopt, 30, "BattleScane", 13, 0},
+    {"purse equal to the record pays nothing", true, 30, 12, 150, 150, 40, 0, 40, std::nullopt, 30, "BattleScane", 13,
+     0},
     {"purse below the record pays nothing", true, 30, 12, 200, 150, 40, 1, 40, std::nullopt, 30, "BattleScane", 13, 0},
     {"501 coins without the hint detour to the menu", true, 12, 12, 0, 401, 100, 0, 501, 401, 13, "MainMenu", 13, 0},
     {"500 coins go straight on", true, 12, 12, 0, 400, 100, 0, 500, 400, 13, "BattleScane", 13, 0},
     {"the level-20 cutscene comes before the hint", true, 20, 20, 0, 50, 600, 0, 650, 50, 21, "VideoScane", 21, 2},
     {"level 20 leads to its cutscene", true, 20, 20, 0, 50, 600, 1, 650, 50, 21, "VideoScane", 21, 2},
-    {"level 80 opens nothing and plays the last cutscene", true, 80, 80, 10, 50, 600, 0, 640, 50, 80, "VideoScane", 80, 3},
+    {"level 80 opens nothing and plays the last cutscene", true, 80, 80, 10, 50, 600, 0, 640, 50, 80, "VideoScane", 80,
+     3},
     {"level beyond the open ones, no list", true, 4, 12, std::nullopt, 150, 10, 1, 160, 150, 13, "BattleScane", 13, 0},
     {"level beyond the open ones pays like a replay", true, 4, 12, 100, 150, 10, 1, 60, 150, 13, "BattleScane", 13, 0},
     {"the coin total saturates", true, 12, 12, 0, 100, kMax - 10, 1, kMax, 100, 13, "BattleScane", 13, 0},
@@ -177,7 +182,8 @@ TEST_P(ResultOutcome, PaysSavesOpensAndLeads) {
   } else {
     EXPECT_FALSE(w.engine().find("coinsPlayerPanel"));
     EXPECT_FALSE(w.engine().find("resultBankText"));
-    EXPECT_EQ(w.engine().find("nextButton")->require<engine::Image>().sprite->path, "UI/Buttons/BattleUI_buttons_replay");
+    EXPECT_EQ(w.engine().find("nextButton")->require<engine::Image>().sprite->path,
+              "UI/Buttons/BattleUI_buttons_replay");
   }
 
   w.engine().find("nextButton")->require<engine::Button>().click();
@@ -278,7 +284,8 @@ TEST(ResultPanel, NothingBehindTheWindowShowsThrough) {
   const std::vector<uint32_t> with = screen.draw();
   caption.setText("");
   const std::vector<uint32_t> without = screen.draw();
-  const engine::ScreenRect window = w.engine().module<engine::UiSystem>()->screenRect(*w.engine().find("window")).value();
+  const engine::ScreenRect window =
+      w.engine().module<engine::UiSystem>()->screenRect(*w.engine().find("window")).value();
   std::vector<uint32_t> a = with, b = without;
   // Only the window's inside counts: the caption runs out beyond it on both sides.
   for (int y = 0; y < 720; ++y)
@@ -303,9 +310,11 @@ TEST(ResultButtons, LieClearOfTheHeroAndSpellButtonsOnEveryScreen) {
     const engine::UiSystem& ui = *w.engine().module<engine::UiSystem>();
     auto rect = [&](const char* name) { return ui.screenRect(*w.engine().find(name)).value(); };
     for (const char* mine : {"homeButton", "nextButton"})
-      for (const char* theirs : {"WarriorBut", "ArcherBut", "ThugBut", "CasterBut", "FastBut", "AngerBut", "FreezBut"}) {
+      for (const char* theirs :
+           {"WarriorBut", "ArcherBut", "ThugBut", "CasterBut", "FastBut", "AngerBut", "FreezBut"}) {
         const engine::ScreenRect a = rect(mine), b = rect(theirs);
-        EXPECT_TRUE(a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y) << mine << " over " << theirs;
+        EXPECT_TRUE(a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y)
+            << mine << " over " << theirs;
       }
     // A tap on any of those buttons lands on the panel's backdrop and does nothing.
     for (const char* theirs : {"WarriorBut", "ThugBut", "CasterBut", "FreezBut"}) w.tapAt(rect(theirs).center());

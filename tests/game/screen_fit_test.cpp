@@ -13,9 +13,9 @@
 #include "engine/store/store.h"
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
-#include "progress/LevelState.h"
 #include "menu/StartMenu.h"
 #include "menu_shipped.h"
+#include "progress/LevelState.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ void expectApart(const std::vector<Placed>& row, const Size& s) {
     for (std::size_t j = i + 1; j < row.size(); ++j) {
       const engine::ScreenRect& b = row[j].rect;
       const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-      EXPECT_FALSE(overlap) << row[i].name << " covers " << row[j].name << " (" << a.x << ".." << a.x + a.w
-                            << " and " << b.x << ".." << b.x + b.w << ")";
+      EXPECT_FALSE(overlap) << row[i].name << " covers " << row[j].name << " (" << a.x << ".." << a.x + a.w << " and "
+                            << b.x << ".." << b.x + b.w << ")";
     }
   }
 }
@@ -106,7 +106,9 @@ TEST_P(ScreenFit, MenuScreensStayOnTheScreen) {
 
   menu.Levels();
   w.runFor(3);  // the map's slide and its arrows
-  expectApart(placed(w, {"PrevLevel", "LevelPanel/1", "LevelPanel/2", "LevelPanel/3", "LevelPanel/4", "LevelPanel/5", "NextLevel"}), s);
+  expectApart(placed(w, {"PrevLevel", "LevelPanel/1", "LevelPanel/2", "LevelPanel/3", "LevelPanel/4", "LevelPanel/5",
+                         "NextLevel"}),
+              s);
 
   menu.Book();
   w.frame();
@@ -116,9 +118,8 @@ TEST_P(ScreenFit, MenuScreensStayOnTheScreen) {
   EXPECT_TRUE(w.failures().empty()) << w.failures().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFit, ::testing::ValuesIn(kSizes),
-                         [](const ::testing::TestParamInfo<Size>& i) {
-                           return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFit, ::testing::ValuesIn(kSizes), [](const ::testing::TestParamInfo<Size>& i) {
+  return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+});
 
 }  // namespace

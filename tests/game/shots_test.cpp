@@ -56,19 +56,32 @@ World::Options arena() {
                                                                  {{"name", "Death"}, {"type", "bool"}}})},
                                      {"entry", "Idle"},
                                      {"states", json::array({{{"name", "Idle"}}})}});
-  f["Resources/T/Icon.json"] = R"({"kind": "template", "root": {"name": "Icon", "components": [{"type": "Animator"}]}})";
+  f["Resources/T/Icon.json"] =
+      R"({"kind": "template", "root": {"name": "Icon", "components": [{"type": "Animator"}]}})";
   json ua = {{"type", "unitAttack"},
-             {"Stats", {{"unitSide", "good"}, {"unitType", "normal"}, {"attackType", "range"}, {"agility", "1"},
-                        {"speed", "1"}, {"health", 1000}, {"power", 10}, {"giveMoney", 1}}}};
-  for (const char* k : {"Anger", "Weak", "Fast", "Slow", "Stun", "Freez", "Poison", "Regen"}) ua[std::string(k) + "Pref"] = "T/Icon";
+             {"Stats",
+              {{"unitSide", "good"},
+               {"unitType", "normal"},
+               {"attackType", "range"},
+               {"agility", "1"},
+               {"speed", "1"},
+               {"health", 1000},
+               {"power", 10},
+               {"giveMoney", 1}}}};
+  for (const char* k : {"Anger", "Weak", "Fast", "Slow", "Stun", "Freez", "Poison", "Regen"})
+    ua[std::string(k) + "Pref"] = "T/Icon";
   json health = {{"name", "Health"},
-                 {"children", json::array({{{"name", "barHealth"}, {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}};
+                 {"children",
+                  json::array({{{"name", "barHealth"}, {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}};
   json sound = {{"name", "sound"}, {"children", json::array({audio("arrow"), audio("blow")})}};
-  f["Resources/T/Unit.json"] = dump(
-      {{"kind", "template"},
-       {"root", {{"name", "Unit"},
-                 {"components", json::array({{{"type", "Animator"}, {"controller", "T/Anim"}}, {{"type", "AudioSource"}}, ua, {{"type", "MarkProbe"}}})},
-                 {"children", json::array({health, sound})}}}});
+  f["Resources/T/Unit.json"] = dump({{"kind", "template"},
+                                     {"root",
+                                      {{"name", "Unit"},
+                                       {"components", json::array({{{"type", "Animator"}, {"controller", "T/Anim"}},
+                                                                   {{"type", "AudioSource"}},
+                                                                   ua,
+                                                                   {{"type", "MarkProbe"}}})},
+                                       {"children", json::array({health, sound})}}}});
   f["Resources/T/Shot.json"] = R"({"kind": "template", "root": {"name": "Shot", "components": [
       {"type": "Rigidbody", "gravityScale": 0},
       {"type": "BoxCollider", "size": [0.3, 0.1], "isTrigger": true},
@@ -82,7 +95,9 @@ World::Options arena() {
   World::Options o;
   o.registerGame = [](engine::Registry& r) {
     registerGame(r);
-    r.component<MarkProbe>("MarkProbe").handler("critCreate", &MarkProbe::critCreate).handler("missCreate", &MarkProbe::missCreate);
+    r.component<MarkProbe>("MarkProbe")
+        .handler("critCreate", &MarkProbe::critCreate)
+        .handler("missCreate", &MarkProbe::missCreate);
   };
   o.files = std::move(f);
   o.scene = "Arena";
@@ -150,15 +165,24 @@ TEST_F(Shots, PowerTablesAndArmourByTag) {
     float factor;
   };
   const Case cases[] = {
-      {"Archer", "good", "Warg", "normal", 2},            {"Archer", "good", "Ent", "normal", 0},
-      {"Archer", "good", "Slime", "normal", 0.5f},        {"Archer", "good", "SmallGhost", "normal", 1},
-      {"Ranger", "good", "Rockgolem", "normal", 0},       {"Ranger", "good", "Troll", "light", 3},
-      {"Sniper", "good", "KnightDark", "normal", 2},      {"Sniper", "good", "Warg", "normal", 1},
-      {"Sniper", "good", "Balista", "normal", 0.5f},      {"Sniper", "good", "Orc", "armored", 1},
-      {"Archer", "good", "Orc", "armored", 0.75f},        {"Archer", "good", "Orc", "wall", 0.75f},
-      {"Archer", "good", "Orc", "light", 1.5f},           {"Balista", "bad", "Dragonfly", "wall", 1},
-      {"SkeletonCrossbow", "bad", "Warrior", "armored", 1}, {"Centaur", "bad", "Warrior", "armored", 0.75f},
-      {"GoblinSlingshot", "bad", "Slime", "normal", 1},       {"Archer", "good", "Orc", "stone", 0},
+      {"Archer", "good", "Warg", "normal", 2},
+      {"Archer", "good", "Ent", "normal", 0},
+      {"Archer", "good", "Slime", "normal", 0.5f},
+      {"Archer", "good", "SmallGhost", "normal", 1},
+      {"Ranger", "good", "Rockgolem", "normal", 0},
+      {"Ranger", "good", "Troll", "light", 3},
+      {"Sniper", "good", "KnightDark", "normal", 2},
+      {"Sniper", "good", "Warg", "normal", 1},
+      {"Sniper", "good", "Balista", "normal", 0.5f},
+      {"Sniper", "good", "Orc", "armored", 1},
+      {"Archer", "good", "Orc", "armored", 0.75f},
+      {"Archer", "good", "Orc", "wall", 0.75f},
+      {"Archer", "good", "Orc", "light", 1.5f},
+      {"Balista", "bad", "Dragonfly", "wall", 1},
+      {"SkeletonCrossbow", "bad", "Warrior", "armored", 1},
+      {"Centaur", "bad", "Warrior", "armored", 0.75f},
+      {"GoblinSlingshot", "bad", "Slime", "normal", 1},
+      {"Archer", "good", "Orc", "stone", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.shooter) + " on " + c.target + " " + c.armour);
@@ -283,8 +307,9 @@ TEST_F(Shots, RogueEvasion) {
     bool evades;
   };
   const Case cases[] = {
-      {"SkeletonCrossbow", 5, 10, 5, true}, {"SkeletonCrossbow", 5, 10, 6, false}, {"Balista", 1, 10, 1, true},
-      {"Troll", 5, 20, 5, true},            {"Troll", 5, 20, 6, false},           {"SkeletonCrossbow", 0, 10, 1, false},
+      {"SkeletonCrossbow", 5, 10, 5, true}, {"SkeletonCrossbow", 5, 10, 6, false},
+      {"Balista", 1, 10, 1, true},          {"Troll", 5, 20, 5, true},
+      {"Troll", 5, 20, 6, false},           {"SkeletonCrossbow", 0, 10, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.shooter) + " level " + std::to_string(c.level) + " roll " + std::to_string(c.roll));
@@ -470,10 +495,11 @@ TEST_F(Areas, CapBeforeTheTable) {
     float power, health, amount;
   };
   const Case cases[] = {
-      {"Grenader", "Slime", 100, 30, 60},      {"Grenader", "Troll", 100, 30, 30},     {"Grenader", "Rockgolem", 100, 500, 200},
-      {"Grenader", "Ghost", 100, 500, 100},    {"Warlock", "Gargule", 100, 500, 0},    {"Warlock", "Ghost", 100, 500, 200},
-      {"Warlock", "Manfly", 100, 30, 0},       {"Warlock", "Ent", 100, 100, 200},      {"SkeletonKamikadze", "Ent", 100, 30, 30},
-      {"Warlock", "Orc", 100, 0, 0},
+      {"Grenader", "Slime", 100, 30, 60},        {"Grenader", "Troll", 100, 30, 30},
+      {"Grenader", "Rockgolem", 100, 500, 200},  {"Grenader", "Ghost", 100, 500, 100},
+      {"Warlock", "Gargule", 100, 500, 0},       {"Warlock", "Ghost", 100, 500, 200},
+      {"Warlock", "Manfly", 100, 30, 0},         {"Warlock", "Ent", 100, 100, 200},
+      {"SkeletonKamikadze", "Ent", 100, 30, 30}, {"Warlock", "Orc", 100, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.maker) + " on " + c.target);
@@ -582,7 +608,7 @@ TEST_F(FieldShots, ShotsFlyIntoTheFoeInTheirLane) {
   struct Case {
     const char* shooter;
     const char* target;
-    float dx;  // the target's place relative to the shooter
+    float dx;   // the target's place relative to the shooter
     bool goes;  // a marked shot is gone after its hit
   };
   const Case cases[] = {
@@ -620,8 +646,10 @@ TEST_F(FieldShots, BoltsComeDownWithinTheirShootersReach) {
     float reach;
   };
   // Lanes lie from y -0.43 down to -1.015; the big kinds keep their own ground line.
-  const Case cases[] = {{"Animations/Bad/Balista/Balista", -0.43f, 6}, {"Animations/Bad/Balista/Balista", -0.72f, 6},
-                        {"Animations/Bad/Balista/Balista", -1.015f, 6}, {"Animations/Bad/BigBalista/BigBalista", -0.26f, 7}};
+  const Case cases[] = {{"Animations/Bad/Balista/Balista", -0.43f, 6},
+                        {"Animations/Bad/Balista/Balista", -0.72f, 6},
+                        {"Animations/Bad/Balista/Balista", -1.015f, 6},
+                        {"Animations/Bad/BigBalista/BigBalista", -0.26f, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.shooter) + " at y " + std::to_string(c.y));
     ObjectRef shooter = unitAt(c.shooter, 6, c.y);

@@ -91,7 +91,8 @@ TEST(GameSounds, EveryNamedSoundIsARealClipOfItsKind) {
       EXPECT_GE(clip->length, 15.0f);
       // no silent stretch: every second carries the tune
       for (std::size_t at = 0; at + std::size_t(s.rate) <= frames; at += std::size_t(s.rate))
-        EXPECT_GT(rms(s.data.data() + at * ch, std::size_t(s.rate), ch), 0.02f) << "second " << at / std::size_t(s.rate);
+        EXPECT_GT(rms(s.data.data() + at * ch, std::size_t(s.rate), ch), 0.02f)
+            << "second " << at / std::size_t(s.rate);
     } else if (isStinger(path)) {
       EXPECT_GE(clip->length, 3.0f);
       EXPECT_LE(clip->length, 8.0f);
@@ -102,7 +103,8 @@ TEST(GameSounds, EveryNamedSoundIsARealClipOfItsKind) {
     float top = 0, loudest = 0;
     const std::size_t win = std::size_t(s.rate) / 20;
     for (std::size_t i = 0; i < s.data.size(); ++i) top = std::max(top, std::fabs(s.data[i]));
-    for (std::size_t at = 0; at + win <= frames; at += win / 2) loudest = std::max(loudest, rms(s.data.data() + at * ch, win, ch));
+    for (std::size_t at = 0; at + win <= frames; at += win / 2)
+      loudest = std::max(loudest, rms(s.data.data() + at * ch, win, ch));
     EXPECT_GT(top, 0.1f) << "heard";
     EXPECT_GT(loudest, 0.03f) << "heard";
     EXPECT_LT(top, 0.97f) << "headroom under full scale";

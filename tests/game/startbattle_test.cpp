@@ -77,8 +77,8 @@ std::string heroTemplate(const std::string& type) {
 
 std::string manifest() {
   nlohmann::json sprites = nlohmann::json::object();
-  for (const char* t : {"Warrior", "Knight", "Monk", "Rogue", "Archer", "Ranger", "Sniper", "Grenader", "Thug", "Berserker",
-                        "Paladin", "Goon", "Caster", "Priest", "Warlock", "Shaman"})
+  for (const char* t : {"Warrior", "Knight", "Monk", "Rogue", "Archer", "Ranger", "Sniper", "Grenader", "Thug",
+                        "Berserker", "Paladin", "Goon", "Caster", "Priest", "Warlock", "Shaman"})
     sprites[std::string("UI/Icons/icons_Heroes_") + t] = nlohmann::json::object();
   sprites["UI/Buttons/BattleUI_buttons_sound_dawn"] = nlohmann::json::object();
   sprites["UI/Buttons/BattleUI_buttons_sound_up"] = nlohmann::json::object();
@@ -109,7 +109,8 @@ World::Options fixture(bool withArcher = true) {
          {"name":"soundButton","components":[{"type":"Image"},{"type":"Button"}]},
          {"name":"exitButton","components":[{"type":"Image"},{"type":"Button"}]}]}})"},
       {"Resources/T/Result.json", R"({"kind":"template","root":{"name":"Result"}})"},
-      {"Resources/T/Unit.json", R"({"kind":"template","root":{"name":"Unit","components":[{"type":"Animator","controller":"Anim/Unit"}]}})"},
+      {"Resources/T/Unit.json",
+       R"({"kind":"template","root":{"name":"Unit","components":[{"type":"Animator","controller":"Anim/Unit"}]}})"},
       {"Resources/Languages/test.json", R"({"items":[{"key":"back","value":"Back"},{"key":"menu","value":"Menu"}]})"},
   };
   for (const char* t : {"Warrior", "Knight", "Thug", "Berserker", "Caster"})
@@ -142,7 +143,8 @@ struct Battle {
   // Values of one field of one kind of trace line, in order.
   std::vector<std::string> traced(const std::string& ev, const char* key) {
     std::vector<std::string> out;
-    for (const std::string& line : w.traceEvents(ev)) out.push_back(nlohmann::json::parse(line)[key].get<std::string>());
+    for (const std::string& line : w.traceEvents(ev))
+      out.push_back(nlohmann::json::parse(line)[key].get<std::string>());
     return out;
   }
   std::vector<std::string> events() { return traced("analytics", "name"); }
@@ -167,13 +169,20 @@ TEST(StartBattleStart, FightingTypesNameTheEventsIconsAndTemplates) {
       {"no sub-type picked", {}, {"Warrior", "Archer", "Thug", "Caster"}},
       {"a Knight and no Thug sub-type", {{&SkillsMenu::KnightActive, 1}}, {"Knight", "Archer", "Thug", "Caster"}},
       {"the first flag in class order wins",
-       {{&SkillsMenu::RogueActive, 1}, {&SkillsMenu::MonkActive, 1}, {&SkillsMenu::GrenaderActive, 1},
-        {&SkillsMenu::SniperActive, 1}, {&SkillsMenu::GoonActive, 1}, {&SkillsMenu::PaladinActive, 1},
-        {&SkillsMenu::ShamanActive, 1}, {&SkillsMenu::WarlockActive, 1}},
+       {{&SkillsMenu::RogueActive, 1},
+        {&SkillsMenu::MonkActive, 1},
+        {&SkillsMenu::GrenaderActive, 1},
+        {&SkillsMenu::SniperActive, 1},
+        {&SkillsMenu::GoonActive, 1},
+        {&SkillsMenu::PaladinActive, 1},
+        {&SkillsMenu::ShamanActive, 1},
+        {&SkillsMenu::WarlockActive, 1}},
        {"Monk", "Sniper", "Paladin", "Warlock"}},
-      {"only exactly 1 counts", {{&SkillsMenu::KnightActive, 2}, {&SkillsMenu::RangerActive, -1}},
+      {"only exactly 1 counts",
+       {{&SkillsMenu::KnightActive, 2}, {&SkillsMenu::RangerActive, -1}},
        {"Warrior", "Archer", "Thug", "Caster"}},
-      {"the Berserker's path says Berserker", {{&SkillsMenu::BerserkerActive, 1}, {&SkillsMenu::PriestActive, 1}},
+      {"the Berserker's path says Berserker",
+       {{&SkillsMenu::BerserkerActive, 1}, {&SkillsMenu::PriestActive, 1}},
        {"Warrior", "Archer", "Berserker", "Priest"}},
   };
   const std::string classes[] = {"Warrior", "Archer", "Thug", "Caster"};
@@ -229,7 +238,8 @@ struct HeroCase {
 
 TEST(StartBattleHeroes, ReadyButtonWithTheCostPaysAndMakesOneNumberedHero) {
   const std::vector<HeroCase> cases = {
-      {"Warrior", 10, 10}, {"Warrior", 10, 9}, {"Archer", 10, 10}, {"Thug", 20, 19}, {"Thug", 20, 20}, {"Caster", 20, 47},
+      {"Warrior", 10, 10}, {"Warrior", 10, 9}, {"Archer", 10, 10},
+      {"Thug", 20, 19},    {"Thug", 20, 20},   {"Caster", 20, 47},
   };
   for (const HeroCase& c : cases) {
     SCOPED_TRACE(c.prefix + " with " + std::to_string(c.purse));
@@ -248,7 +258,10 @@ TEST(StartBattleHeroes, ReadyButtonWithTheCostPaysAndMakesOneNumberedHero) {
       EXPECT_EQ(b.text("CoinsText"), std::to_string(left));
       EXPECT_EQ(hero->tag(), c.prefix);  // the fighting type's template
       StartBattle& sb = b.sb();
-      ObjectRef last = c.prefix == "Warrior" ? sb.Warrior : c.prefix == "Archer" ? sb.Archer : c.prefix == "Thug" ? sb.Thug : sb.Caster;
+      ObjectRef last = c.prefix == "Warrior"  ? sb.Warrior
+                       : c.prefix == "Archer" ? sb.Archer
+                       : c.prefix == "Thug"   ? sb.Thug
+                                              : sb.Caster;
       EXPECT_TRUE(last == hero);
     }
     EXPECT_TRUE(b.w.failures().empty());
@@ -297,7 +310,8 @@ TEST(StartBattleHeroes, CooldownTakesFiftyTwoTwentySixAndEighteenSteps) {
     SCOPED_TRACE(std::string("x").append(std::to_string(int(c.scale))));
     Battle b;
     engine::Time::setScale(c.scale);
-    for (auto [prefix, ready] : {std::pair{"Thug", &StartBattle::ThugActive}, std::pair{"Caster", &StartBattle::CasterActive}}) {
+    for (auto [prefix, ready] :
+         {std::pair{"Thug", &StartBattle::ThugActive}, std::pair{"Caster", &StartBattle::CasterActive}}) {
       const Cooldown got = cooldownOf(b, prefix, ready);
       EXPECT_EQ(got.steps, c.steps) << prefix;
       EXPECT_EQ(got.frames, c.frames) << prefix;
@@ -345,7 +359,7 @@ TEST(StartBattleHeroes, MissingTemplateIsOneLoggedFailureAndMakesNothing) {
 
 TEST(StartBattleHeroes, DoubledHandlersStillMakeOneHeroPerTap) {
   Battle b;
-  engine::Time::setScale(0);      // some other pause holds the game
+  engine::Time::setScale(0);     // some other pause holds the game
   b.button("MenuBack").click();  // so the menu button takes its closing branch
   EXPECT_EQ(engine::Time::scale(), 0.0f) << "nothing was saved: the menu never opened in this scene";
   EXPECT_EQ(b.button("WarriorBut").listenerCount(), 2u);
@@ -429,7 +443,8 @@ TEST(StartBattleSpeed, CyclesOneTwoThreeWithLabelAndEvents) {
   std::vector<std::string> chosen;
   for (const std::string& ev : b.events())
     if (ev.rfind("ChooseSpeed", 0) == 0) chosen.push_back(ev);
-  EXPECT_EQ(chosen, (std::vector<std::string>{"ChooseSpeed2", "ChooseSpeed3", "ChooseSpeed1", "ChooseSpeed2", "ChooseSpeed1"}));
+  EXPECT_EQ(chosen,
+            (std::vector<std::string>{"ChooseSpeed2", "ChooseSpeed3", "ChooseSpeed1", "ChooseSpeed2", "ChooseSpeed1"}));
   EXPECT_EQ(b.sounds("oggButtonPush"), 5);
 }
 
@@ -500,7 +515,8 @@ TEST(StartBattleMenu, SoundButtonTogglesSavesAndApplies) {
     b.button("MenuBack").click();  // opening applies the setting
     engine::Image& icon = b.obj("soundButton").require<engine::Image>();
     EXPECT_EQ(engine::Audio::masterVolume(), c.off ? 0.0f : 1.0f);
-    EXPECT_EQ(icon.sprite.path(), c.off ? "UI/Buttons/BattleUI_buttons_sound_dawn" : "UI/Buttons/BattleUI_buttons_sound_up");
+    EXPECT_EQ(icon.sprite.path(),
+              c.off ? "UI/Buttons/BattleUI_buttons_sound_dawn" : "UI/Buttons/BattleUI_buttons_sound_up");
 
     b.button("soundButton").click();
     EXPECT_EQ(b.events().back(), c.event);
@@ -610,7 +626,8 @@ struct Units {
   static engine::Animator& anim(ObjectRef u) { return u->require<engine::Animator>(); }
   // StartAttack, Move, Victory, Death
   static std::vector<bool> pose(ObjectRef u) {
-    return {anim(u).getBool("StartAttack"), anim(u).getBool("Move"), anim(u).getBool("Victory"), anim(u).getBool("Death")};
+    return {anim(u).getBool("StartAttack"), anim(u).getBool("Move"), anim(u).getBool("Victory"),
+            anim(u).getBool("Death")};
   }
 };
 
@@ -709,7 +726,8 @@ TEST(StartBattleScene, CoinsInThePurseBuyAWarriorThroughTheRealInterface) {
 std::vector<nlohmann::json> runGame(const std::string& script, double seconds) {
   const std::filesystem::path dir = World::writeContent({{"input.txt", script}});
   std::ostringstream cmd;
-  cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" << FORTYLANES_BIN << "' --headless --scene BattleScane --level 12"
+  cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" << FORTYLANES_BIN
+      << "' --headless --scene BattleScane --level 12"
       << " --seed 3 --run-for " << seconds << " --input '" << (dir / "input.txt").string() << "' --trace '"
       << (dir / "trace.jsonl").string() << "' --save '" << (dir / "save.db").string() << "' 2>/dev/null";
   EXPECT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
@@ -738,8 +756,8 @@ TEST(StartBattleScene, HeadlessTapsDriveSpeedAndThePauseMenu) {
       EXPECT_EQ(l["text"].get<std::string>().find("StartBattle"), std::string::npos) << l["text"];
     }
   }
-  const std::vector<std::string> mine = {"PickWarriorWarrior", "PickArcherArcher", "PickThugThug", "PickCasterCaster",
-                                         "ChooseSpeed2", "OpenMenu"};
+  const std::vector<std::string> mine = {"PickWarriorWarrior", "PickArcherArcher", "PickThugThug",
+                                         "PickCasterCaster",   "ChooseSpeed2",     "OpenMenu"};
   std::vector<std::string> seen;
   for (const std::string& e : events)
     if (std::find(mine.begin(), mine.end(), e) != mine.end()) seen.push_back(e);

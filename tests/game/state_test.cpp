@@ -106,21 +106,36 @@ TEST(GameState, FightingTypeIsTheFirstPickedFlagOfEachClass) {
   const std::vector<Case> cases = {
       {"nothing picked", {}, {"Warrior", "Archer", "Thug", "Caster"}},
       {"one per class",
-       {{&SkillsMenu::RogueActive, 1}, {&SkillsMenu::GrenaderActive, 1}, {&SkillsMenu::GoonActive, 1},
+       {{&SkillsMenu::RogueActive, 1},
+        {&SkillsMenu::GrenaderActive, 1},
+        {&SkillsMenu::GoonActive, 1},
         {&SkillsMenu::ShamanActive, 1}},
        {"Rogue", "Grenader", "Goon", "Shaman"}},
       {"a Knight and no Thug sub-type", {{&SkillsMenu::KnightActive, 1}}, {"Knight", "Archer", "Thug", "Caster"}},
       // Two in one class: Monk is tested before Rogue although Rogue is hero number 2.
-      {"Monk and Rogue", {{&SkillsMenu::RogueActive, 1}, {&SkillsMenu::MonkActive, 1}}, {"Monk", "Archer", "Thug", "Caster"}},
-      {"Knight and Monk", {{&SkillsMenu::MonkActive, 1}, {&SkillsMenu::KnightActive, 1}}, {"Knight", "Archer", "Thug", "Caster"}},
+      {"Monk and Rogue",
+       {{&SkillsMenu::RogueActive, 1}, {&SkillsMenu::MonkActive, 1}},
+       {"Monk", "Archer", "Thug", "Caster"}},
+      {"Knight and Monk",
+       {{&SkillsMenu::MonkActive, 1}, {&SkillsMenu::KnightActive, 1}},
+       {"Knight", "Archer", "Thug", "Caster"}},
       {"second and third of every class",
-       {{&SkillsMenu::MonkActive, 1}, {&SkillsMenu::RogueActive, 1}, {&SkillsMenu::SniperActive, 1},
-        {&SkillsMenu::GrenaderActive, 1}, {&SkillsMenu::PaladinActive, 1}, {&SkillsMenu::GoonActive, 1},
-        {&SkillsMenu::WarlockActive, 1}, {&SkillsMenu::ShamanActive, 1}},
+       {{&SkillsMenu::MonkActive, 1},
+        {&SkillsMenu::RogueActive, 1},
+        {&SkillsMenu::SniperActive, 1},
+        {&SkillsMenu::GrenaderActive, 1},
+        {&SkillsMenu::PaladinActive, 1},
+        {&SkillsMenu::GoonActive, 1},
+        {&SkillsMenu::WarlockActive, 1},
+        {&SkillsMenu::ShamanActive, 1}},
        {"Monk", "Sniper", "Paladin", "Warlock"}},
       // Only a flag of exactly 1 counts; a hand-edited 7 lets the next flag or the base class fight.
-      {"a flag of 7", {{&SkillsMenu::KnightActive, 7}, {&SkillsMenu::RogueActive, 1}}, {"Rogue", "Archer", "Thug", "Caster"}},
-      {"bought but not picked", {{&SkillsMenu::KnightOn, 1}, {&SkillsMenu::PriestOn, 1}}, {"Warrior", "Archer", "Thug", "Caster"}},
+      {"a flag of 7",
+       {{&SkillsMenu::KnightActive, 7}, {&SkillsMenu::RogueActive, 1}},
+       {"Rogue", "Archer", "Thug", "Caster"}},
+      {"bought but not picked",
+       {{&SkillsMenu::KnightOn, 1}, {&SkillsMenu::PriestOn, 1}},
+       {"Warrior", "Archer", "Thug", "Caster"}},
   };
   for (const Case& c : cases) {
     SkillsMenu::resetStatics();
@@ -207,8 +222,7 @@ TEST(LevelStatsRecord, EveryFieldReadsFromLevelData) {
 
 TEST(PlayerStatsShow, WritesTheCoinTotalIntoCoinsTextWhenCreated) {
   World::Options o = gameOptions();
-  o.files = {{"build.json", R"({"scenes":["Menu"]})"},
-             {"Resources/Scenes/Menu.json", R"({"kind":"scene","roots":[
+  o.files = {{"build.json", R"({"scenes":["Menu"]})"}, {"Resources/Scenes/Menu.json", R"({"kind":"scene","roots":[
                 {"name":"CoinsText","components":[{"type":"Text"}]},
                 {"name":"Wallet","components":[{"type":"PlayerStats"}]}]})"}};
   World w(o);

@@ -41,8 +41,8 @@ void addUnit(std::map<std::string, std::string>& files, const json& prefs, const
              const std::string& tag, const std::string& type) {
   json ua = prefs;  // a wall is given icon templates too, and still gets no icons
   ua["type"] = "unitAttack";
-  ua["Stats"] = {{"unitSide", "bad"}, {"unitType", type}, {"attackType", "melee"}, {"agility", "60"},
-                 {"speed", "60"}, {"health", kHealth}, {"power", kPower}, {"giveMoney", 0}};
+  ua["Stats"] = {{"unitSide", "bad"}, {"unitType", type},  {"attackType", "melee"}, {"agility", "60"},
+                 {"speed", "60"},     {"health", kHealth}, {"power", kPower},       {"giveMoney", 0}};
   json components = json::array({{{"type", "Animator"}}, ua});
   json children = json::array();
   if (type == "wall") {
@@ -51,16 +51,18 @@ void addUnit(std::map<std::string, std::string>& files, const json& prefs, const
     children.push_back(
         {{"name", "Canvas"},
          {"components", json::array({{{"type", "Canvas"}}})},
-         {"children", json::array({{{"name", "Scroll"},
-                                    {"rect", json::object()},
-                                    {"children", json::array({{{"name", "HealthImg"}, {"rect", json::object()}}})}}})}});
+         {"children",
+          json::array({{{"name", "Scroll"},
+                        {"rect", json::object()},
+                        {"children", json::array({{{"name", "HealthImg"}, {"rect", json::object()}}})}}})}});
   } else {
     children.push_back({{"name", "Health"},
                         {"children", json::array({{{"name", "barHealth"},
                                                    {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}});
   }
-  files["Resources/Units/" + name + ".json"] = dump(
-      {{"kind", "template"}, {"root", {{"name", name}, {"tag", tag}, {"components", components}, {"children", children}}}});
+  files["Resources/Units/" + name + ".json"] =
+      dump({{"kind", "template"},
+            {"root", {{"name", name}, {"tag", tag}, {"components", components}, {"children", children}}}});
 }
 
 World::Options arena() {
@@ -94,9 +96,7 @@ class Status : public ::testing::Test {
   float speed(const unitAttack& u) { return anim(u).speed(); }
   // The spell controller runs the ramps it starts on itself.
   globalMagic& host() { return engine::find("MagicScript")->require<globalMagic>(); }
-  static bool on(ObjectRef icon, const char* name) {
-    return icon && icon->require<engine::Animator>().getBool(name);
-  }
+  static bool on(ObjectRef icon, const char* name) { return icon && icon->require<engine::Animator>().getBool(name); }
 
   // Runs a ramp on the controller to its end and counts its steps: each step writes the speed
   // and waits 0.05 s, which is 3 frames.
@@ -458,7 +458,8 @@ TEST_F(Status, PaladinRegeneratesByItsHealingSkillForGood) {
     float missing;
     float after;  // missing after the first tick
   };
-  for (const Case& c : {Case{3, 10, 0}, Case{3, 2, 0}, Case{1, 10, 6}, Case{5, 30, 10}, Case{0, 10, 10}, Case{-2, 10, 10}}) {
+  for (const Case& c :
+       {Case{3, 10, 0}, Case{3, 2, 0}, Case{1, 10, 6}, Case{5, 30, 10}, Case{0, 10, 10}, Case{-2, 10, 10}}) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", missing " + std::to_string(c.missing));
     SkillsMenu::PaladinHealingSkillLvl = c.level;
     unitAttack& u = make("Paladin");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "arena.h"
 #include "battle/StartBattle.h"
 #include "battle/globalMagic.h"
 #include "battle/register.h"
@@ -19,7 +20,6 @@
 #include "engine/services/random.h"
 #include "engine/testing/world.h"
 #include "level/LevelCreate.h"
-#include "arena.h"
 
 namespace {
 

@@ -108,7 +108,8 @@ TEST(TestArena, ReadOutsFollowTheLatestHeroAndTheLatestEnemyOrSilentUnit) {
   k.TakeDamage(10, {});
   a.w.frame();
   EXPECT_NE(k.CurPower, k.Stats.power);
-  EXPECT_EQ(a.text("leftStat"), "HP: " + engine::toText(k.Stats.health - 10) + "\nDM: " + engine::toText(k.Stats.power));
+  EXPECT_EQ(a.text("leftStat"),
+            "HP: " + engine::toText(k.Stats.health - 10) + "\nDM: " + engine::toText(k.Stats.power));
 
   // The Ghost is kept as the object that holds it.
   ASSERT_TRUE(a.w.tap("GhostBut"));

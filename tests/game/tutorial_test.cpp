@@ -82,23 +82,28 @@ World::Options fixtureWorld(const Fixture& f) {
     if (!f.missing || node["name"] != f.missing) ui.push_back(node);
   };
   for (const Control& c : kControls) {
-    json button = {{"name", c.button}, {"rect", json::object()},
+    json button = {{"name", c.button},
+                   {"rect", json::object()},
                    {"components", json::array({{{"type", "Image"}}, {{"type", "Button"}}})}};
     if (!f.missing || std::string(c.icon) != f.missing)
-      button["children"] = json::array({{{"name", c.icon}, {"rect", json::object()},
-                                         {"components", json::array({{{"type", "Image"}}})}}});
+      button["children"] = json::array(
+          {{{"name", c.icon}, {"rect", json::object()}, {"components", json::array({{{"type", "Image"}}})}}});
     add(button);
   }
   add({{"name", "CoinsText"},
        {"rect", json::object()},
        {"components", json::array({{{"type", "Text"}}, {{"type", "ClipPlayer"}, {"playAutomatically", false}}})}});
-  add({{"name", "MenuBack"}, {"rect", json::object()}, {"components", json::array({{{"type", "Image"}}, {{"type", "Button"}}})}});
-  add({{"name", "book"}, {"rect", json::object()}, {"components", json::array({{{"type", "Image"}}, {{"type", "Button"}}})}});
+  add({{"name", "MenuBack"},
+       {"rect", json::object()},
+       {"components", json::array({{{"type", "Image"}}, {{"type", "Button"}}})}});
+  add({{"name", "book"},
+       {"rect", json::object()},
+       {"components", json::array({{{"type", "Image"}}, {{"type", "Button"}}})}});
 
   json levelScript = {{"type", "LevelCreate"}, {"Level", f.level}};
   for (int32_t n = 1; n <= 3; ++n) {
     levelScript["m_Level" + std::to_string(n)] = {{"LevelCoins", 10 * n}, {"enemy1Pref", "Foe"}, {"enemy1TimeMin", 50},
-                                                  {"enemy1TimeMax", 51}, {"enemy1Count", 1}, {"enemy1MaxCount", 1}};
+                                                  {"enemy1TimeMax", 51},  {"enemy1Count", 1},    {"enemy1MaxCount", 1}};
     levelScript["Help" + std::to_string(n) + "Pref"] = "Help/Help" + std::to_string(n);
   }
   const int first = f.levelScriptFirst ? -1 : 1;
@@ -111,10 +116,12 @@ World::Options fixtureWorld(const Fixture& f) {
   });
   o.files["Resources/Scenes/Battle.json"] = json({{"kind", "scene"}, {"roots", roots}}).dump();
   o.files["Resources/Backgrounds/Forest/Forest.json"] = R"({"kind": "template", "root": {"name": "Forest"}})";
-  o.files["Resources/UI/Battle/Forest/ForestUI.json"] = R"({"kind": "template", "root": {"name": "ForestUI", "rect": {}}})";
+  o.files["Resources/UI/Battle/Forest/ForestUI.json"] =
+      R"({"kind": "template", "root": {"name": "ForestUI", "rect": {}}})";
   o.files["Resources/Foe.json"] = R"({"kind": "template", "root": {"name": "Foe", "tag": "Foe"}})";
   o.files["Resources/manifest.json"] = R"({"sounds": {"Sounds/levels/Forest": {"length": 60}}})";
-  const char* texts[] = {R"(["warText", "archText", "bankText", "dragText", "CoinsHelpText"])", R"(["thugText", "castText", "helpText"])",
+  const char* texts[] = {R"(["warText", "archText", "bankText", "dragText", "CoinsHelpText"])",
+                         R"(["thugText", "castText", "helpText"])",
                          R"(["freezText", "fastText", "angerText", "helpText"])"};
   for (int n = 1; n <= 3; ++n) {
     json children = json::array();
@@ -195,14 +202,23 @@ TEST(TutorialPanel, ComesAfterTwoSecondsUnderTheCanvasWithTheLevelsTexts) {
   struct Case {
     int32_t level;
     std::map<std::string, std::string> texts;  // text object -> language key
-    std::vector<const char*> locked;            // what the level does not let the player use
+    std::vector<const char*> locked;           // what the level does not let the player use
   };
   const Case cases[] = {
-      {1, {{"warText", "hintWarText"}, {"archText", "hintArchText"}, {"bankText", "hintBankText"}, {"dragText", "hintDragText"}},
+      {1,
+       {{"warText", "hintWarText"},
+        {"archText", "hintArchText"},
+        {"bankText", "hintBankText"},
+        {"dragText", "hintDragText"}},
        {"thug", "caster", "freez", "haste", "anger"}},
-      {2, {{"thugText", "hintThugText"}, {"castText", "hintCastText"}, {"helpText", "hintCombText"}},
+      {2,
+       {{"thugText", "hintThugText"}, {"castText", "hintCastText"}, {"helpText", "hintCombText"}},
        {"warrior", "archer", "freez", "haste", "anger"}},
-      {3, {{"freezText", "hintFreezText"}, {"fastText", "hintFastText"}, {"angerText", "hintAngerText"}, {"helpText", "helpText"}},
+      {3,
+       {{"freezText", "hintFreezText"},
+        {"fastText", "hintFastText"},
+        {"angerText", "hintAngerText"},
+        {"helpText", "helpText"}},
        {"archer", "thug", "caster"}},
   };
   for (const Case& c : cases) {
@@ -224,7 +240,8 @@ TEST(TutorialPanel, ComesAfterTwoSecondsUnderTheCanvasWithTheLevelsTexts) {
       // A help text speaks of what its level lets the player do, not of a locked control.
       std::string lower = b.text(object);
       for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-      for (const char* name : c.locked) EXPECT_EQ(lower.find(name), std::string::npos) << name << " in \"" << b.text(object) << "\"";
+      for (const char* name : c.locked)
+        EXPECT_EQ(lower.find(name), std::string::npos) << name << " in \"" << b.text(object) << "\"";
     }
     EXPECT_TRUE(b.w.failures().empty()) << b.w.failures().front();
   }
@@ -308,7 +325,8 @@ TEST(TutorialRun, LevelOneIsPlayedThroughItsPanelToAWin) {
   const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + FORTYLANES_BIN +
                           "\" --headless --scene BattleScane --level 1 --seed 2 --run-for 200 --content \"" +
                           FORTYLANES_CONTENT + "\" --input \"" + (dir / "taps.txt").string() + "\" --save \"" +
-                          (dir / "save.db").string() + "\" --trace \"" + (dir / "trace.jsonl").string() + "\" 2>/dev/null";
+                          (dir / "save.db").string() + "\" --trace \"" + (dir / "trace.jsonl").string() +
+                          "\" 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 
   double pausedAt = -1, closedAt = -1, firstEnemy = -1;

@@ -58,7 +58,7 @@ json unitNode(const std::string& name, const std::string& tag, const std::string
   json ua = icons;
   ua["type"] = "unitAttack";
   ua["Stats"] = {{"unitSide", side}, {"unitType", "normal"}, {"attackType", "melee"}, {"agility", "60"},
-                 {"speed", "60"},    {"health", 100},        {"power", 10},          {"giveMoney", giveMoney}};
+                 {"speed", "60"},    {"health", 100},        {"power", 10},           {"giveMoney", giveMoney}};
   auto sprite = [](const char* type, int order) { return json::array({{{"type", type}, {"order", order}}}); };
   json body = json::array({{{"name", "torso"}, {"components", sprite("SkinSprite", 2)}},
                            {{"name", "shadow"}, {"components", sprite("SpriteRenderer", 3)}}});
@@ -73,10 +73,12 @@ json unitNode(const std::string& name, const std::string& tag, const std::string
                                       ua,
                                       {{"type", "unitMove"}, {"line", 5}, {"layer", 3}, {"RandPosit", -0.49}},
                                       {{"type", "PoisonProbe"}}})},
-          {"children", json::array({{{"name", "body"}, {"components", sprite("SkinSprite", 1)}, {"children", body}},
-                                    {{"name", "Health"},
-                                     {"children", json::array({{{"name", "barBack"}, {"components", sprite("SpriteRenderer", 1)}},
-                                                               {{"name", "barHealth"}, {"components", sprite("SpriteRenderer", 2)}}})}}})}};
+          {"children",
+           json::array(
+               {{{"name", "body"}, {"components", sprite("SkinSprite", 1)}, {"children", body}},
+                {{"name", "Health"},
+                 {"children", json::array({{{"name", "barBack"}, {"components", sprite("SpriteRenderer", 1)}},
+                                           {{"name", "barHealth"}, {"components", sprite("SpriteRenderer", 2)}}})}}})}};
 }
 
 struct UnitDef {
@@ -116,21 +118,23 @@ World::Options arena() {
   f["Resources/Scenes/Arena.json"] = dump(
       {{"kind", "scene"},
        {"roots",
-        json::array({{{"name", "MagicScript"}, {"components", json::array({{{"type", "globalMagic"}}})}},
-                     // Switched off so that only its gate counters take part.
-                     {{"name", "MainScript"}, {"components", json::array({{{"type", "StartBattle"}, {"enabled", false}}})}},
-                     {{"name", "LevelScript"},
-                      {"components", json::array({{{"type", "LevelCreate"}, {"enabled", false}, {"bookBut", "Canvas/book"}}})}},
-                     {{"name", "LeftDoor"}, {"tag", "LeftDoor"}, {"components", json::array({door})}},
-                     {{"name", "RightDoor"}, {"tag", "RightDoor"}, {"components", json::array({door})}},
-                     {{"name", "Canvas"},
-                      {"components", json::array({{{"type", "Canvas"}}})},
-                      {"children", json::array({{{"name", "book"},
-                                                 {"active", false},
-                                                 {"rect", json::object()},
-                                                 {"components", json::array({{{"type", "Button"}}})}}})}}})}});
-  f["Resources/Units/Icon.json"] = dump(
-      {{"kind", "template"}, {"root", {{"name", "Icon"}, {"components", json::array({{{"type", "SpriteRenderer"}, {"order", 7}}})}}}});
+        json::array(
+            {{{"name", "MagicScript"}, {"components", json::array({{{"type", "globalMagic"}}})}},
+             // Switched off so that only its gate counters take part.
+             {{"name", "MainScript"}, {"components", json::array({{{"type", "StartBattle"}, {"enabled", false}}})}},
+             {{"name", "LevelScript"},
+              {"components", json::array({{{"type", "LevelCreate"}, {"enabled", false}, {"bookBut", "Canvas/book"}}})}},
+             {{"name", "LeftDoor"}, {"tag", "LeftDoor"}, {"components", json::array({door})}},
+             {{"name", "RightDoor"}, {"tag", "RightDoor"}, {"components", json::array({door})}},
+             {{"name", "Canvas"},
+              {"components", json::array({{{"type", "Canvas"}}})},
+              {"children", json::array({{{"name", "book"},
+                                         {"active", false},
+                                         {"rect", json::object()},
+                                         {"components", json::array({{{"type", "Button"}}})}}})}}})}});
+  f["Resources/Units/Icon.json"] =
+      dump({{"kind", "template"},
+            {"root", {{"name", "Icon"}, {"components", json::array({{{"type", "SpriteRenderer"}, {"order", 7}}})}}}});
   json params = json::array({{{"name", "Move"}, {"type", "bool"}}});
   f["Resources/Units/Still.json"] = dump(
       {{"kind", "animator"}, {"parameters", params}, {"entry", "Idle"}, {"states", json::array({{{"name", "Idle"}}})}});
@@ -138,8 +142,10 @@ World::Options arena() {
   json events = json::array();
   for (int i = 0; i < 20; ++i) events.push_back({{"time", (i + 0.5) / 20.0}, {"function", "Walk"}});
   f["Resources/Units/WalkClip.json"] = dump({{"kind", "clip"}, {"length", 1.0}, {"loop", true}, {"events", events}});
-  f["Resources/Units/Walking.json"] =
-      dump({{"kind", "animator"}, {"parameters", params}, {"entry", "Walk"}, {"states", json::array({{{"name", "Walk"}, {"clip", "Units/WalkClip"}}})}});
+  f["Resources/Units/Walking.json"] = dump({{"kind", "animator"},
+                                            {"parameters", params},
+                                            {"entry", "Walk"},
+                                            {"states", json::array({{{"name", "Walk"}, {"clip", "Units/WalkClip"}}})}});
 
   for (const UnitDef& u : kUnits) {
     const std::string ctrl = u.name.rfind("Walking", 0) == 0 ? "Units/Walking" : "Units/Still";
@@ -176,7 +182,10 @@ class UnitMoveArena : public ::testing::Test {
     LevelState::EnemyOpen = 0;
     LevelState::ShowStats = 0;
   }
-  ~UnitMoveArena() override { LevelState::resetStatics(); StartBattle::resetStatics(); }
+  ~UnitMoveArena() override {
+    LevelState::resetStatics();
+    StartBattle::resetStatics();
+  }
 
   // Made the way spawners make units; the creation step runs in the next frame. Returns the unit
   // object (for the two-level kinds, the child).
@@ -185,7 +194,8 @@ class UnitMoveArena : public ::testing::Test {
     for (const UnitDef& u : kUnits)
       if (u.name == name) def = &u;
     EXPECT_TRUE(def) << name;
-    root = w.engine().create(w.engine().resources().loadTemplate("Units/" + name + (def && def->parented ? "Holder" : "")));
+    root = w.engine().create(
+        w.engine().resources().loadTemplate("Units/" + name + (def && def->parented ? "Holder" : "")));
     w.frame();
     return def && def->parented ? root->transform().find(def->tag) : root;
   }
@@ -209,7 +219,9 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string at(Vec3 p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")"; }
+std::string at(Vec3 p) {
+  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+}
 
 // ---- lane geometry and the numbering -------------------------------------------------------------
 
@@ -250,7 +262,8 @@ TEST(UnitMoveBestiary, NumbersTagsAndBigKinds) {
     EXPECT_EQ(Bestiary::bossOf(5 * k)->number, bigs[std::size_t(k - 1)]) << k;
   }
   for (int32_t level : {0, 4, 12, 85, -5}) EXPECT_EQ(Bestiary::bossOf(level), nullptr) << level;
-  for (const char* t : {"SmallSpider", "SmallSlime", "Knight", "Berserk", "witch", ""}) EXPECT_EQ(Bestiary::numberOf(t), 0) << t;
+  for (const char* t : {"SmallSpider", "SmallSlime", "Knight", "Berserk", "witch", ""})
+    EXPECT_EQ(Bestiary::numberOf(t), 0) << t;
 }
 
 // A slip in content/bestiary.json stops the game at its first use, naming the fault.
@@ -272,19 +285,20 @@ TEST(UnitMoveBestiary, TheTableFileIsChecked) {
   struct Case {
     std::string json, says;
   };
-  for (const Case& c : std::vector<Case>{{kinds(43, R"({"tag": "K"})"), "holds 43 kinds"},
-                                         {kinds(44, R"({"tag": "K1"})"), "numbered twice"},
-                                         {kinds(44, R"({"tag": "Boss", "boss": true, "portrait": "P"})"), "has a ground \"line\""},
-                                         {kinds(44, R"({"tag": "K", "line": 0.1})"), "has a ground \"line\""},
-                                         {kinds(44, R"({"tag": "Boss", "boss": true, "line": 0})"), "has a \"portrait\""},
-                                         {kinds(44, R"({"tag": "K", "portrait": "P"})"), "has a \"portrait\""},
-                                         {kinds(44, R"({"tag": "Boss", "boss": true, "line": 0, "portrait": ""})"),
-                                          "\"portrait\" must be a sprite path"},
-                                         {kinds(44, R"({"tag": "K"})"), "marks 15 kinds as bosses"},
-                                         {kinds(44, boss, 16), "marks 17 kinds as bosses"},
-                                         {kinds(44, R"({"name": "K"})"), "needs a \"tag\""},
-                                         {"[1, 2]", "expected {\"kinds\""},
-                                         {"{\"kinds\": [", "content/bestiary.json: "}}) {
+  for (const Case& c :
+       std::vector<Case>{{kinds(43, R"({"tag": "K"})"), "holds 43 kinds"},
+                         {kinds(44, R"({"tag": "K1"})"), "numbered twice"},
+                         {kinds(44, R"({"tag": "Boss", "boss": true, "portrait": "P"})"), "has a ground \"line\""},
+                         {kinds(44, R"({"tag": "K", "line": 0.1})"), "has a ground \"line\""},
+                         {kinds(44, R"({"tag": "Boss", "boss": true, "line": 0})"), "has a \"portrait\""},
+                         {kinds(44, R"({"tag": "K", "portrait": "P"})"), "has a \"portrait\""},
+                         {kinds(44, R"({"tag": "Boss", "boss": true, "line": 0, "portrait": ""})"),
+                          "\"portrait\" must be a sprite path"},
+                         {kinds(44, R"({"tag": "K"})"), "marks 15 kinds as bosses"},
+                         {kinds(44, boss, 16), "marks 17 kinds as bosses"},
+                         {kinds(44, R"({"name": "K"})"), "needs a \"tag\""},
+                         {"[1, 2]", "expected {\"kinds\""},
+                         {"{\"kinds\": [", "content/bestiary.json: "}}) {
     try {
       Bestiary::parse(c.json);
       ADD_FAILURE() << c.says << ": not refused";
@@ -459,9 +473,9 @@ struct CountCase {
 
 TEST_F(UnitMoveArena, BestiaryCountRisesOnlyForAHigherNumber) {
   const std::vector<CountCase> cases = {
-      {19, "Witch", true, 20, true},      {25, "Witch", true, 25, false},    {20, "Witch", true, 20, false},
-      {27, "Centaur", true, 28, true},    {35, "BigPuge", true, 36, true},   {0, "Troll", true, 4, true},
-      {0, "Knight", true, 0, false},      {0, "SmallSpider", true, 0, false}, {13, "Ghost", true, 14, true},
+      {19, "Witch", true, 20, true},   {25, "Witch", true, 25, false},     {20, "Witch", true, 20, false},
+      {27, "Centaur", true, 28, true}, {35, "BigPuge", true, 36, true},    {0, "Troll", true, 4, true},
+      {0, "Knight", true, 0, false},   {0, "SmallSpider", true, 0, false}, {13, "Ghost", true, 14, true},
       {19, "Witch", false, 20, false},
   };
   for (const CountCase& c : cases) {
@@ -578,7 +592,8 @@ TEST_F(UnitMoveArena, OnLevel60AWalkingLichPoisonsEachNewHero) {
     bool lichMoves;
     int calls;
   };
-  for (const Row& r : {Row{60, true, true, 1}, Row{60, true, false, 0}, Row{60, false, false, 0}, Row{12, true, true, 0}}) {
+  for (const Row& r :
+       {Row{60, true, true, 1}, Row{60, true, false, 0}, Row{60, false, false, 0}, Row{12, true, true, 0}}) {
     LevelState::StageNum = r.level;
     ObjectRef lich;
     if (r.lich) {
@@ -586,7 +601,8 @@ TEST_F(UnitMoveArena, OnLevel60AWalkingLichPoisonsEachNewHero) {
       lich->require<engine::Animator>().setBool("Move", r.lichMoves);
     }
     ObjectRef hero = make("Knight");
-    EXPECT_EQ(hero->require<PoisonProbe>().calls, r.calls) << "level " << r.level << " lich " << r.lich << " moving " << r.lichMoves;
+    EXPECT_EQ(hero->require<PoisonProbe>().calls, r.calls)
+        << "level " << r.level << " lich " << r.lich << " moving " << r.lichMoves;
     EXPECT_EQ(hero->transform().position().x, kGood);
     if (lich) engine::destroy(lich);
     engine::destroy(hero);

@@ -12,9 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arena.h"
+#include "battle/StartBattle.h"
 #include "battle/effects.h"
 #include "battle/globalMagic.h"
-#include "battle/StartBattle.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
 #include "engine/anim/anim.h"
@@ -27,7 +28,6 @@
 #include "engine/testing/world.h"
 #include "engine/ui/ui.h"
 #include "menu/SkillsMenu.h"
-#include "arena.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ std::string dump(const json& j) { return j.dump(); }
 json iconFiles(std::map<std::string, std::string>& files) { return test_arena::writeIconTemplates(files); }
 
 json stats(const std::string& side, const std::string& type) {
-  return {{"unitSide", side}, {"unitType", type}, {"attackType", "melee"}, {"agility", "60"}, {"speed", "60"},
-          {"health", kBaseHealth}, {"power", kBasePower}, {"giveMoney", 0}};
+  return {{"unitSide", side}, {"unitType", type},      {"attackType", "melee"}, {"agility", "60"},
+          {"speed", "60"},    {"health", kBaseHealth}, {"power", kBasePower},   {"giveMoney", 0}};
 }
 
 void addUnit(std::map<std::string, std::string>& files, const json& prefs, const std::string& name,
@@ -60,14 +60,17 @@ void addUnit(std::map<std::string, std::string>& files, const json& prefs, const
   ua["type"] = "unitAttack";
   ua["Stats"] = stats(side, "normal");
   ua["ArrowPref2"] = "Units/Icons/AngerIcon";  // the Warlock's is replaced, whatever it held
-  json children = json::array({{{"name", "Health"},
-                                {"position", {0, 0.7, 0}},
-                                {"children", json::array({{{"name", "barHealth"},
-                                                           {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}}});
+  json children = json::array(
+      {{{"name", "Health"},
+        {"position", {0, 0.7, 0}},
+        {"children",
+         json::array({{{"name", "barHealth"}, {"components", json::array({{{"type", "SpriteRenderer"}}})}}})}}});
   // A reach of the template's own, which the distance skill always replaces.
   if (tag == "Sniper")
-    children.push_back({{"name", "hitRange"},
-                        {"components", json::array({{{"type", "BoxCollider"}, {"offset", {7, 7}}, {"size", {1, 3}}, {"isTrigger", true}}})}});
+    children.push_back(
+        {{"name", "hitRange"},
+         {"components",
+          json::array({{{"type", "BoxCollider"}, {"offset", {7, 7}}, {"size", {1, 3}}, {"isTrigger", true}}})}});
   json root = {{"name", name},
                {"tag", tag},
                {"components", json::array({{{"type", "Animator"}, {"controller", "Units/UnitAnim"}}, ua})},
@@ -75,23 +78,23 @@ void addUnit(std::map<std::string, std::string>& files, const json& prefs, const
   files["Resources/Units/" + name + ".json"] = dump({{"kind", "template"}, {"root", root}});
 }
 
-const std::vector<std::string> kHeroTags = {"Warrior", "Knight", "Monk",     "Rogue",  "Archer",  "Ranger",
-                                            "Sniper",  "Grenader", "Thug",   "Berserk", "Paladin", "Goon",
-                                            "Caster",  "Priest",  "Warlock", "Shaman"};
+const std::vector<std::string> kHeroTags = {"Warrior", "Knight",   "Monk",    "Rogue",   "Archer",  "Ranger",
+                                            "Sniper",  "Grenader", "Thug",    "Berserk", "Paladin", "Goon",
+                                            "Caster",  "Priest",   "Warlock", "Shaman"};
 
 World::Options arenaOptions() {
   std::map<std::string, std::string> files;
   test_arena::writeArenaScenes(files);
-  files["Resources/Units/UnitAnim.json"] = dump(
-      {{"kind", "animator"},
-       {"parameters", json::array({{{"name", "AttackSpeed"}, {"type", "float"}, {"default", kUntouched}},
-                                   {{"name", "MoveSpeed"}, {"type", "float"}, {"default", kUntouched}},
-                                   {{"name", "StartAttack"}, {"type", "bool"}},
-                                   {{"name", "Move"}, {"type", "bool"}},
-                                   {{"name", "Death"}, {"type", "bool"}},
-                                   {{"name", "Victory"}, {"type", "bool"}}})},
-       {"entry", "Walk"},
-       {"states", json::array({{{"name", "Walk"}}})}});
+  files["Resources/Units/UnitAnim.json"] =
+      dump({{"kind", "animator"},
+            {"parameters", json::array({{{"name", "AttackSpeed"}, {"type", "float"}, {"default", kUntouched}},
+                                        {{"name", "MoveSpeed"}, {"type", "float"}, {"default", kUntouched}},
+                                        {{"name", "StartAttack"}, {"type", "bool"}},
+                                        {{"name", "Move"}, {"type", "bool"}},
+                                        {{"name", "Death"}, {"type", "bool"}},
+                                        {{"name", "Victory"}, {"type", "bool"}}})},
+            {"entry", "Walk"},
+            {"states", json::array({{{"name", "Walk"}}})}});
   json prefs = iconFiles(files);
   for (const std::string& tag : kHeroTags) addUnit(files, prefs, tag, tag, "good");
   addUnit(files, prefs, "SkeletonForest", "SkeletonForest", "bad");
@@ -103,16 +106,20 @@ World::Options arenaOptions() {
   wall["Stats"] = stats("good", "wall");
   files["Resources/Units/Wall.json"] = dump(
       {{"kind", "template"},
-       {"root", {{"name", "Wall"},
-                 {"components", json::array({{{"type", "Animator"}}, wall})},
-                 {"children", json::array({{{"name", "Canvas"},
-                                            {"active", false},
-                                            {"components", json::array({{{"type", "Canvas"}}})},
-                                            {"children", json::array({{{"name", "Scroll"},
-                                                                       {"rect", json::object()},
-                                                                       {"children", json::array({{{"name", "HealthImg"},
-                                                                                                  {"rect", json::object()},
-                                                                                                  {"components", json::array({{{"type", "Image"}}})}}})}}})}}})}}}});
+       {"root",
+        {{"name", "Wall"},
+         {"components", json::array({{{"type", "Animator"}}, wall})},
+         {"children",
+          json::array({{{"name", "Canvas"},
+                        {"active", false},
+                        {"components", json::array({{{"type", "Canvas"}}})},
+                        {"children",
+                         json::array({{{"name", "Scroll"},
+                                       {"rect", json::object()},
+                                       {"children", json::array({{{"name", "HealthImg"},
+                                                                  {"rect", json::object()},
+                                                                  {"components",
+                                                                   json::array({{{"type", "Image"}}})}}})}}})}}})}}}});
 
   const std::string area = "Resources/Animations/Effects/MagicAoe/MagiicAoe_lvl";
   files[area + "0.json"] = R"({"kind": "template", "root": {"name": "MagiicAoe_lvl0"}})";
@@ -257,7 +264,8 @@ TEST_F(UnitArena, SniperReachFollowsTheDistanceSkill) {
     int32_t level;
     engine::Vec2 offset, size;
   };
-  for (const Case& c : {Case{0, {2, 0}, {4, 1}}, Case{5, {4.5f, 0}, {9, 1}}, Case{3, {3.5f, 0}, {7, 1}}, Case{8, {4.5f, 0}, {9, 1}}}) {
+  for (const Case& c :
+       {Case{0, {2, 0}, {4, 1}}, Case{5, {4.5f, 0}, {9, 1}}, Case{3, {3.5f, 0}, {7, 1}}, Case{8, {4.5f, 0}, {9, 1}}}) {
     SkillsMenu::SniperDistanceSkillLvl = c.level;
     make("Sniper");
     auto& box = last->transform().find("hitRange")->require<engine::BoxCollider>();
@@ -346,15 +354,12 @@ TEST_F(UnitArena, NewUnitTakesTheLoopingAuraOfItsOwnSide) {
     float curPower;
   };
   const std::vector<Case> cases = {
-      {"Warrior", 1, 0, 0, 0, 2.5f, 1, 0, 25},
-      {"Warrior", 1, 0, 0, 0, 1.55f, 1, 0, 15},   // 15.5: the whole part
-      {"Warrior", 0, 0, 0, 0, 2.0f, 0, 0, 10},    // the player's spell sets no loop flag
-      {"Warrior", 0, 1, 0, 1, 2.0f, 0, 0, 10},    // the enemies' auras are not the heroes'
-      {"Warrior", 2, 0, 0, 0, 2.0f, 0, 0, 10},    // only a flag of exactly 1 counts
-      {"Warrior", 0, 0, 1, 0, 2.0f, 0, 1, 10},
-      {"BadGrunt", 0, 1, 0, 1, 3.0f, 1, 1, 30},
-      {"BadGrunt", 1, 0, 1, 0, 3.0f, 0, 0, 10},
-      {"OddGrunt", 1, 1, 1, 1, 3.0f, 0, 0, 10},   // neither side
+      {"Warrior", 1, 0, 0, 0, 2.5f, 1, 0, 25},  {"Warrior", 1, 0, 0, 0, 1.55f, 1, 0, 15},  // 15.5: the whole part
+      {"Warrior", 0, 0, 0, 0, 2.0f, 0, 0, 10},  // the player's spell sets no loop flag
+      {"Warrior", 0, 1, 0, 1, 2.0f, 0, 0, 10},  // the enemies' auras are not the heroes'
+      {"Warrior", 2, 0, 0, 0, 2.0f, 0, 0, 10},  // only a flag of exactly 1 counts
+      {"Warrior", 0, 0, 1, 0, 2.0f, 0, 1, 10},  {"BadGrunt", 0, 1, 0, 1, 3.0f, 1, 1, 30},
+      {"BadGrunt", 1, 0, 1, 0, 3.0f, 0, 0, 10}, {"OddGrunt", 1, 1, 1, 1, 3.0f, 0, 0, 10},  // neither side
   };
   for (const Case& c : cases) {
     globalMagic& g = magic();
@@ -397,7 +402,8 @@ TEST_F(UnitArena, IconRowForOneToFiveIcons) {
   unitAttack& u = make("Warrior");
   const std::vector<std::vector<float>> rows = {
       {0}, {-0.18f, 0.18f}, {-0.35f, 0, 0.35f}, {-0.53f, -0.18f, 0.18f, 0.53f}};
-  for (const char* k : kIcons) last->transform().find(std::string("Health/") + k)->transform().setLocalPosition({9, 0.3f, 2});
+  for (const char* k : kIcons)
+    last->transform().find(std::string("Health/") + k)->transform().setLocalPosition({9, 0.3f, 2});
   std::vector<ObjectRef> icons;
   for (const auto& slot : unitAttack::iconSlots()) icons.push_back(u.*slot.icon);
 
@@ -480,11 +486,11 @@ struct HeroKind {
   bool attacks;
 };
 const std::vector<HeroKind> kHeroes = {
-    {"Warrior", "Warrior", false, true},   {"Knight", "Knight", false, true},      {"Monk", "Monk", false, true},
-    {"Rogue", "Rogue", false, true},       {"Archer", "Archer", true, true},       {"Ranger", "Ranger", true, true},
-    {"Sniper", "Sniper", true, true},      {"Grenader", "Grenader", true, true},   {"Thug", "Thug", false, true},
-    {"Berserker", "Berserk", false, true}, {"Paladin", "Paladin", false, true},    {"Goon", "Goon", false, true},
-    {"Caster", "Caster", false, true},     {"Priest", "Priest", false, true},      {"Warlock", "Warlock", false, true},
+    {"Warrior", "Warrior", false, true},   {"Knight", "Knight", false, true},    {"Monk", "Monk", false, true},
+    {"Rogue", "Rogue", false, true},       {"Archer", "Archer", true, true},     {"Ranger", "Ranger", true, true},
+    {"Sniper", "Sniper", true, true},      {"Grenader", "Grenader", true, true}, {"Thug", "Thug", false, true},
+    {"Berserker", "Berserk", false, true}, {"Paladin", "Paladin", false, true},  {"Goon", "Goon", false, true},
+    {"Caster", "Caster", false, true},     {"Priest", "Priest", false, true},    {"Warlock", "Warlock", false, true},
     {"Shaman", "Shaman", false, false},  // never attacks: its aura is its weapon
 };
 
@@ -607,8 +613,8 @@ TEST(UnitContent, AHeroStandingAtTheWinPaysBackHalfItsCost) {
     const HeroKind& h = kHeroes[i];
     SCOPED_TRACE(h.type);
     const int32_t cost = i < 8 ? 10 : 20;  // the Warrior's and Archer's types, then the Thug's and Caster's
-    ObjectRef o = w.engine().create(
-        w.engine().resources().loadTemplate(std::string("Animations/Good/") + h.type + "/" + h.type));
+    ObjectRef o =
+        w.engine().create(w.engine().resources().loadTemplate(std::string("Animations/Good/") + h.type + "/" + h.type));
     w.frame();
     EXPECT_EQ(o->require<unitAttack>().Stats.giveMoney, cost / 10);
     StartBattle::GetCoinsLevel = 0;

@@ -84,8 +84,10 @@ struct SlotFields {
   int32_t LevelStats::*maxCount;
 };
 #define WAVES_SLOT(n)                                                                            \
-  SlotFields{&LevelStats::enemy##n##Pref, &LevelStats::enemy##n##TimeMin, &LevelStats::enemy##n##TimeMax, \
-             &LevelStats::enemy##n##Count, &LevelStats::enemy##n##MaxCount}
+  SlotFields {                                                                                   \
+    &LevelStats::enemy##n##Pref, &LevelStats::enemy##n##TimeMin, &LevelStats::enemy##n##TimeMax, \
+        &LevelStats::enemy##n##Count, &LevelStats::enemy##n##MaxCount                            \
+  }
 const SlotFields kSlotFields[] = {WAVES_SLOT(1), WAVES_SLOT(2), WAVES_SLOT(3), WAVES_SLOT(4), WAVES_SLOT(5),
                                   WAVES_SLOT(6), WAVES_SLOT(7), WAVES_SLOT(8), WAVES_SLOT(9), WAVES_SLOT(10)};
 #undef WAVES_SLOT
@@ -495,18 +497,67 @@ const nlohmann::json& levelData() {
 // The bestiary and its bosses typed out once more on purpose: the level data and the game's own
 // table (content/bestiary.json) are both checked against this independent copy.
 const char* const kBestiary[] = {
-    "SkeletonForest", "Warg", "BigSkeletonForest", "Troll", "GoblinSlingshot", "Pigmy", "Ent",
-    "SkeletonCrossbow", "Dog", "GoblinDrum", "Jester", "KnightDark", "BigKnightDark", "Ghost",
-    "Spider", "Spriggan", "Werewolf", "Slender", "BigSpider", "Witch",
-    "SkeletonSwamp", "Lizard", "Slime", "Dragonfly", "BigSlime", "Leshiy",
-    "SkeletonWasteland", "Centaur", "Dragonflyred", "Rockgolem", "BigGoblinDrum", "Manticore",
-    "Gargule", "Puge", "SmallGhost", "BigPuge", "Lich",
-    "SkeletonKamikadze", "Manfly", "Balista", "BigSkeletonKamikadze", "WahaKnight",
-    "BigBalista", "Necromant",
+    "SkeletonForest",
+    "Warg",
+    "BigSkeletonForest",
+    "Troll",
+    "GoblinSlingshot",
+    "Pigmy",
+    "Ent",
+    "SkeletonCrossbow",
+    "Dog",
+    "GoblinDrum",
+    "Jester",
+    "KnightDark",
+    "BigKnightDark",
+    "Ghost",
+    "Spider",
+    "Spriggan",
+    "Werewolf",
+    "Slender",
+    "BigSpider",
+    "Witch",
+    "SkeletonSwamp",
+    "Lizard",
+    "Slime",
+    "Dragonfly",
+    "BigSlime",
+    "Leshiy",
+    "SkeletonWasteland",
+    "Centaur",
+    "Dragonflyred",
+    "Rockgolem",
+    "BigGoblinDrum",
+    "Manticore",
+    "Gargule",
+    "Puge",
+    "SmallGhost",
+    "BigPuge",
+    "Lich",
+    "SkeletonKamikadze",
+    "Manfly",
+    "Balista",
+    "BigSkeletonKamikadze",
+    "WahaKnight",
+    "BigBalista",
+    "Necromant",
 };
-const char* const kBosses[] = {"BigSkeletonForest", "Ent", "BigKnightDark", "Ghost", "BigSpider", "Witch",
-                               "BigSlime", "Leshiy", "BigGoblinDrum", "Manticore", "BigPuge", "Lich",
-                               "BigSkeletonKamikadze", "WahaKnight", "BigBalista", "Necromant"};
+const char* const kBosses[] = {"BigSkeletonForest",
+                               "Ent",
+                               "BigKnightDark",
+                               "Ghost",
+                               "BigSpider",
+                               "Witch",
+                               "BigSlime",
+                               "Leshiy",
+                               "BigGoblinDrum",
+                               "Manticore",
+                               "BigPuge",
+                               "Lich",
+                               "BigSkeletonKamikadze",
+                               "WahaKnight",
+                               "BigBalista",
+                               "Necromant"};
 
 std::string slotField(int n, const char* what) { return "enemy" + std::to_string(n) + what; }
 
@@ -614,7 +665,8 @@ TEST(LevelData, ActsBringKindsInBestiaryOrderAndEveryFifthLevelItsBossFirst) {
         EXPECT_EQ(rec["enemy1Count"], 1);
       }
       EXPECT_TRUE(met.count(number[boss]));
-      EXPECT_GE(rec["LevelCoins"].get<int>(), levelData()["m_Level" + std::to_string(level - 1)]["LevelCoins"].get<int>());
+      EXPECT_GE(rec["LevelCoins"].get<int>(),
+                levelData()["m_Level" + std::to_string(level - 1)]["LevelCoins"].get<int>());
     }
   }
   EXPECT_EQ(met.size(), 44u);

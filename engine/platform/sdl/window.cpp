@@ -43,7 +43,8 @@ class QuitSignals {
   bool raised() const { return g_quitSignal != 0; }
 
  private:
-  struct sigaction oldInt_ {}, oldTerm_ {};
+  struct sigaction oldInt_ {
+  }, oldTerm_{};
 };
 
 struct SdlWindow {
@@ -80,8 +81,11 @@ class FrameTimes {
     if (spanUs_ < 1000000) return;
     const double n = double(frames_);
     auto ms = [](double us) { return std::round(us) / 1000.0; };  // to the microsecond
-    e.emit("fps", {{"frames", frames_}, {"fps", std::round(n * 1e7 / double(spanUs_)) / 10.0}, {"mean", ms(double(spanUs_) / n)},
-                   {"worst", ms(double(worstUs_))}, {"draw", ms(double(drawUs_) / n)}});
+    e.emit("fps", {{"frames", frames_},
+                   {"fps", std::round(n * 1e7 / double(spanUs_)) / 10.0},
+                   {"mean", ms(double(spanUs_) / n)},
+                   {"worst", ms(double(worstUs_))},
+                   {"draw", ms(double(drawUs_) / n)}});
     *this = {};
   }
 
@@ -204,7 +208,9 @@ bool encodePng(SDL_Surface* surface, std::string& out) {
   rw->type = SDL_RWOPS_UNKNOWN;
   rw->hidden.unknown.data1 = &out;
   rw->size = [](SDL_RWops* c) { return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
-  rw->seek = [](SDL_RWops* c, Sint64, int) { return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size()); };
+  rw->seek = [](SDL_RWops* c, Sint64, int) {
+    return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+  };
   rw->read = [](SDL_RWops*, void*, size_t, size_t) { return size_t(0); };
   rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) {
     try {
@@ -236,7 +242,9 @@ bool writeScreenshot(Engine& e, const std::string& path, int width, int height, 
   std::string font = findFont(e.resources().root(), &fontError);
   if (font.empty()) return fail(fontError);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) return fail(std::string("cannot make a ") + std::to_string(width) + "x" + std::to_string(height) + " surface: " + SDL_GetError());
+  if (!surface)
+    return fail(std::string("cannot make a ") + std::to_string(width) + "x" + std::to_string(height) +
+                " surface: " + SDL_GetError());
   std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> keepSurface(surface, SDL_FreeSurface);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
   if (!r) return fail(std::string("no software renderer: ") + SDL_GetError());
