@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/register.h"
+#include "bestiary_names.h"
 #include "engine/content/registry.h"
 #include "engine/scene/engine.h"
 #include "engine/services/json.h"
@@ -388,52 +389,9 @@ std::vector<std::string> expectedKeys() {
   for (const char* hero : {"warrior", "knight", "rogue", "monk", "archer", "ranger", "sniper", "grenader", "thug",
                            "berserker", "paladin", "goon", "caster", "priest", "warlock", "shaman"})
     for (const char* suffix : {"", "Disc", "Type"}) keys.push_back(std::string(hero) + suffix);
-  // The kind names typed out on purpose, apart from the game's table: the keys must not follow a
-  // slip in it.
-  for (const char* kind : {"SkeletonForest",
-                           "Warg",
-                           "BigSkeletonForest",
-                           "Troll",
-                           "GoblinSlingshot",
-                           "Pigmy",
-                           "Ent",
-                           "SkeletonCrossbow",
-                           "Dog",
-                           "GoblinDrum",
-                           "Jester",
-                           "KnightDark",
-                           "BigKnightDark",
-                           "Ghost",
-                           "Spider",
-                           "Spriggan",
-                           "Werewolf",
-                           "Slender",
-                           "BigSpider",
-                           "Witch",
-                           "SkeletonSwamp",
-                           "Lizard",
-                           "Slime",
-                           "Dragonfly",
-                           "BigSlime",
-                           "Leshiy",
-                           "SkeletonWasteland",
-                           "Centaur",
-                           "Dragonflyred",
-                           "Rockgolem",
-                           "BigGoblinDrum",
-                           "Manticore",
-                           "Gargule",
-                           "Puge",
-                           "SmallGhost",
-                           "BigPuge",
-                           "Lich",
-                           "SkeletonKamikadze",
-                           "Manfly",
-                           "Balista",
-                           "BigSkeletonKamikadze",
-                           "WahaKnight",
-                           "BigBalista",
-                           "Necromant"})
+  // The kind names from the test's own copy, apart from the game's table: the keys must not follow
+  // a slip in it.
+  for (const char* kind : bestiary_names::kBestiary)
     for (const char* suffix : {"", "Disc", "Adva", "Weak"}) keys.push_back(std::string(kind) + suffix);
   return keys;
 }

@@ -15,6 +15,7 @@
 #include "arena.h"
 #include "battle/StartBattle.h"
 #include "battle/register.h"
+#include "bestiary_names.h"
 #include "engine/content/registry.h"
 #include "engine/content/resources.h"
 #include "engine/routine/scheduler.h"
@@ -494,54 +495,9 @@ const nlohmann::json& levelData() {
   return data;
 }
 
-// The bestiary and its bosses typed out once more on purpose: the level data and the game's own
-// table (content/bestiary.json) are both checked against this independent copy.
-const char* const kBestiary[] = {
-    "SkeletonForest",
-    "Warg",
-    "BigSkeletonForest",
-    "Troll",
-    "GoblinSlingshot",
-    "Pigmy",
-    "Ent",
-    "SkeletonCrossbow",
-    "Dog",
-    "GoblinDrum",
-    "Jester",
-    "KnightDark",
-    "BigKnightDark",
-    "Ghost",
-    "Spider",
-    "Spriggan",
-    "Werewolf",
-    "Slender",
-    "BigSpider",
-    "Witch",
-    "SkeletonSwamp",
-    "Lizard",
-    "Slime",
-    "Dragonfly",
-    "BigSlime",
-    "Leshiy",
-    "SkeletonWasteland",
-    "Centaur",
-    "Dragonflyred",
-    "Rockgolem",
-    "BigGoblinDrum",
-    "Manticore",
-    "Gargule",
-    "Puge",
-    "SmallGhost",
-    "BigPuge",
-    "Lich",
-    "SkeletonKamikadze",
-    "Manfly",
-    "Balista",
-    "BigSkeletonKamikadze",
-    "WahaKnight",
-    "BigBalista",
-    "Necromant",
-};
+// The bestiary (tests/game/bestiary_names.h) and its bosses typed out on purpose: the level data
+// and the game's own table (content/bestiary.json) are both checked against these copies.
+using bestiary_names::kBestiary;
 const char* const kBosses[] = {"BigSkeletonForest",
                                "Ent",
                                "BigKnightDark",
