@@ -697,6 +697,42 @@ TEST_F(FieldShots, GrenadeBurstsOnTheGroundAndTheBlastEnds) {
   EXPECT_EQ(w.failures(), std::vector<std::string>{});
 }
 
+// An area on a kinematic body never met the walls (a trigger pair needs a dynamic body, and the
+// walls have none): the Warlock could not hurt the enemy's wall, nor the Priest heal his own.
+TEST_F(FieldShots, HeroAreasReachTheWalls) {
+  struct Case {
+    const char* maker;
+    const char* area;  // empty: the maker's ArrowPref2
+    const char* wall;
+    float change;  // health the wall gains
+  };
+  const Case cases[] = {
+      {"Animations/Good/Warlock/Warlock", "Animations/Effects/MagicAoe/MagiicAoe_lvl0", "RightWall", -6},
+      {"Animations/Good/Warlock/Warlock", "Animations/Effects/MagicAoe/MagiicAoe_lvl5", "RightWall", -6},
+      {"Animations/Good/Grenader/Grenader", "Animations/Effects/Blow/GrenadeBlow", "RightWall", -3},
+      {"Animations/Good/Priest/Priest", "", "LeftWall", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.maker) + " " + c.area);
+    ObjectRef maker = unitAt(c.maker, 0, -0.7f);
+    ObjectRef wallObj = w.engine().find(c.wall);
+    ASSERT_TRUE(wallObj);
+    unitAttack& wall = wallObj->require<unitAttack>();
+    wall.CurHealth = 500;
+    ObjectRef a = w.engine().create(*c.area ? w.engine().resources().loadTemplate(c.area)
+                                            : maker->require<unitAttack>().ArrowPref2);
+    engine::broadcast(a, "parentObj", maker);
+    const auto at = a->transform().localPosition();
+    a->transform().setLocalPosition({wallObj->transform().position().x, at.y, at.z});
+    w.frames(3);
+    EXPECT_FLOAT_EQ(wall.CurHealth, 500 + c.change);
+    w.runFor(1.5);
+    engine::destroy(maker);
+    w.frame();
+  }
+  EXPECT_EQ(w.failures(), std::vector<std::string>{});
+}
+
 TEST_F(FieldShots, AreasOfEveryLevelEndThemselves) {
   ObjectRef warlock = unitAt("Animations/Good/Warlock/Warlock", -4, -0.7f);
   for (int lvl = 0; lvl <= 5; ++lvl) {
