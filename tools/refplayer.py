@@ -14,6 +14,10 @@ leave usable (all of them when his own are locked there). The players (--player)
            and the purse holds its cost. No spells. Favourite class: Archer.
   warrior, archer, thug, caster
            only that class, as soon as its button is ready. No spells. Favourite: that class.
+           In a campaign the thug buys the Goon and the caster the Warlock for their class,
+           whatever --subtypes says: alone, a Berserker line falls one by one to a crowd that the
+           Goon's armour and area blows hold, and healers (the Caster, the Priest) heal one
+           another instead of fighting.
   pace1, pace2, pace3, pace5
            the rotation Warrior, Archer, Thug, Caster (or --order), one hero every 1, 2, 3 or 5
            game seconds; a hero the purse cannot pay, or whose button still cools down, is not
@@ -37,8 +41,8 @@ come when it ended.
 
 The campaign mode (--campaign) plays the levels in order from a new game, carrying the coins each
 win pays, and before each level spends them while they last, by one of two orders (--buy):
-  even       the cheapest useful upgrade first: one sub-type per class (--subtypes; buying it also
-             picks it), then the skill levels of the four, cheapest first; ties go to sub-types,
+  even       the cheapest useful upgrade first: one sub-type per class (--subtypes, or the class-only
+             player's own for its class; buying it also picks it), then the skill levels of the four, cheapest first; ties go to sub-types,
              then classes in the order W A T C, then the skills in their screen order;
   favourite  the player's favourite class to the top first (its sub-type, then its skills, cheapest
              first, up to level 5), then as "even".
@@ -96,17 +100,24 @@ RESULT_DELAY = 2.0
 
 
 class Player:
-    def __init__(self, name, kind, favourite, classes=CLASS_ORDER, pace=0.0, spells=False):
+    def __init__(self, name, kind, favourite, classes=CLASS_ORDER, pace=0.0, spells=False, own=None):
         self.name, self.kind, self.favourite = name, kind, favourite
         self.classes, self.pace, self.spells = classes, pace, spells
+        self.own = own  # the sub-type a class-only player buys for its class, whatever --subtypes says
+
+    def subtypes(self, subtypes):
+        """The sub-types its campaign buys: --subtypes, its own class's replaced by its own pick."""
+        if not self.own:
+            return list(subtypes)
+        return [s for s in subtypes if SUBTYPE_CLASS[s] != SUBTYPE_CLASS[self.own]] + [self.own]
 
 
 PLAYERS = {p.name: p for p in [
     Player("flood", "eager", "A"),
     Player("warrior", "eager", "W", classes="W"),
     Player("archer", "eager", "A", classes="A"),
-    Player("thug", "eager", "T", classes="T"),
-    Player("caster", "eager", "C", classes="C"),
+    Player("thug", "eager", "T", classes="T", own="Goon"),
+    Player("caster", "eager", "C", classes="C", own="Warlock"),
     Player("pace1", "rotation", "T", pace=1.0, spells=True),
     Player("pace2", "rotation", "C", pace=2.0, spells=True),
     Player("pace3", "rotation", "W", pace=3.0, spells=True),
@@ -516,10 +527,11 @@ def campaign(args, seed, levels, log, who=None, order="even"):
     """One new game played through `levels`, buying by `order` from its own winnings."""
     who = who or player(args.player)
     favourite = who.favourite if order == "favourite" else None
+    subtypes = who.subtypes(args.subtypes)
     coins, up, earned = 0, Upgrades(), 0
     rows = []
     for level in levels:
-        up, spend_left, bought = buy(up, coins, CLASS_ORDER, args.subtypes, favourite)
+        up, spend_left, bought = buy(up, coins, CLASS_ORDER, subtypes, favourite)
         arrival = coins
         coins = spend_left
         tries = []
@@ -531,9 +543,9 @@ def campaign(args, seed, levels, log, who=None, order="even"):
         res.update(tries=len(tries), first=tries[0]["outcome"], first_time=tries[0]["time"],
                    first_came=tries[0]["came"], campaign_seed=seed, arrival=arrival, bought=bought,
                    upgrades=up.describe(), upgrade_count=up.count(), after_buying=coins, buy=order,
-                   complete=next_upgrade(up, CLASS_ORDER, args.subtypes) is None,
+                   complete=next_upgrade(up, CLASS_ORDER, subtypes) is None,
                    favourite_complete=bool(favourite) and class_upgrade(
-                       up, subtype_of(favourite, args.subtypes), 0) is None)
+                       up, subtype_of(favourite, subtypes), 0) is None)
         if res["outcome"] == "win":
             coins += res["payout"]
             earned += res["payout"]

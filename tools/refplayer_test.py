@@ -42,6 +42,15 @@ class Upgrades(unittest.TestCase):
                                                                           refplayer.SKILLS_OF[st]}), "WATC", TEAM),
                          None)
 
+    def test_a_class_only_player_buys_its_own_sub_type(self):
+        # A class-only player buys its own pick for its class, and the team's others as given.
+        caster = refplayer.player("caster")
+        self.assertEqual(caster.subtypes(TEAM), ["Knight", "Ranger", "Berserker", "Warlock"])
+        up, _, bought = refplayer.buy(refplayer.Upgrades(), 1000, "WATC", caster.subtypes(TEAM), favourite="C")
+        self.assertEqual(bought, ["Warlock", "MagPowerSkillLvl"])
+        self.assertEqual(refplayer.player("thug").subtypes(TEAM), ["Knight", "Ranger", "Priest", "Goon"])
+        self.assertEqual(refplayer.player("ref").subtypes(TEAM), TEAM)
+
     def test_save_keys_buy_and_pick(self):
         keys = refplayer.Upgrades(["Knight"], {"KnightPowerSkillLvl": 2}).keys()
         self.assertEqual(keys, {"KnightOn": 1, "KnightActive": 1, "KnightPowerSkillLvl": 2})
