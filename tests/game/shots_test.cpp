@@ -698,19 +698,22 @@ TEST_F(FieldShots, GrenadeBurstsOnTheGroundAndTheBlastEnds) {
 }
 
 // An area on a kinematic body never met the walls (a trigger pair needs a dynamic body, and the
-// walls have none): the Warlock could not hurt the enemy's wall, nor the Priest heal his own.
-TEST_F(FieldShots, HeroAreasReachTheWalls) {
+// walls have none): the Warlock could not hurt the enemy's wall, nor the Priest heal his own, nor a
+// kamikaze blow up the player's.
+TEST_F(FieldShots, AreasReachTheWalls) {
   struct Case {
     const char* maker;
-    const char* area;  // empty: the maker's ArrowPref2
+    const char* area;  // empty: the maker's own
     const char* wall;
-    float change;  // health the wall gains
+    float sign;  // the wall gains sign x the maker's power
   };
   const Case cases[] = {
-      {"Animations/Good/Warlock/Warlock", "Animations/Effects/MagicAoe/MagiicAoe_lvl0", "RightWall", -6},
-      {"Animations/Good/Warlock/Warlock", "Animations/Effects/MagicAoe/MagiicAoe_lvl5", "RightWall", -6},
-      {"Animations/Good/Grenader/Grenader", "Animations/Effects/Blow/GrenadeBlow", "RightWall", -3},
-      {"Animations/Good/Priest/Priest", "", "LeftWall", 6},
+      {"Animations/Good/Warlock/Warlock", "Animations/Effects/MagicAoe/MagiicAoe_lvl0", "RightWall", -1},
+      {"Animations/Good/Warlock/Warlock", "Animations/Effects/MagicAoe/MagiicAoe_lvl5", "RightWall", -1},
+      {"Animations/Good/Grenader/Grenader", "Animations/Effects/Blow/GrenadeBlow", "RightWall", -1},
+      {"Animations/Good/Priest/Priest", "", "LeftWall", 1},
+      {"Animations/Bad/SkeletonKamikadze/SkeletonKamikadze", "", "LeftWall", -1},
+      {"Animations/Bad/BigSkeletonKamikadze/BigSkeletonKamikadze", "", "LeftWall", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.maker) + " " + c.area);
@@ -719,13 +722,15 @@ TEST_F(FieldShots, HeroAreasReachTheWalls) {
     ASSERT_TRUE(wallObj);
     unitAttack& wall = wallObj->require<unitAttack>();
     wall.CurHealth = 500;
-    ObjectRef a = w.engine().create(*c.area ? w.engine().resources().loadTemplate(c.area)
-                                            : maker->require<unitAttack>().ArrowPref2);
+    const unitAttack& by = maker->require<unitAttack>();
+    // The Priest's heal area is its second shot; a kamikaze's blast is its first.
+    const auto& own = std::string(c.maker).find("Kamikadze") != std::string::npos ? by.ArrowPref : by.ArrowPref2;
+    ObjectRef a = w.engine().create(*c.area ? w.engine().resources().loadTemplate(c.area) : own);
     engine::broadcast(a, "parentObj", maker);
     const auto at = a->transform().localPosition();
     a->transform().setLocalPosition({wallObj->transform().position().x, at.y, at.z});
     w.frames(3);
-    EXPECT_FLOAT_EQ(wall.CurHealth, 500 + c.change);
+    EXPECT_FLOAT_EQ(wall.CurHealth, 500 + c.sign * by.Stats.power);
     w.runFor(1.5);
     engine::destroy(maker);
     w.frame();
