@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/render.h"
 #include "engine/render/sprite_image.h"
@@ -198,7 +201,7 @@ void SceneDrawer::copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& 
     if (ours || (scaled && edge))
       if (Scaled* k = scaledCopy(st, src, dw, dh)) {
         if (k->shown.w <= 0 || k->shown.h <= 0) return;  // nothing but transparent pixels at this size
-        if (ours && blendOnto(*k, k->shown, dx, dy, c)) return;
+        if (ours && blendOnto(*k, k->shown, dx, dy, c, true)) return;
         if (!ours && copyKept(*k, dx, dy, c)) return;
       }
   }
@@ -296,7 +299,7 @@ bool SceneDrawer::copyKept(Scaled& k, int dx, int dy, SDL_Color c) {
     int next = y + 1;
     while (next < end && (!plain || k.softRows[std::size_t(next)]) == soft) ++next;
     const SDL_Rect part{k.shown.x, y, k.shown.w, next - y};
-    if (soft || !blendOnto(k, part, dx, dy, c)) {
+    if (soft || !blendOnto(k, part, dx, dy, c, false)) {
       const SDL_Rect from{part.x, part.y - k.texTop, part.w, part.h};
       const SDL_FRect to{float(dx + part.x), float(dy + part.y), float(part.w), float(part.h)};
       SDL_SetTextureColorMod(k.tex, c.r, c.g, c.b);
@@ -328,6 +331,57 @@ inline Uint32 scaleChannels(Uint32 p, Uint32 k) {
   rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
   ag = ((ag + 0x00010001u + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
   return rb | (ag << 8);
+}
+
+// Blends premultiplied pixels s (alpha, red, green, blue from the top byte down) onto d:
+// each channel of d becomes s's plus d's times (255 - alpha) / 255 rounded down, the renderer's
+// steps. Alpha 255 leaves s, and alpha 0 (a premultiplied pixel then is 0) leaves d, so one
+// sum does every pixel without a branch; SSE2 takes four at a time in 16-bit lanes.
+inline void blendPremultiplied(const Uint32* s, Uint32* d, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi32(255), one = _mm_set1_epi16(1);
+  auto scale = [&](__m128i q, __m128i k) {  // 16-bit lanes of q times k / 255, rounded down
+    const __m128i n = _mm_mullo_epi16(q, k);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, one), _mm_srli_epi16(n, 8)), 8);
+  };
+  for (; x + 4 <= n; x += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    const __m128i a = _mm_srli_epi32(p, 24);
+    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(a, zero));
+    if (clear == 0xFFFF) continue;  // a sprite's margins
+    __m128i rest = _mm_sub_epi32(ff, a);
+    if (clear == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(rest, zero)) == 0xFFFF) {  // its body
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), p);
+      continue;
+    }
+    rest = _mm_or_si128(rest, _mm_slli_epi32(rest, 16));
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+    const __m128i lo = scale(_mm_unpacklo_epi8(q, zero), _mm_unpacklo_epi32(rest, rest));
+    const __m128i hi = scale(_mm_unpackhi_epi8(q, zero), _mm_unpackhi_epi32(rest, rest));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_add_epi8(_mm_packus_epi16(lo, hi), p));
+  }
+#endif
+  for (; x < n; ++x) d[x] = s[x] + scaleChannels(d[x], 255u - (s[x] >> 24));
+}
+
+// d's pixels times rest / 255 plus `add` (a premultiplied colour of alpha 255 - rest): a fill.
+inline void fillPremultiplied(Uint32 add, unsigned rest, Uint32* d, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), k = _mm_set1_epi16(short(rest)),
+                c = _mm_set1_epi32(int(add));
+  auto scale = [&](__m128i q) {
+    const __m128i m = _mm_mullo_epi16(q, k);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
+  };
+  for (; x + 4 <= n; x += 4) {
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+    const __m128i out = _mm_packus_epi16(scale(_mm_unpacklo_epi8(q, zero)), scale(_mm_unpackhi_epi8(q, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_add_epi8(out, c));
+  }
+#endif
+  for (; x < n; ++x) d[x] = scaleChannels(d[x], rest) + add;
 }
 
 // The 32-bit formats with 8-bit channels whose tinted and scaled blends the renderer does by
@@ -404,7 +458,7 @@ void blendPixels(F f, SDL_Surface* src, SDL_Surface* dst, int dx, int dy, int x0
 
 }  // namespace
 
-bool SceneDrawer::blendOnto(Scaled& k, const SDL_Rect& part, int dx, int dy, SDL_Color mod) {
+bool SceneDrawer::blendOnto(Scaled& k, const SDL_Rect& part, int dx, int dy, SDL_Color mod, bool premultiplied) {
   SDL_Surface* const src = k.pixels;
   SDL_Surface* const dst = target_;
   if (!generalFormat(src->format) || !generalFormat(dst->format)) return false;
@@ -419,24 +473,13 @@ bool SceneDrawer::blendOnto(Scaled& k, const SDL_Rect& part, int dx, int dy, SDL
   }
   const Uint32 sf = src->format->format, df = dst->format->format;
   const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
-  if (!plain && df == SDL_PIXELFORMAT_ARGB8888)
+  if ((!plain || premultiplied) && df == SDL_PIXELFORMAT_ARGB8888)
     if (const std::vector<Uint32>* px = tintedPixels(k, mod)) {
-      // Kept tinted and premultiplied on the screen's layout: an opaque pixel is one store.
+      // Kept tinted and premultiplied on the screen's layout: blended without a table or branch.
       for (int y = y0; y < y1; ++y) {
         const Uint32* s = px->data() + std::ptrdiff_t(y - dy - k.shown.y) * k.shown.w - (dx + k.shown.x);
         Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + std::ptrdiff_t(y) * dst->pitch);
-        for (int x = x0; x < x1; ++x) {
-          const Uint32 p = s[x], a = p >> 24;
-          if (a == 0) continue;
-          if (a == 255) {
-            d[x] = p;
-            continue;
-          }
-          const Uint8* const rest = kScale255.v[255 - a];
-          const Uint32 q = d[x];
-          d[x] = ((a + rest[q >> 24]) << 24) | ((((p >> 16) & 0xFF) + rest[(q >> 16) & 0xFF]) << 16) |
-                 ((((p >> 8) & 0xFF) + rest[(q >> 8) & 0xFF]) << 8) | ((p & 0xFF) + rest[q & 0xFF]);
-        }
+        blendPremultiplied(s + x0, d + x0, x1 - x0);
       }
       if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
       if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
@@ -591,7 +634,7 @@ void SceneDrawer::fillRect(const SDL_FRect& r, SDL_Color c) {
       for (int py = y0; py < y1; ++py) {
         Uint32* d =
             reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) + std::ptrdiff_t(py) * target_->pitch);
-        for (int px = x0; px < x1; ++px) d[px] = scaleChannels(d[px], rest) + add;
+        fillPremultiplied(add, rest, d + x0, x1 - x0);
       }
       if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
       return;

@@ -168,8 +168,9 @@ class SceneDrawer {
     return x >= float(outW_) || y >= float(outH_) || x + w <= 0 || y + h <= 0;
   }
   // Blends a kept copy, tinted, onto target_ at (dx, dy) as the renderer would; false when the
-  // formats are not ones it knows (the renderer then draws).
-  bool blendOnto(Scaled& k, const SDL_Rect& part, int dx, int dy, SDL_Color mod);
+  // formats are not ones it knows (the renderer then draws). `premultiplied`: an untinted one
+  // is also kept premultiplied (see tintedPixels), for a sprite's size, not a backdrop layer's.
+  bool blendOnto(Scaled& k, const SDL_Rect& part, int dx, int dy, SDL_Color mod, bool premultiplied);
   const std::vector<Uint32>* tintedPixels(Scaled& k, SDL_Color mod);
   // Has the renderer copy a kept copy, untinted, over the screen's edge; false when it cannot.
   bool copyKept(Scaled& k, int dx, int dy, SDL_Color c);
