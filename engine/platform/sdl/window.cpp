@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/content/resources.h"
 #include "engine/platform/input_script.h"
@@ -148,6 +149,8 @@ int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script, const st
   bool quitAsked = false;
   FrameTimes times;
   int64_t drawUs = 0;
+  std::pair<int, std::string> drawnScene{-1, ""};  // the active scene at the last drawing
+  bool drewOnce = false;
   while (!e.finished()) {
     Clock::time_point now = Clock::now();
     const int64_t dR =
@@ -185,10 +188,25 @@ int runWindowed(Engine& e, const CommandLine& cl, ScriptPlayer& script, const st
     // drawing, which counts no longer than dR does.
     if (e.trace()) times.add(e, dR, std::min(drawUs, dR));
     if (e.finished()) break;
+    // A scene's first drawing makes its textures, and a GL driver builds what it draws them with
+    // (over a tenth of a second on a CPU driver at 2400x1080). It draws twice, the second keeping
+    // the backdrop as any two drawings alike do, and the game's clock starts again after it: the
+    // scene plays from its first picture instead of a tenth of a second past it.
+    std::pair<int, std::string> scene{e.activeSceneIndex(), e.activeSceneName()};
+    const bool firstOfScene = !drewOnce || scene != drawnScene;
     Clock::time_point drawStart = Clock::now();
+    if (firstOfScene) drawer.draw(e);
     drawer.draw(e);
     SDL_RenderPresent(win.renderer);
     drawUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - drawStart).count();
+    if (firstOfScene) {
+      drewOnce = true;
+      drawnScene = std::move(scene);
+      last = Clock::now();
+      drawUs = 0;
+      if (limit >= 0 && e.realMicros() >= limit) break;
+      continue;
+    }
     if (limit >= 0 && e.realMicros() >= limit) break;
     // Without vsync, hold the loop near 60 frames a second instead of spinning. Some drivers
     // claim vsync and do not wait, so even then a frame takes at least 4 ms.
