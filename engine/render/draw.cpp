@@ -122,6 +122,13 @@ SceneDrawer::~SceneDrawer() {
 // ---- geometry batches ------------------------------------------------------------------------
 
 void SceneDrawer::flush() {
+  if (!verts_.empty() && backdrop_.onTarget) {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const SDL_Vertex& v : verts_)
+      x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y), x1 = std::max(x1, v.position.x),
+      y1 = std::max(y1, v.position.y);
+    touch(x0, y0, x1, y1);
+  }
   if (!verts_.empty())
     SDL_RenderGeometry(r_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
   verts_.clear();
@@ -217,12 +224,19 @@ void SceneDrawer::copy(SpriteTexture& st, const SDL_Rect& src, const SDL_FRect& 
     SDL_SetTextureBlendMode(st.tex, v.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(st.tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(st.tex, c.a);
+    touch(to);
     SDL_RenderCopyF(r_, st.tex, &v.box, &to);
     return;
   }
   SDL_SetTextureBlendMode(st.tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(st.tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(st.tex, c.a);
+  if (angle != 0) {  // turned about its centre: within the circle through its corners
+    const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f, rad = 0.5f * std::hypot(dst.w, dst.h);
+    touch(cx - rad, cy - rad, cx + rad, cy + rad);
+  } else {
+    touch(dst);
+  }
   if (flip || angle != 0) SDL_RenderCopyExF(r_, st.tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
   else SDL_RenderCopyF(r_, st.tex, &src, &dst);
 }
@@ -304,6 +318,7 @@ bool SceneDrawer::copyKept(Scaled& k, int dx, int dy, SDL_Color c) {
       const SDL_FRect to{float(dx + part.x), float(dy + part.y), float(part.w), float(part.h)};
       SDL_SetTextureColorMod(k.tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(k.tex, c.a);
+      touch(to);
       SDL_RenderCopyF(r_, k.tex, &from, &to);
     }
     y = next;
@@ -466,6 +481,7 @@ bool SceneDrawer::blendOnto(Scaled& k, const SDL_Rect& part, int dx, int dy, SDL
   const int x1 = std::min(dx + part.x + part.w, dst->w), y1 = std::min(dy + part.y + part.h, dst->h);
   if (x0 >= x1 || y0 >= y1) return true;
   SDL_RenderFlush(r_);  // what was asked before lies under this
+  touch(float(x0), float(y0), float(x1), float(y1));
   if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return false;
   if (SDL_MUSTLOCK(src) && SDL_LockSurface(src) != 0) {
     if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
@@ -628,6 +644,7 @@ void SceneDrawer::fillRect(const SDL_FRect& r, SDL_Color c) {
     if (x0 >= x1 || y0 >= y1) return;
     SDL_RenderFlush(r_);
     if (!SDL_MUSTLOCK(target_) || SDL_LockSurface(target_) == 0) {
+      touch(float(x0), float(y0), float(x1), float(y1));
       const Uint8* const k = kScale255.v[c.a];
       const Uint32 add = (Uint32(c.a) << 24) | (Uint32(k[c.r]) << 16) | (Uint32(k[c.g]) << 8) | k[c.b],
                    rest = 255u - c.a;
@@ -641,6 +658,7 @@ void SceneDrawer::fillRect(const SDL_FRect& r, SDL_Color c) {
     }
   }
   SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+  touch(r);
   SDL_RenderFillRectF(r_, &r);
 }
 
@@ -889,6 +907,7 @@ std::size_t SceneDrawer::drawBackdrop(Engine& e, const std::vector<SpriteBase*>&
   if (cam && cam->unitsPerPixel() > 0)
     while (n < order.size() && order[n]->sortingLayerIndex() == 0) ++n;
   auto drawThem = [&] {
+    backdrop_.onTarget = false;
     SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(r_);
     drawWorld(e, order, false, 0, n);
@@ -919,11 +938,48 @@ bool SceneDrawer::putBackdrop() {
   if (!target_) return SDL_RenderCopy(r_, b.tex, nullptr, nullptr) == 0;
   SDL_RenderFlush(r_);
   if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return false;
-  for (int y = 0; y < b.h; ++y)
-    std::memcpy(static_cast<Uint8*>(target_->pixels) + std::ptrdiff_t(y) * target_->pitch,
-                b.pixels.data() + std::ptrdiff_t(y) * b.w, std::size_t(b.w) * 4);
+  // Row by row, the runs of tiles drawn over since the last drawing, or all of them.
+  const bool some = b.onTarget;
+  for (int ty = 0; ty < b.tilesY; ++ty) {
+    const uint8_t* row = b.dirty.data() + std::ptrdiff_t(ty) * b.tilesX;
+    const int y0 = ty * Backdrop::kTile, y1 = std::min(b.h, y0 + Backdrop::kTile);
+    for (int tx = 0; tx < b.tilesX;) {
+      if (some && !row[tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx + 1;
+      while (end < b.tilesX && (!some || row[end])) ++end;
+      const int x0 = tx * Backdrop::kTile, x1 = std::min(b.w, end * Backdrop::kTile);
+      for (int y = y0; y < y1; ++y)
+        std::memcpy(static_cast<Uint8*>(target_->pixels) + std::ptrdiff_t(y) * target_->pitch + std::ptrdiff_t(x0) * 4,
+                    b.pixels.data() + std::ptrdiff_t(y) * b.w + x0, std::size_t(x1 - x0) * 4);
+      tx = end;
+    }
+  }
   if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+  std::fill(b.dirty.begin(), b.dirty.end(), uint8_t(0));
+  b.onTarget = true;
   return true;
+}
+
+void SceneDrawer::touch(float x0, float y0, float x1, float y1) {
+  Backdrop& b = backdrop_;
+  if (!b.onTarget) return;
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+    b.onTarget = false;  // all of it goes back
+    return;
+  }
+  // A pixel more on each side: the renderer rounds edges its own way.
+  const float fx0 = std::clamp(std::floor(x0) - 1, 0.0f, float(b.w)),
+              fx1 = std::clamp(std::ceil(x1) + 1, 0.0f, float(b.w));
+  const float fy0 = std::clamp(std::floor(y0) - 1, 0.0f, float(b.h)),
+              fy1 = std::clamp(std::ceil(y1) + 1, 0.0f, float(b.h));
+  if (!(fx0 < fx1) || !(fy0 < fy1)) return;
+  const int tx0 = int(fx0) / Backdrop::kTile, tx1 = (int(fx1) - 1) / Backdrop::kTile;
+  const int ty0 = int(fy0) / Backdrop::kTile, ty1 = (int(fy1) - 1) / Backdrop::kTile;
+  for (int ty = ty0; ty <= ty1; ++ty)
+    std::fill_n(b.dirty.begin() + std::ptrdiff_t(ty) * b.tilesX + tx0, tx1 - tx0 + 1, uint8_t(1));
 }
 
 bool SceneDrawer::keepBackdrop(const std::function<void()>& drawThem) {
@@ -936,11 +992,15 @@ bool SceneDrawer::keepBackdrop(const std::function<void()>& drawThem) {
     b.w = target_->w;
     b.h = target_->h;
     b.pixels.resize(std::size_t(b.w) * std::size_t(b.h));
+    b.tilesX = (b.w + Backdrop::kTile - 1) / Backdrop::kTile;
+    b.tilesY = (b.h + Backdrop::kTile - 1) / Backdrop::kTile;
+    b.dirty.assign(std::size_t(b.tilesX) * std::size_t(b.tilesY), 0);
     for (int y = 0; y < b.h; ++y)
       std::memcpy(b.pixels.data() + std::ptrdiff_t(y) * b.w,
                   static_cast<const Uint8*>(target_->pixels) + std::ptrdiff_t(y) * target_->pitch,
                   std::size_t(b.w) * 4);
     if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+    b.onTarget = true;
   } else {
     if (b.tex && (b.w != outW_ || b.h != outH_)) freeBackdrop();
     if (!b.tex) {
@@ -970,6 +1030,7 @@ void SceneDrawer::freeBackdrop() {
   b.tex = nullptr;
   b.pixels = {};
   b.valid = false;
+  b.onTarget = false;
 }
 
 void SceneDrawer::drawWorldSprite(const SpriteBase& s, Vec2 cam, float upp, float W, float H) {
@@ -1066,6 +1127,7 @@ void SceneDrawer::drawLabel(const std::string& text, SDL_FPoint centre, float ma
   SDL_FRect dst{std::round(centre.x - float(shownW) * 0.5f), std::round(centre.y - float(t->h) * 0.5f), float(shownW),
                 float(t->h)};
   SDL_SetTextureAlphaMod(t->tex, toSdl(c).a);
+  touch(dst);
   SDL_RenderCopyF(r_, t->tex, &src, &dst);
 }
 
@@ -1228,6 +1290,7 @@ void SceneDrawer::drawText(const Text& t, const ScreenRect& r, float canvasScale
   if (offScreen(dst.x, dst.y, dst.w, dst.h)) return;
   flush();
   SDL_SetTextureAlphaMod(tt->tex, c.a);
+  touch(dst);
   SDL_RenderCopyF(r_, tt->tex, nullptr, &dst);
 }
 

@@ -32,7 +32,8 @@ class SceneDrawer {
  public:
   // fontPath may be empty: texts are then skipped (the start-up check makes sure it is not).
   // `target` is the picture a software renderer draws on, when the caller made it: the drawer
-  // then blends sprite copies onto it itself where that is faster.
+  // then blends sprite copies onto it itself where that is faster. Nothing else may draw on it
+  // between drawings (a kept backdrop is put back only where the last drawing covered it).
   SceneDrawer(SDL_Renderer* r, const std::string& fontPath, SDL_Surface* target = nullptr);
   ~SceneDrawer();
   SceneDrawer(const SceneDrawer&) = delete;
@@ -131,6 +132,10 @@ class SceneDrawer {
   bool backdropKey(Engine& e, const std::vector<SpriteBase*>& order, std::size_t n, SDL_Color clear,
                    std::vector<uint32_t>& key);
   bool putBackdrop();  // false when it could not: draw them instead
+  // The renderer, or this drawer, draws on [x0, x1) x [y0, y1) of the screen: there the backdrop
+  // must go back at the next drawing.
+  void touch(float x0, float y0, float x1, float y1);
+  void touch(const SDL_FRect& r) { touch(r.x, r.y, r.x + r.w, r.y + r.h); }
   // Draws them through `drawThem` and keeps the picture; false when nothing reached the screen.
   bool keepBackdrop(const std::function<void()>& drawThem);
   void freeBackdrop();
@@ -202,6 +207,12 @@ class SceneDrawer {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
     uint64_t used = 0;
+    // The picture drawn on holds the kept pixels but for the tiles drawn over since they were
+    // put (kTile pixels a side), which are all that go back.
+    static constexpr int kTile = 32;
+    bool onTarget = false;
+    int tilesX = 0, tilesY = 0;
+    std::vector<uint8_t> dirty;
   };
   Backdrop backdrop_;
   std::map<std::tuple<std::string, int, int>, TextLayout> layouts_;

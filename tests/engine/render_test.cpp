@@ -642,6 +642,54 @@ TEST(RenderCache, PictureMatchesADrawingThatKeepsNothing) {
   EXPECT_GT(colours.size(), 20u);
 }
 
+// Once kept, the backdrop goes back only where the drawing before covered it. Each thing drawn
+// over a wide sky moves, turns, shrinks or changes between drawings: any place it left that did
+// not go back would keep its old pixels.
+TEST(RenderCache, BackdropGoesBackWhereverTheLastDrawingCoveredIt) {
+  useDummyDrivers();
+  const std::string roots =
+      R"({ "name": "Main Camera", "components": [ { "type": "Camera" } ] },
+      { "name": "Sky", "scale": [6, 6, 1], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Wide", "sortingLayer": "Background" } ] },
+      { "name": "Walker", "components": [ { "type": "SpriteRenderer", "sprite": "Art/Soft", "color": [1, 0.6, 0.6, 1] } ] },
+      { "name": "Spin", "rotation": 30, "scale": [1.5, 1.5, 1], "components": [ { "type": "SpriteRenderer", "sprite": "Art/Soft" } ] },
+      { "name": "Turn", "rotation": 90, "components": [ { "type": "SpriteRenderer", "sprite": "Art/Band" } ] },
+      { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+        { "name": "Dial", "rect": { "anchoredPosition": [-100, -40], "sizeDelta": [60, 60] },
+          "components": [ { "type": "Image", "sprite": "Art/Soft", "imageType": "filled", "fillMethod": "radial360" } ] },
+        { "name": "Veil", "rect": { "anchoredPosition": [100, 60], "sizeDelta": [50.5, 20.5] }, "components": [ { "type": "Image", "color": [0, 0, 0.3, 0.5] } ] },
+        { "name": "Score", "rect": { "anchoredPosition": [90, -60], "sizeDelta": [150, 30] },
+          "components": [ { "type": "Text", "text": "Score 10", "fontSize": 18 } ] } ] })";
+  World w(options({{"build.json", R"({"scenes": ["Sky"]})"},
+                   {"Resources/Scenes/Sky.json", R"({"kind": "scene", "roots": [)" + roots + "]}"},
+                   {"Resources/manifest.json",
+                    R"({"sprites": {"Art/Wide": {"ppu": 2}, "Art/Soft": {"ppu": 8}, "Art/Band": {"ppu": 8}}})"},
+                   {"Resources/Art/Wide.png", pngBytes(64, 16, kGreen, SDL_Color{200, 90, 30, 255})},
+                   {"Resources/Art/Soft.png", spriteBytes()},
+                   {"Resources/Art/Band.png", bandBytes()}},
+                  "Sky", 320, 180));
+  w.frame();
+  engine::Engine& e = w.engine();
+  Canvas32 kept(320, 180), plain(320, 180);
+  engine::SceneDrawer keeping(kept.r, engine::findFont(w.contentRoot()), kept.s);
+  kept.draw(keeping, e);
+  kept.draw(keeping, e);
+  ASSERT_TRUE(keeping.backdropKept());
+  engine::ObjectRef veil = e.find("Veil");
+  for (int step = 0; step < 3; ++step) {
+    const float t = float(step);
+    e.find("Walker")->transform().setPosition({-6 + t * 4, 3, 0});
+    e.find("Spin")->transform().setPosition({-1 - t * 0.5f, 0, 0});
+    e.find("Spin")->transform().setLocalScale({1.5f - t * 0.3f, 1.5f, 1});
+    e.find("Turn")->transform().setPosition({7 - t * 0.5f, -1.6f, 0});
+    e.find("Dial")->getComponent<engine::Image>()->setFillAmount(0.9f - t * 0.4f);
+    veil->setActive(step != 1);
+    e.find("Score")->getComponent<engine::Text>()->setText(step == 1 ? "S" : "Score " + std::to_string(step));
+    kept.draw(keeping, e);
+    EXPECT_TRUE(keeping.backdropKept());
+    expectSamePicture(kept, plain, e, w.contentRoot());
+  }
+}
+
 // For a GPU only the box of a sprite's visible pixels is drawn, and an opaque sprite without
 // blending. At one texel a pixel the software renderer shows the same: a box placed wrong, or
 // a sprite with clear pixels taken for opaque, would show.
