@@ -21,9 +21,17 @@ inline constexpr const char* kInstanceKey = "__instance";
 // Object trees, instances expanded, may nest this deep.
 inline constexpr int kMaxObjectDepth = 100;
 
+namespace nodes {
+struct KeptNode;
+}
+
 struct TemplateData {
   std::string path;
   nlohmann::json root;  // resolved: variants applied, instances expanded
+  // Read once at the first copy (engine/scene/build.cpp) and kept while the data is; none when
+  // the data cannot be built, or for a one-off tree (keepTried set from the start).
+  mutable std::shared_ptr<const nodes::KeptNode> kept;
+  mutable bool keepTried = false;
 };
 
 enum class ResourceKind { none, templ, scene, animator, clip, sprite, sound, text };
