@@ -128,15 +128,12 @@ void apply(GameObject& o, const AnimTrack& track, const float v[4]) {
 template <class T>
 class Scratch {
  public:
-  Scratch() : list_(std::move(spare())) { list_.clear(); }
-  ~Scratch() { spare() = std::move(list_); }
+  Scratch() : list_(std::move(spare_)) { list_.clear(); }
+  ~Scratch() { spare_ = std::move(list_); }
   std::vector<T>& operator*() { return list_; }
 
  private:
-  static std::vector<T>& spare() {
-    static std::vector<T> s;
-    return s;
-  }
+  static inline std::vector<T> spare_;  // not a function's static: no guard to check per use
   std::vector<T> list_;
 };
 
@@ -302,14 +299,17 @@ void ClipCursor::writeTracks(GameObject& self) {
     resolved = false;
   }
   float v[4];
+  if (!resolved || resolvedAt != self.treeVersion()) resolve(self);
   for (std::size_t i = 0; i < n; ++i) {
-    // Looked at before each track: one track's write may reach game code that changes the tree.
-    if (!resolved || resolvedAt != self.treeVersion()) resolve(self);
     GameObject* target = live[i];
     if (!target) continue;
     const AnimTrack& tr = clip->tracks[i];
     tr.sample(time, v, keyAt[i]);
     apply(*target, tr, v);
+    // Turning an object on or off runs game code, which may change the tree; moves and
+    // scales run none.
+    if (tr.property != AnimProperty::position && tr.property != AnimProperty::scale && resolvedAt != self.treeVersion())
+      resolve(self);
   }
 }
 
@@ -465,7 +465,7 @@ void Animator::advance(float scaledDt) {
   std::vector<const AnimEvent*>& crossed = *scratch;
   cursor_.advance(delta, crossed);
   cursor_.writeTracks(gameObject());
-  fireEvents(*this, cursor_, crossed);
+  if (!crossed.empty()) fireEvents(*this, cursor_, crossed);
 }
 
 // ---- ClipPlayer ----------------------------------------------------------------------------------
@@ -519,7 +519,7 @@ void ClipPlayer::advance(float scaledDt) {
   cursor_.advance(scaledDt, crossed);
   cursor_.writeTracks(gameObject());
   if (cursor_.finished) playing_ = false;
-  fireEvents(*this, cursor_, crossed);
+  if (!crossed.empty()) fireEvents(*this, cursor_, crossed);
 }
 
 // ---- module and registration ---------------------------------------------------------------------
@@ -591,8 +591,6 @@ void AnimationSystem::animationPhase(float scaledDt) {
   const ClassInfo* animatorClass = animatorClass_ = engine_.registry().findClass(typeid(Animator));
   const ClassInfo* playerClass = playerClass_ = engine_.registry().findClass(typeid(ClipPlayer));
   place();
-  std::vector<Ref<Component>> order = std::move(order_);
-  order.clear();
   for (Component*& c : animated_) {
     if (!c->gameObject().activeInHierarchy()) {
       // Set aside until its object is active again.
@@ -602,24 +600,23 @@ void AnimationSystem::animationPhase(float scaledDt) {
       dormant_.push_back(c);
       c = nullptr;
       holes_ = true;
-      continue;
     }
-    const ClassInfo* k = &c->classInfo();
-    if (k == animatorClass || k == playerClass) order.push_back(c->ref<Component>());
   }
-  // Work created by events this phase waits for the next frame.
-  for (auto& r : order) {
-    Component* c = r.tryGet();
+  // Work created by events this phase waits for the next frame: those attached meanwhile wait in
+  // added_, and one freed meanwhile leaves a null in its slot, so the list itself tells who is
+  // still there.
+  for (std::size_t i = 0; i < animated_.size(); ++i) {
+    Component* c = animated_[i];
     if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    if (&c->classInfo() == animatorClass) {
+    const ClassInfo* k = &c->classInfo();
+    if (k == animatorClass) {
       auto* a = static_cast<Animator*>(c);
       engine_.guarded("animation", c, "advance", [&] { a->advance(scaledDt); });
-    } else {
+    } else if (k == playerClass) {
       auto* p = static_cast<ClipPlayer*>(c);
       engine_.guarded("animation", c, "advance", [&] { p->advance(scaledDt); });
     }
   }
-  order_ = std::move(order);
 }
 
 void registerAnimation(Registry& r) {

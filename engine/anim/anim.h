@@ -279,7 +279,6 @@ class AnimationSystem : public EngineModule {
   // Those found on inactive objects, set aside until their object turns active (their activation
   // hook wakes them): a pool of hidden units costs the phase nothing. Slots index this list.
   std::vector<Component*> dormant_;
-  std::vector<Ref<Component>> order_;  // the phase's scratch
   const ClassInfo* animatorClass_ = nullptr;
   const ClassInfo* playerClass_ = nullptr;
   bool holes_ = false;  // animated_ holds nulls where components went
