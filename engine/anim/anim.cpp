@@ -212,7 +212,10 @@ namespace detail {
 ClipCursor::Receivers& ClipCursor::receiversOf(const AnimEvent* ev) {
   ClipReceivers* own = nullptr;
   for (ClipReceivers& r : receivers)
-    if (r.clip == clip) own = &r;
+    if (r.clip == clip) {
+      own = &r;
+      break;
+    }
   if (!own) {
     own = &receivers.emplace_back();
     own->clip = clip;
@@ -304,7 +307,9 @@ void ClipCursor::writeTracks(GameObject& self) {
     GameObject* target = live[i];
     if (!target) continue;
     const AnimTrack& tr = clip->tracks[i];
-    tr.sample(time, v, keyAt[i]);
+    // One key holds at every time: a rig's parts the clip keeps still.
+    if (tr.keys.size() == 1) std::copy(tr.keys[0].v, tr.keys[0].v + 4, v);
+    else tr.sample(time, v, keyAt[i]);
     apply(*target, tr, v);
     // Turning an object on or off runs game code, which may change the tree; moves and
     // scales run none.
