@@ -289,6 +289,11 @@ TEST(CoreContent, TemplateAndFileRules) {
        "content error: Resources/Texts/Deep.json: JSON error at line 1, column 201: nested deeper than 200 levels"},
       {"instances nested deeper than a tree may be", chainOfInstances(150),
        "content error: Resources/Units/U50.json: objects nested deeper than 100 levels"},
+      {"a path read as a template, then named as an animator",
+       {{"Units/Knight.json", knight}, {"Scenes/Main.json", R"({"kind": "scene", "roots": [
+            {"name": "A", "components": [{"type": "Unit", "pref": "Units/Knight"}]},
+            {"name": "B", "components": [{"type": "Animator", "controller": "Units/Knight"}]}]})"}},
+       R"(object "B": Animator.controller: no animator at "Units/Knight")"},
       {"scene gravity of the wrong shape",
        {{"Scenes/Main.json", R"({"kind": "scene", "gravity": [0], "roots": []})"}},
        "Resources/Scenes/Main.json: gravity: expected [x, y]"},
