@@ -128,15 +128,12 @@ void apply(GameObject& o, const AnimTrack& track, const float v[4]) {
 template <class T>
 class Scratch {
  public:
-  Scratch() : list_(std::move(spare())) { list_.clear(); }
-  ~Scratch() { spare() = std::move(list_); }
+  Scratch() : list_(std::move(spare_)) { list_.clear(); }
+  ~Scratch() { spare_ = std::move(list_); }
   std::vector<T>& operator*() { return list_; }
 
  private:
-  static std::vector<T>& spare() {
-    static std::vector<T> s;
-    return s;
-  }
+  static inline std::vector<T> spare_;  // not a function's static: no guard to check per use
   std::vector<T> list_;
 };
 
@@ -186,15 +183,24 @@ void registerColorTarget(const std::string& className, ColorAccess access) {
 // ---- tracks and the cursor --------------------------------------------------------------------------
 
 void AnimTrack::sample(float t, float out[4]) const {
-  std::fill(out, out + 4, 0.0f);
-  if (keys.empty()) return;
+  std::size_t at = 0;
+  sample(t, out, at);
+}
+
+void AnimTrack::sample(float t, float out[4], std::size_t& at) const {
+  if (keys.empty()) return std::fill(out, out + 4, 0.0f);
   auto copy = [&](const AnimKey& k) { std::copy(k.v, k.v + 4, out); };
   if (std::isnan(t) || t <= keys.front().t) return copy(keys.front());
   if (t >= keys.back().t) return copy(keys.back());
-  // keys.front().t < t < keys.back().t, so `it` has a predecessor and is not the end.
-  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.t; });
-  const AnimKey& a = *(it - 1);
-  const AnimKey& b = *it;
+  // keys.front().t < t < keys.back().t: the last key at or before t has a successor.
+  std::size_t i = at;
+  if (!(i + 1 < keys.size() && keys[i].t <= t && t < keys[i + 1].t)) {
+    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const AnimKey& k) { return v < k.t; });
+    i = std::size_t(it - keys.begin()) - 1;
+  }
+  at = i;
+  const AnimKey& a = keys[i];
+  const AnimKey& b = keys[i + 1];
   if (property == AnimProperty::active) return copy(a);
   const float f = (t - a.t) / (b.t - a.t);  // b.t > t >= a.t
   for (int i = 0; i < 4; ++i) out[i] = a.v[i] + (b.v[i] - a.v[i]) * f;
@@ -206,7 +212,10 @@ namespace detail {
 ClipCursor::Receivers& ClipCursor::receiversOf(const AnimEvent* ev) {
   ClipReceivers* own = nullptr;
   for (ClipReceivers& r : receivers)
-    if (r.clip == clip) own = &r;
+    if (r.clip == clip) {
+      own = &r;
+      break;
+    }
   if (!own) {
     own = &receivers.emplace_back();
     own->clip = clip;
@@ -221,6 +230,7 @@ void ClipCursor::restart(const AnimationClip* c) {
   fresh = true;
   finished = false;
   ++generation;
+  nextEvent = 0;
   targets.clear();
   resolved = false;
 }
@@ -231,9 +241,14 @@ void ClipCursor::advance(float delta, std::vector<const AnimEvent*>& crossed) {
   // Events are in time order (the loader sorts them): start at the first one past `from`.
   auto collect = [&](float from, float to, bool inclusive) {
     const auto& evs = clip->events;
-    auto it = std::partition_point(evs.begin(), evs.end(),
-                                   [&](const AnimEvent& e) { return inclusive ? e.time < from : e.time <= from; });
-    for (; it != evs.end() && it->time <= to; ++it) crossed.push_back(&*it);
+    const std::size_t n = evs.size();
+    auto before = [&](const AnimEvent& e) { return inclusive ? e.time < from : e.time <= from; };
+    // Mostly where the last advance stopped; checked, as a restart or a wrap moves it.
+    std::size_t i = nextEvent;
+    if (!(i <= n && (i == 0 || before(evs[i - 1])) && (i == n || !before(evs[i]))))
+      i = std::size_t(std::partition_point(evs.begin(), evs.end(), before) - evs.begin());
+    for (; i < n && evs[i].time <= to; ++i) crossed.push_back(&evs[i]);
+    nextEvent = i;
   };
   float t0 = time;
   float rest = delta;
@@ -283,17 +298,23 @@ void ClipCursor::writeTracks(GameObject& self) {
   if (targets.size() != n) {
     targets.assign(n, ObjectRef());
     live.assign(n, nullptr);
+    keyAt.assign(n, 0);
     resolved = false;
   }
   float v[4];
+  if (!resolved || resolvedAt != self.treeVersion()) resolve(self);
   for (std::size_t i = 0; i < n; ++i) {
-    // Looked at before each track: one track's write may reach game code that changes the tree.
-    if (!resolved || resolvedAt != self.treeVersion()) resolve(self);
     GameObject* target = live[i];
     if (!target) continue;
     const AnimTrack& tr = clip->tracks[i];
-    tr.sample(time, v);
+    // One key holds at every time: a rig's parts the clip keeps still.
+    if (tr.keys.size() == 1) std::copy(tr.keys[0].v, tr.keys[0].v + 4, v);
+    else tr.sample(time, v, keyAt[i]);
     apply(*target, tr, v);
+    // Turning an object on or off runs game code, which may change the tree; moves and
+    // scales run none.
+    if (tr.property != AnimProperty::position && tr.property != AnimProperty::scale && resolvedAt != self.treeVersion())
+      resolve(self);
   }
 }
 
@@ -347,6 +368,7 @@ void Animator::syncController() {
 }
 
 void Animator::resetParameters() {
+  settled_ = false;
   values_.clear();
   if (boundTo_)
     for (const AnimatorParameter& p : boundTo_->parameters) values_.push_back(p.defaultValue);
@@ -355,6 +377,7 @@ void Animator::resetParameters() {
 void Animator::enterState(int s) {
   const AnimatorController* c = boundTo_;
   state_ = c && s >= 0 && std::size_t(s) < c->states.size() ? s : -1;
+  settled_ = false;
   cursor_.restart(state_ >= 0 ? c->states[std::size_t(state_)].clip.tryGet() : nullptr);
 }
 
@@ -374,9 +397,16 @@ bool Animator::getBool(const std::string& name) const {
   return i >= 0 && values_[std::size_t(i)] != 0;
 }
 
+void Animator::setValue(int i, float v) {
+  if (i < 0) return;
+  float& slot = values_[std::size_t(i)];
+  // Game code sets the same values every frame; only a change can make a transition hold.
+  if (slot != v) settled_ = false;
+  slot = v;
+}
+
 void Animator::setBool(const std::string& name, bool v) {
-  int i = paramIndex(boundTo_, values_, name, false);
-  if (i >= 0) values_[std::size_t(i)] = v ? 1.0f : 0.0f;
+  setValue(paramIndex(boundTo_, values_, name, false), v ? 1.0f : 0.0f);
 }
 
 float Animator::getFloat(const std::string& name) const {
@@ -384,20 +414,14 @@ float Animator::getFloat(const std::string& name) const {
   return i >= 0 ? values_[std::size_t(i)] : 0.0f;
 }
 
-void Animator::setFloat(const std::string& name, float v) {
-  int i = paramIndex(boundTo_, values_, name, true);
-  if (i >= 0) values_[std::size_t(i)] = v;
-}
+void Animator::setFloat(const std::string& name, float v) { setValue(paramIndex(boundTo_, values_, name, true), v); }
 
 bool Animator::getBool(Name name) const {
   int i = paramIndex(boundTo_, values_, name, false);
   return i >= 0 && values_[std::size_t(i)] != 0;
 }
 
-void Animator::setBool(Name name, bool v) {
-  int i = paramIndex(boundTo_, values_, name, false);
-  if (i >= 0) values_[std::size_t(i)] = v ? 1.0f : 0.0f;
-}
+void Animator::setBool(Name name, bool v) { setValue(paramIndex(boundTo_, values_, name, false), v ? 1.0f : 0.0f); }
 
 void Animator::setSpeed(float v) { speed_ = v >= 0 ? v : 0.0f; }
 
@@ -420,19 +444,22 @@ void Animator::advance(float scaledDt) {
   const AnimatorController* c = boundTo_;
   if (!c || state_ < 0) return;
   // "*" first, then the current state's own; the first that holds wins, one per update.
-  int next = -1;
-  for (const AnimatorTransition& t : c->transitions)
-    if (t.from < 0 && t.to != state_ && conditionsHold(t)) {
-      next = t.to;
-      break;
-    }
-  if (next < 0)
+  if (!settled_) {
+    int next = -1;
     for (const AnimatorTransition& t : c->transitions)
-      if (t.from == state_ && conditionsHold(t)) {
+      if (t.from < 0 && t.to != state_ && conditionsHold(t)) {
         next = t.to;
         break;
       }
-  if (next >= 0) enterState(next);
+    if (next < 0)
+      for (const AnimatorTransition& t : c->transitions)
+        if (t.from == state_ && conditionsHold(t)) {
+          next = t.to;
+          break;
+        }
+    if (next >= 0) enterState(next);
+    else settled_ = true;
+  }
 
   const AnimatorState& st = c->states[std::size_t(state_)];
   float multiplier = 1;
@@ -443,7 +470,7 @@ void Animator::advance(float scaledDt) {
   std::vector<const AnimEvent*>& crossed = *scratch;
   cursor_.advance(delta, crossed);
   cursor_.writeTracks(gameObject());
-  fireEvents(*this, cursor_, crossed);
+  if (!crossed.empty()) fireEvents(*this, cursor_, crossed);
 }
 
 // ---- ClipPlayer ----------------------------------------------------------------------------------
@@ -497,7 +524,7 @@ void ClipPlayer::advance(float scaledDt) {
   cursor_.advance(scaledDt, crossed);
   cursor_.writeTracks(gameObject());
   if (cursor_.finished) playing_ = false;
-  fireEvents(*this, cursor_, crossed);
+  if (!crossed.empty()) fireEvents(*this, cursor_, crossed);
 }
 
 // ---- module and registration ---------------------------------------------------------------------
@@ -569,8 +596,6 @@ void AnimationSystem::animationPhase(float scaledDt) {
   const ClassInfo* animatorClass = animatorClass_ = engine_.registry().findClass(typeid(Animator));
   const ClassInfo* playerClass = playerClass_ = engine_.registry().findClass(typeid(ClipPlayer));
   place();
-  std::vector<Ref<Component>> order = std::move(order_);
-  order.clear();
   for (Component*& c : animated_) {
     if (!c->gameObject().activeInHierarchy()) {
       // Set aside until its object is active again.
@@ -580,24 +605,23 @@ void AnimationSystem::animationPhase(float scaledDt) {
       dormant_.push_back(c);
       c = nullptr;
       holes_ = true;
-      continue;
     }
-    const ClassInfo* k = &c->classInfo();
-    if (k == animatorClass || k == playerClass) order.push_back(c->ref<Component>());
   }
-  // Work created by events this phase waits for the next frame.
-  for (auto& r : order) {
-    Component* c = r.tryGet();
+  // Work created by events this phase waits for the next frame: those attached meanwhile wait in
+  // added_, and one freed meanwhile leaves a null in its slot, so the list itself tells who is
+  // still there.
+  for (std::size_t i = 0; i < animated_.size(); ++i) {
+    Component* c = animated_[i];
     if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    if (&c->classInfo() == animatorClass) {
+    const ClassInfo* k = &c->classInfo();
+    if (k == animatorClass) {
       auto* a = static_cast<Animator*>(c);
       engine_.guarded("animation", c, "advance", [&] { a->advance(scaledDt); });
-    } else {
+    } else if (k == playerClass) {
       auto* p = static_cast<ClipPlayer*>(c);
       engine_.guarded("animation", c, "advance", [&] { p->advance(scaledDt); });
     }
   }
-  order_ = std::move(order);
 }
 
 void registerAnimation(Registry& r) {

@@ -43,6 +43,9 @@ struct AnimTrack {
 
   // Linear between keys, held beyond them; "active" is stepped.
   void sample(float t, float out[4]) const;
+  // The same, starting from the key `at` found last time (time mostly moves within one pair of
+  // keys); `at` is checked before use and left at the key found.
+  void sample(float t, float out[4], std::size_t& at) const;
 };
 
 struct AnimEvent {
@@ -126,7 +129,9 @@ struct ClipCursor {
   bool fresh = true;  // no advance yet since the (re)start: events at 0 still fire
   bool finished = false;
   uint32_t generation = 0;         // bumps on every (re)start, so a handler's restart ends the old batch
+  std::size_t nextEvent = 0;       // where the last advance stopped among the clip's events
   std::vector<ObjectRef> targets;  // one per track, resolved lazily
+  std::vector<std::size_t> keyAt;  // per track, the key its last sample started from
   // The targets as of the animated object's GameObject::treeVersion() `resolvedAt` (null: missing).
   // Targets lie below the object, so while it holds, each is still there and each missing one
   // still missing: a rig's unused tracks are looked up once, not every frame.
@@ -196,12 +201,16 @@ class Animator : public Component {
   void enterState(int state);
   void syncController();
   bool conditionsHold(const AnimatorTransition& t) const;
+  void setValue(int param, float v);  // param -1: nothing
 
   AnimatorRef controller_;
   float speed_ = 1;
   const AnimatorController* boundTo_ = nullptr;  // the controller the parameters belong to
   std::vector<float> values_;
   int state_ = -1;
+  // No transition held for the current state and parameter values: until one of them changes,
+  // none will, and the checks are left out.
+  bool settled_ = false;
   detail::ClipCursor cursor_;
 };
 
@@ -270,7 +279,6 @@ class AnimationSystem : public EngineModule {
   // Those found on inactive objects, set aside until their object turns active (their activation
   // hook wakes them): a pool of hidden units costs the phase nothing. Slots index this list.
   std::vector<Component*> dormant_;
-  std::vector<Ref<Component>> order_;  // the phase's scratch
   const ClassInfo* animatorClass_ = nullptr;
   const ClassInfo* playerClass_ = nullptr;
   bool holes_ = false;  // animated_ holds nulls where components went

@@ -95,21 +95,71 @@ void applyPlacement(const Placement& pl, Transform& t) {
   }
 }
 
+void decodeField(Component& c, const ClassInfo& info, const std::string& key, const FieldInfo& f,
+                 const nlohmann::json& value, LoadContext& ctx, const std::string& source, const std::string& objPath) {
+  ctx.field.clear();
+  try {
+    f.set(&c, value, ctx);
+  } catch (const ContentError& e) {
+    fieldError(source, objPath, info.name + "." + key + ": " + e.what());
+  } catch (const std::exception& e) {
+    fieldError(source, objPath, info.name + "." + key + ": " + e.what());
+  }
+}
+
 void decodeComponent(Component& c, const ClassInfo& info, const nlohmann::json& cj, LoadContext& ctx,
                      const std::string& source, const std::string& objPath) {
   for (auto& [k, v] : cj.items()) {
     if (k == "type" || k == "enabled") continue;
     const FieldInfo* f = info.findField(k);
     if (!f) fieldError(source, objPath, info.name + "." + k + ": unknown field");
-    ctx.field.clear();
-    try {
-      f->set(&c, v, ctx);
-    } catch (const ContentError& e) {
-      fieldError(source, objPath, info.name + "." + k + ": " + e.what());
-    } catch (const std::exception& e) {
-      fieldError(source, objPath, info.name + "." + k + ": " + e.what());
-    }
+    decodeField(c, info, k, *f, v, ctx, source, objPath);
   }
+}
+
+namespace {
+// False (or a throw) at the first thing a build from data would stop at.
+bool keepInto(KeptNode& out, const nlohmann::json& node, const Registry& registry, const std::string& source,
+              const std::string& objPath) {
+  out.placement = readNode(node, source, objPath);
+  out.name = nodeName(node);
+  out.objPath = objPath;
+  if (node.contains("tag")) out.tag = node["tag"].get<std::string>();
+  if (node.contains("active")) out.active = node["active"].get<bool>();
+  if (node.contains("startOrder")) out.startOrder = node["startOrder"].get<int>();
+  out.rectNull = node.contains("rect") && node["rect"].is_null();
+  out.instance = node.contains(kInstanceKey);
+  if (node.contains("components"))
+    for (auto& cj : node["components"]) {
+      const std::string type = cj["type"].get<std::string>();
+      KeptComponent& kc = out.components.emplace_back();
+      kc.info = registry.findClass(type);
+      if (!kc.info) return false;
+      if (cj.contains("enabled")) kc.enabled = cj["enabled"].get<bool>();
+      kc.canvas = type == "Canvas";
+      for (auto it = cj.begin(); it != cj.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "type" || k == "enabled") continue;
+        const FieldInfo* f = kc.info->findField(k);
+        if (!f) return false;
+        kc.fields.push_back({&k, f, &*it});
+      }
+    }
+  if (node.contains("children"))
+    for (auto& cn : node["children"])
+      if (!keepInto(out.children.emplace_back(), cn, registry, source, joinPath(objPath, nodeName(cn)))) return false;
+  return true;
+}
+}  // namespace
+
+std::shared_ptr<const KeptNode> keep(const nlohmann::json& node, const Registry& registry, const std::string& source) {
+  auto kept = std::make_shared<KeptNode>();
+  try {
+    if (!keepInto(*kept, node, registry, source, "")) return nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+  return kept;
 }
 
 }  // namespace engine::nodes

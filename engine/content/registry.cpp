@@ -253,6 +253,7 @@ void decodeResource(const nlohmann::json& j, std::type_index kind, const void*& 
   Engine* e = Engine::currentOrNull();
   if (!e) throw ContentError("no engine to load \"" + path + "\"");
   Resources& r = e->resources();
+  if ((data = r.known(kind, path))) return;
   ResourceKind k = r.kindFor(kind);
   if (!r.entry(path, k)) {
     const std::string why = r.misfit(path, k);
@@ -260,6 +261,7 @@ void decodeResource(const nlohmann::json& j, std::type_index kind, const void*& 
   }
   data = r.loadAny(kind, path);
   if (!data) throw ContentError(std::string("cannot load ") + kindName(k) + " \"" + path + "\"");
+  r.remember(kind, path, data);
 }
 
 template <>

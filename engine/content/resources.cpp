@@ -58,6 +58,7 @@ bool readFromFile(ResourceKind k) {
 
 void Resources::index(const std::vector<std::string>& ownTextFolders) {
   entries_.clear();
+  known_.clear();
   unread_.clear();
   if (root_.empty()) return;
   fs::path res = fs::path(root_) / "Resources";
@@ -432,5 +433,12 @@ const void* Resources::loadAny(std::type_index t, const std::string& path) {
   loaded_[key] = data;
   return data.get();
 }
+
+const void* Resources::known(std::type_index t, const std::string& path) const {
+  auto it = known_.find({t, path});
+  return it == known_.end() ? nullptr : it->second;
+}
+
+void Resources::remember(std::type_index t, const std::string& path, const void* data) { known_[{t, path}] = data; }
 
 }  // namespace engine

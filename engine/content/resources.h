@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,9 +22,17 @@ inline constexpr const char* kInstanceKey = "__instance";
 // Object trees, instances expanded, may nest this deep.
 inline constexpr int kMaxObjectDepth = 100;
 
+namespace nodes {
+struct KeptNode;
+}
+
 struct TemplateData {
   std::string path;
   nlohmann::json root;  // resolved: variants applied, instances expanded
+  // Read once at the first copy (engine/scene/build.cpp) and kept while the data is; none when
+  // the data cannot be built, or for a one-off tree (keepTried set from the start).
+  mutable std::shared_ptr<const nodes::KeptNode> kept;
+  mutable bool keepTried = false;
 };
 
 enum class ResourceKind { none, templ, scene, animator, clip, sprite, sound, text };
@@ -74,6 +83,10 @@ class Resources {
   void registerLoader(std::type_index t, ResourceKind kind, Loader loader);
   ResourceKind kindFor(std::type_index t) const;
   const void* loadAny(std::type_index t, const std::string& path);
+  // A resource field's lookups (kind, entry, load) as they ended the last time they found it, so
+  // that a copy's many resource fields cost one hash lookup each. Null when not known yet.
+  const void* known(std::type_index t, const std::string& path) const;
+  void remember(std::type_index t, const std::string& path, const void* data);
   // Loads every resource of every kind that has a loader; a loader throws ContentError on bad data.
   void loadAllForCheck();
   template <class D>
@@ -105,6 +118,12 @@ class Resources {
   };
   std::map<std::type_index, LoaderInfo> loaders_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> loaded_;
+  struct KnownHash {
+    std::size_t operator()(const std::pair<std::type_index, std::string>& k) const {
+      return std::hash<std::string>()(k.second) ^ k.first.hash_code();
+    }
+  };
+  std::unordered_map<std::pair<std::type_index, std::string>, const void*, KnownHash> known_;
   int resolveDepth_ = 0;  // objects being resolved, outermost first
 };
 

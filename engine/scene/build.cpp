@@ -53,6 +53,34 @@ GameObject& Engine::buildTree(const nlohmann::json& node, GameObject* parent, Lo
   return o;
 }
 
+// As buildTree, from a node read once: the same steps in the same order.
+GameObject& Engine::buildKept(const nodes::KeptNode& node, GameObject* parent, LoadContext& ctx,
+                              std::vector<GameObject*>& made, const std::string& source) {
+  GameObject& o = newObject(node.name, parent);
+  made.push_back(&o);
+  if (node.tag) o.setTag(*node.tag);
+  if (node.active) o.active_ = *node.active;
+  if (node.startOrder) o.startOrder_ = *node.startOrder;
+  applyPlacement(node.placement, o.transform_);
+  bool parentRect = parent && parent->transform_.isRect();
+  if (parentRect && !o.transform_.isRect() && !node.rectNull) o.transform_.makeRect();
+  struct BaseScope {
+    LoadContext& ctx;
+    GameObject* saved;
+    ~BaseScope() { ctx.refBase = saved; }
+  } scope{ctx, ctx.refBase};
+  if (node.instance) ctx.refBase = &o;
+  for (const nodes::KeptComponent& kc : node.components) {
+    Component& ref = attach(o, kc.info->make(), *kc.info);
+    if (kc.enabled) ref.enabled_ = *kc.enabled;
+    if (kc.canvas) o.transform_.makeRect();
+    for (const auto& f : kc.fields)
+      nodes::decodeField(ref, *kc.info, *f.key, *f.info, *f.value, ctx, source, node.objPath);
+  }
+  for (const nodes::KeptNode& child : node.children) buildKept(child, &o, ctx, made, source);
+  return o;
+}
+
 void Engine::finishBuild(GameObject& root, LoadContext& ctx, std::vector<GameObject*>& made, bool sceneLoad) {
   // References resolve into the copy (or the scene) just built; inside a nested instance,
   // relative to that instance's root.
@@ -105,8 +133,13 @@ ObjectRef Engine::instantiate(const TemplateData& t, GameObject* parent, bool cl
   std::vector<GameObject*> made;
   std::string source = "Resources/" + t.path + ".json";
   GameObject* rootPtr = nullptr;
+  if (!t.keepTried) {
+    t.keepTried = true;
+    t.kept = nodes::keep(t.root, registry_, source);
+  }
   try {
-    rootPtr = &buildTree(t.root, parent, ctx, made, source, "");
+    rootPtr =
+        t.kept ? &buildKept(*t.kept, parent, ctx, made, source) : &buildTree(t.root, parent, ctx, made, source, "");
   } catch (...) {
     // Nothing half-made survives a bad tree.
     for (auto it = made.rbegin(); it != made.rend(); ++it) freeObject(**it);

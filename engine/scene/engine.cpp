@@ -223,6 +223,7 @@ ObjectRef Engine::create(const TemplateRef& t, ObjectRef parent) {
 ObjectRef Engine::createFromJson(const nlohmann::json& tree, ObjectRef parent) {
   TemplateData d;
   d.path = "(code)";
+  d.keepTried = true;  // built once: reading it for keeps would only add work
   std::vector<std::string> stack;
   d.root = resources_->resolveNode(tree, "(code)", stack);
   GameObject* p = parent.slot() ? &parent.get() : nullptr;

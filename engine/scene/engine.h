@@ -29,6 +29,9 @@
 namespace engine {
 
 class Resources;
+namespace nodes {
+struct KeptNode;
+}
 class Store;
 class Random;
 
@@ -224,6 +227,8 @@ class Engine {
   ObjectRef instantiate(const TemplateData& t, GameObject* parent, bool clone, const Vec3* pos, const float* rot);
   GameObject& buildTree(const nlohmann::json& node, GameObject* parent, LoadContext& ctx,
                         std::vector<GameObject*>& made, const std::string& source, const std::string& objPath);
+  GameObject& buildKept(const nodes::KeptNode& node, GameObject* parent, LoadContext& ctx,
+                        std::vector<GameObject*>& made, const std::string& source);
   void finishBuild(GameObject& root, LoadContext& ctx, std::vector<GameObject*>& made, bool sceneLoad);
   void queueStart(Component& c);
   void runStartQueue();

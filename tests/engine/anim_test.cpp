@@ -228,6 +228,9 @@ TEST_F(AnimAnimator, ReactivationRestartsAtEntryKeepingParameters) {
   EXPECT_EQ(a.stateName(), "Idle");
   EXPECT_EQ(a.stateTime(), 0);
   EXPECT_TRUE(a.getBool("Walk"));
+  // Nothing was set since Walk was taken, yet the entry state's transitions are looked at again.
+  world->frame();
+  EXPECT_EQ(a.stateName(), "Walk");
 }
 
 // ---------------------------------------------------------------- ClipPlayer
@@ -367,6 +370,26 @@ TEST(AnimTracks, EachPropertyReachesItsTarget) {
   EXPECT_FLOAT_EQ(label.color.r, 0.1f);
   EXPECT_TRUE(r.transform().find("Hidden")->activeSelf());  // stepped: the key at 0.49 holds
   EXPECT_TRUE(w.engine().logLines().empty());
+}
+
+// Sampling starts from the key found last time; whichever way time moves, it must give what a
+// fresh lookup gives, equal key times (a step) included.
+TEST(AnimTracks, SamplingFromTheLastKeyMatchesAFreshLookup) {
+  AnimTrack t;
+  t.property = AnimProperty::scale;
+  for (auto [time, v] : std::vector<std::pair<float, float>>{{0, 0}, {0.25f, 1}, {0.5f, 3}, {0.5f, -3}, {1, 5}})
+    t.keys.push_back({time, {v, 2 * v, 0, 0}});
+  std::size_t at = 0;
+  for (float time : {0.1f, 0.2f, 0.3f, 0.5f, 0.6f, 0.25f, 0.24f, 0.9f, 1.0f, 0.0f, 0.75f, -1.0f, 0.4f, 2.0f, 0.7f}) {
+    SCOPED_TRACE(time);
+    float hinted[4], fresh[4];
+    t.sample(time, hinted, at);
+    t.sample(time, fresh);
+    EXPECT_EQ(std::vector<float>(hinted, hinted + 4), std::vector<float>(fresh, fresh + 4));
+  }
+  float v[4];
+  t.sample(0.75f, v, at);
+  EXPECT_FLOAT_EQ(v[0], 1);  // after the step: from -3 at 0.5 to 5 at 1
 }
 
 // A track's target looked for and missing is not looked for again until the tree below the

@@ -289,6 +289,11 @@ TEST(CoreContent, TemplateAndFileRules) {
        "content error: Resources/Texts/Deep.json: JSON error at line 1, column 201: nested deeper than 200 levels"},
       {"instances nested deeper than a tree may be", chainOfInstances(150),
        "content error: Resources/Units/U50.json: objects nested deeper than 100 levels"},
+      {"a path read as a template, then named as an animator",
+       {{"Units/Knight.json", knight}, {"Scenes/Main.json", R"({"kind": "scene", "roots": [
+            {"name": "A", "components": [{"type": "Unit", "pref": "Units/Knight"}]},
+            {"name": "B", "components": [{"type": "Animator", "controller": "Units/Knight"}]}]})"}},
+       R"(object "B": Animator.controller: no animator at "Units/Knight")"},
       {"scene gravity of the wrong shape",
        {{"Scenes/Main.json", R"({"kind": "scene", "gravity": [0], "roots": []})"}},
        "Resources/Scenes/Main.json: gravity: expected [x, y]"},
@@ -392,6 +397,86 @@ TEST(CoreContent, ReferencesPointIntoTheCopy) {
   EXPECT_TRUE(find("Panel/Icon")->require<Unit>().target == find("Panel/Icon/Glow"));
   EXPECT_EQ(find("Panel/Icon")->name(), "Icon");  // placed in data: no "(Clone)"
   EXPECT_TRUE(w.logs(LogLevel::error).empty());
+}
+
+// What a build sets on each object of a tree, root name aside, in tree order.
+std::string describe(GameObject& o, const GameObject* root = nullptr, const std::string& path = "") {
+  if (!root) root = &o;
+  const Transform& t = o.transform();
+  std::string d = path + (o.activeSelf() ? "" : " inactive") + " tag=" + o.tag() +
+                  " pos=" + std::to_string(t.localPosition().x) + "," + std::to_string(t.localPosition().y) +
+                  " rot=" + std::to_string(t.localRotation()) + " scale=" + std::to_string(t.localScale().x) +
+                  (t.isRect() ? " rect=" + std::to_string(t.sizeDelta().x) : "");
+  for (auto& c : o.components()) {
+    d += " " + c->className() + (c->enabled() ? "" : "(off)");
+    if (auto* u = dynamic_cast<Unit*>(c.get()))
+      d += "{n=" + std::to_string(u->n) + " target=" +
+           (!u->target                   ? "-"
+            : u->target.tryGet() == root ? "root"
+                                         : u->target->name()) +
+           "}";
+  }
+  d += "\n";
+  for (int i = 0; i < t.childCount(); ++i) {
+    GameObject& ch = t.child(i);
+    d += describe(ch, root, path + "/" + ch.name());
+  }
+  return d;
+}
+
+// Copies of a template are built from the tree read at the first copy; what they get must be
+// what a build from the data gives, and a tree that cannot be built fails each copy the same way.
+TEST(CoreContent, CopiesOfATemplateMatchABuildFromData) {
+  testing::World w(contentOf({}));
+  Engine& e = w.engine();
+  TemplateData d;
+  d.path = "Units/Kept";
+  d.root = nlohmann::json::parse(R"({"name": "K", "tag": "T", "startOrder": 2,
+      "components": [{"type": "Unit", "n": 3, "target": "Bow", "enabled": false}, {"type": "Listener"}],
+      "children": [{"name": "Bow", "active": false, "position": [1, 2, 0], "rotation": 10, "scale": [2, 2, 1],
+                    "components": [{"type": "Unit", "target": ""}]},
+                   {"name": "UI", "components": [{"type": "Canvas"}], "children": [
+                       {"name": "Sized", "rect": {"sizeDelta": [5, 6]}}, {"name": "Plain", "rect": null},
+                       {"name": "Auto"}]}]})");
+  ObjectRef first = create(TemplateRef(&d, d.path)), second = create(TemplateRef(&d, d.path));
+  ObjectRef fromData = e.createFromJson(d.root);
+  const std::string want = describe(*fromData);
+  EXPECT_NE(want.find("Bow inactive"), std::string::npos) << want;
+  EXPECT_EQ(describe(*first), want);
+  EXPECT_EQ(describe(*second), want);
+  EXPECT_TRUE(second->require<Unit>().target == second->transform().find("Bow"));
+
+  struct Case {
+    const char* what;
+    const char* bar;  // the object "Health/bar", after a sibling that builds
+    const char* error;
+  } cases[] = {
+      {"a value that does not decode", R"({"name": "bar", "components": [{"type": "Unit", "n": "abc"}]})",
+       R"(Unit.n: expected an int, got "abc")"},
+      {"an unknown key", R"({"name": "bar", "colour": 1, "components": [{"type": "Unit"}]})",
+       R"(unknown key "colour")"},
+      {"an unknown field", R"({"name": "bar", "components": [{"type": "Unit", "nope": 1}]})",
+       "Unit.nope: unknown field"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemplateData bad;
+    bad.path = "Units/Bad";
+    bad.root = nlohmann::json::parse(std::string(R"({"name": "Knight", "children": [{"name": "Health", "children": [
+        {"name": "ok", "components": [{"type": "Unit", "n": 1}]}, )") +
+                                     c.bar + "]}]}");
+    const std::size_t before = e.hierarchy(false).size();
+    for (int copy = 0; copy < 2; ++copy) {
+      try {
+        create(TemplateRef(&bad, bad.path));
+        ADD_FAILURE() << "built";
+      } catch (const ContentError& err) {
+        EXPECT_EQ(err.what(),
+                  std::string(R"(content error: Resources/Units/Bad.json: object "Health/bar": )") + c.error);
+      }
+      EXPECT_EQ(e.hierarchy(false).size(), before);
+    }
+  }
 }
 
 TEST(CoreContent, ResourceLookupsAreExact) {
