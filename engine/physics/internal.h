@@ -30,7 +30,10 @@ struct Host {
   b2Vec2 bodyPos{0, 0};
   float bodyAngle = 0;
   bool warnedBadPose = false;
-  bool restore = false;          // the object took a non-finite pose: a moving body puts it back
+  bool restore = false;  // the object took a non-finite pose: a moving body puts it back
+  // Transform::changeCount() when the pose was last read: while no transform from the object up
+  // to the root has changed since, the pose is the same and is not worked out again.
+  uint64_t syncedAt = 0;
   std::size_t index = kNoIndex;  // in the world's host list
 };
 

@@ -215,9 +215,20 @@ void WorldImpl::step() {
   flush();
 }
 
+namespace {
+// Whether the world pose of o may differ from what it was at change count `at`.
+bool poseChangedSince(const GameObject& o, uint64_t at) {
+  for (const GameObject* g = &o; g; g = g->parent())
+    if (g->transform().version() > at) return true;
+  return false;
+}
+}  // namespace
+
 void WorldImpl::syncBeforeStep() {
   for (std::size_t i = 0; i < hosts.size(); ++i) {
     Host& h = *hosts[i];
+    if (!h.restore && !poseChangedSince(*h.obj, h.syncedAt)) continue;
+    h.syncedAt = Transform::changeCount();
     const Transform& t = h.obj->transform();
     Vec3 p = t.position();
     float r = t.rotation();
