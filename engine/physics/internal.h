@@ -237,6 +237,11 @@ class Overlaps {
   std::vector<OverlapPair*> freePairs_;
   std::vector<Proxy*> refitted_;  // this step's
   std::vector<OverlapPair*> begins_, ends_;
+  struct Ending {
+    uint64_t serial, id;  // the partner's
+    OverlapPair* pair;
+  };
+  std::vector<Ending> endings_;  // remove's scratch
   uint64_t nextId_ = 1;
   uint64_t search_ = 0;  // counts the searches: a partner is marked with the one it is found by
 };

@@ -354,6 +354,8 @@ bool receives(const GameObject& o) { return o.activeInHierarchy() && !o.sweeping
 // Ends from one call that join a running dispatch go out in the order a step's would.
 void WorldImpl::sortTail(std::size_t from) {
   if (!dispatching || from >= queue.size()) return;
+  // A removed shape's ends come in its partners' order, which is the queue's for a one-shape collider.
+  if (std::is_sorted(queue.begin() + std::ptrdiff_t(from), queue.end(), bySerials)) return;
   sortQueue(from);
 }
 
@@ -408,6 +410,13 @@ void WorldImpl::deliver(const ContactEvent& ev) {
   std::vector<uint64_t>& receivers = receiverScratch;
   auto callAll = [&](GameObject& o, ObjectRef self, ObjectRef other) {
     const std::vector<uint64_t>& hooked = o.contactReceivers(bit);
+    // A lone receiver (most objects) runs before anything could change the object, which its
+    // caller has just found live and receiving: no copy of the list, no second look.
+    if (hooked.size() == 1) {
+      if (Component* c = o.componentBySerial(hooked.front()))
+        engine.guarded("contact", c, method, [&] { (c->*hook)(other); });
+      return;
+    }
     receivers.assign(hooked.begin(), hooked.end());
     for (uint64_t serial : receivers) {
       GameObject* live = self.tryGet();
