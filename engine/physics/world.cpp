@@ -72,6 +72,35 @@ bool byKey(const WorldImpl::StepKey& x, const WorldImpl::StepKey& y) {
   return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.at < y.at;
 }
 
+// Sorts keys by byKey. Ends come in a few ordered runs (one per removed shape, a step's begins and
+// its ends): those are merged, in O(n log runs), rather than sorted afresh. The places make every
+// key distinct, so any sort gives the same order.
+void sortKeys(std::vector<WorldImpl::StepKey>& keys, std::vector<std::size_t>& runs) {
+  constexpr std::size_t kMostRuns = 16;
+  runs.clear();
+  runs.push_back(0);
+  for (std::size_t i = 1; i < keys.size(); ++i)
+    if (byKey(keys[i], keys[i - 1])) {
+      runs.push_back(i);
+      if (runs.size() > kMostRuns) {
+        std::sort(keys.begin(), keys.end(), byKey);
+        return;
+      }
+    }
+  runs.push_back(keys.size());
+  // Neighbouring runs merged pairwise until one is left.
+  while (runs.size() > 2) {
+    std::size_t out = 1;
+    for (std::size_t i = 0; i + 2 < runs.size(); i += 2) {
+      std::inplace_merge(keys.begin() + std::ptrdiff_t(runs[i]), keys.begin() + std::ptrdiff_t(runs[i + 1]),
+                         keys.begin() + std::ptrdiff_t(runs[i + 2]), byKey);
+      runs[out++] = runs[i + 2];
+    }
+    if (runs.size() % 2 == 0) runs[out++] = runs.back();  // an odd run out waits for the next round
+    runs.resize(out);
+  }
+}
+
 class WakeQuery : public b2QueryCallback {
  public:
   explicit WakeQuery(b2Body* self) : self_(self) {}
@@ -209,7 +238,7 @@ void WorldImpl::step() {
   stepKeys.clear();
   for (std::size_t i = 0; i < stepEvents.size(); ++i)
     stepKeys.push_back({stepEvents[i].serialA, stepEvents[i].serialB, i});
-  std::sort(stepKeys.begin(), stepKeys.end(), byKey);
+  sortKeys(stepKeys, runScratch);
   for (const StepKey& k : stepKeys) queue.push_back(std::move(stepEvents[k.at]));
   stepEvents.clear();
   flush();
@@ -364,7 +393,7 @@ void WorldImpl::sortTail(std::size_t from) {
 void WorldImpl::sortQueue(std::size_t from) {
   queueKeys.clear();
   for (std::size_t i = from; i < queue.size(); ++i) queueKeys.push_back({queue[i].serialA, queue[i].serialB, i});
-  std::sort(queueKeys.begin(), queueKeys.end(), byKey);
+  sortKeys(queueKeys, runScratch);
   queueScratch.clear();
   for (const StepKey& k : queueKeys) queueScratch.push_back(std::move(queue[k.at]));
   for (std::size_t i = 0; i < queueScratch.size(); ++i) queue[from + i] = std::move(queueScratch[i]);
