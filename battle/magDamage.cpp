@@ -1,6 +1,7 @@
 #include "battle/magDamage.h"
 
 #include "battle/unitAttack.h"
+#include "battle/unitShot.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
 #include "engine/physics/physics.h"
@@ -53,7 +54,8 @@ float magDamage::amountFor(float power, float curHealth, const std::string& make
 void magDamage::parentObj(engine::ObjectRef maker) {
   Parent = maker;
   engine::GameObject& m = maker.get();
-  Power = m.require<unitAttack>().Stats.power;
+  const unitStats& stats = m.require<unitAttack>().Stats;
+  Power = stats.power;
   if (m.compareTag("Grenader")) {
     const int32_t lvl = progress::clampSkill(progress::GrenaderAOESkillLvl);
     gameObject().require<engine::BoxCollider>().setSize({float(lvl) * 0.2f + 0.5f, 1.0f});
@@ -64,6 +66,8 @@ void magDamage::parentObj(engine::ObjectRef maker) {
     const float s = sizeForLevel(progress::clampSkill(progress::PriestAOESkillLvl));
     transform().setLocalScale({s, s, 0});
   }
+  // A Priest's area heals heroes only; every other area harms the maker's foes only.
+  unitShot::spareSide(gameObject(), m.compareTag("Priest") ? std::string("bad") : stats.unitSide);
 }
 
 void magDamage::onTriggerEnter(engine::ObjectRef otherRef) {

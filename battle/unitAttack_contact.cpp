@@ -36,6 +36,15 @@ void removeFirst(std::vector<engine::ObjectRef>& list, engine::ObjectRef obj) {
   if (auto it = std::find(list.begin(), list.end(), obj); it != list.end()) list.erase(it);
 }
 
+// The same for an object known to be alive: only its own handle names it, so the handles are
+// compared as they are rather than each looked up (a death's ends search long lists).
+void removeFirstLive(std::vector<engine::ObjectRef>& list, engine::ObjectRef live) {
+  const auto same = [live](const engine::ObjectRef& r) {
+    return r.slot() == live.slot() && r.generation() == live.generation();
+  };
+  if (auto it = std::find_if(list.begin(), list.end(), same); it != list.end()) list.erase(it);
+}
+
 globalMagic& magic() { return globalMagic::onScene("for a contact aura"); }
 
 void fight(engine::Animator& anim) {
@@ -124,12 +133,12 @@ void unitAttack::triggerReaction(int32_t contact, engine::ObjectRef other) {
       engine::GameObject* healer = o->transform().parent();
       if (!healer) return;
       if (begins) casterList.push_back(healer->ref());
-      else removeFirst(casterList, healer->ref());
+      else removeFirstLive(casterList, healer->ref());
       return;
     }
     const engine::Name tag = gameObject().tagName();
     if (foe && (tag == n.caster || tag == n.priest) && foe->Stats.good() && !foe->Stats.wall()) {
-      if (!begins) removeFirst(healList, other);
+      if (!begins) removeFirstLive(healList, other);
       else if (foe->CurHealth < foe->Stats.health) StartHeal(other);
     }
     return;
@@ -141,7 +150,7 @@ void unitAttack::triggerReaction(int32_t contact, engine::ObjectRef other) {
     contactAura(*this, *foe, anim.getBool(n.startAttack));
     if (stopsFor(*this, *foe)) fight(anim);
   } else {
-    removeFirst(enemyList, other);
+    removeFirstLive(enemyList, other);
     // A dead unit keeps its pose until its death clip takes over.
     if (enemyList.empty() && CurHealth > 0) {
       anim.setBool(n.startAttack, false);

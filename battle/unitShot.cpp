@@ -102,6 +102,14 @@ bool unitShot::evadedOutOf10(const std::string& tag) {
 
 bool unitShot::outOfField(engine::Vec3 p) { return std::fabs(p.x) > kFieldHalfWidth || p.y < kFieldBottom; }
 
+void unitShot::spareSide(engine::GameObject& o, const std::string& side) {
+  // The body categories of docs/content.md: enemies 0x0002; heroes 0x0004, healers 0x0040.
+  const int32_t spared = side == "good" ? 0x0044 : side == "bad" ? 0x0002 : 0;
+  if (spared == 0) return;
+  for (engine::Collider* c : o.getComponents<engine::Collider>())
+    if ((c->mask & spared) != 0) c->setFilter(c->category, c->mask & ~spared);
+}
+
 void unitShot::parentObj(engine::ObjectRef shooter) {
   Parent = shooter;
   engine::GameObject& s = shooter.get();
@@ -110,7 +118,9 @@ void unitShot::parentObj(engine::ObjectRef shooter) {
     transform().setPosition({at.x + m->x, at.y + m->y, 0});
   }
   if (s.compareTag("Sniper")) impactNum = progress::clampSkill(progress::SniperPowerSkillLvl) + 3;
-  Power = s.require<unitAttack>().Stats.power;  // not CurPower: anger does not raise shots
+  const unitStats& stats = s.require<unitAttack>().Stats;
+  Power = stats.power;                      // not CurPower: anger does not raise shots
+  spareSide(gameObject(), stats.unitSide);  // a shot harms foes only
   auto& body = gameObject().require<engine::Rigidbody>();
   const engine::Vec2 r = transform().right(), u = transform().up();
   body.addForce({r.x * float(right) + u.x * float(up), r.y * float(right) + u.y * float(up)});

@@ -33,4 +33,8 @@ class unitShot : public engine::Component {
   // Against these the Rogue's evasion roll is out of 10 rather than 20.
   static bool evadedOutOf10(const std::string& shooterTag);
   static bool outOfField(engine::Vec3 p);
+  // Takes the bodies of the side a shot or area never touches out of its colliders' masks
+  // ("good": the heroes', "bad": the enemies'; any other side: none), so a shot flying over its
+  // own side's crowd makes no pairs there at all.
+  static void spareSide(engine::GameObject& shotOrArea, const std::string& side);
 };

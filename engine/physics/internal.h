@@ -30,7 +30,10 @@ struct Host {
   b2Vec2 bodyPos{0, 0};
   float bodyAngle = 0;
   bool warnedBadPose = false;
-  bool restore = false;          // the object took a non-finite pose: a moving body puts it back
+  bool restore = false;  // the object took a non-finite pose: a moving body puts it back
+  // Transform::changeCount() when the pose was last read: while no transform from the object up
+  // to the root has changed since, the pose is the same and is not worked out again.
+  uint64_t syncedAt = 0;
   std::size_t index = kNoIndex;  // in the world's host list
 };
 
@@ -234,6 +237,11 @@ class Overlaps {
   std::vector<OverlapPair*> freePairs_;
   std::vector<Proxy*> refitted_;  // this step's
   std::vector<OverlapPair*> begins_, ends_;
+  struct Ending {
+    uint64_t serial, id;  // the partner's
+    OverlapPair* pair;
+  };
+  std::vector<Ending> endings_;  // remove's scratch
   uint64_t nextId_ = 1;
   uint64_t search_ = 0;  // counts the searches: a partner is marked with the one it is found by
 };
@@ -272,6 +280,7 @@ struct WorldImpl : b2ContactListener {
   std::deque<ContactEvent> queue;
   std::vector<StepKey> queueKeys;  // scratch for ordering the queue
   std::vector<ContactEvent> queueScratch;
+  std::vector<std::size_t> runScratch;  // where the ordered runs of a sort's keys start
   void sortQueue(std::size_t from);
 
   // b2ContactListener: bookkeeping only; never game code, never a world change.

@@ -191,17 +191,19 @@ void Overlaps::wake(const b2AABB& box, const b2Body* self) {
 
 void Overlaps::remove(Proxy* p) {
   // The ends go out in the order of the partners' serials, whatever order the pairs began in.
-  std::vector<OverlapPair*> mine;
+  // Their keys are worked out once, into a list kept from removal to removal (a death ends hundreds).
+  std::vector<Ending>& mine = endings_;
+  mine.clear();
   for (OverlapPair* pair : p->partners)
-    if (pair->touching) mine.push_back(pair);
-  auto key = [p](const OverlapPair* pair) {
-    const Proxy* o = pair->other(p);
-    return std::make_pair(o->collider->serial(), o->id);
-  };
-  std::sort(mine.begin(), mine.end(), [&](const OverlapPair* a, const OverlapPair* b) { return key(a) < key(b); });
-  for (OverlapPair* pair : mine) {
-    pair->touching = false;
-    world_.pairEvent(false, p->collider, pair->other(p)->collider, false);
+    if (pair->touching) {
+      const Proxy* o = pair->other(p);
+      mine.push_back({o->collider->serial(), o->id, pair});
+    }
+  std::sort(mine.begin(), mine.end(),
+            [](const Ending& a, const Ending& b) { return a.serial != b.serial ? a.serial < b.serial : a.id < b.id; });
+  for (const Ending& e : mine) {
+    e.pair->touching = false;
+    world_.pairEvent(false, p->collider, e.pair->other(p)->collider, false);
   }
   while (!p->partners.empty()) unlink(p->partners.back());
   leave(*p);

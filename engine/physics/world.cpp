@@ -72,6 +72,35 @@ bool byKey(const WorldImpl::StepKey& x, const WorldImpl::StepKey& y) {
   return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.at < y.at;
 }
 
+// Sorts keys by byKey. Ends come in a few ordered runs (one per removed shape, a step's begins and
+// its ends): those are merged, in O(n log runs), rather than sorted afresh. The places make every
+// key distinct, so any sort gives the same order.
+void sortKeys(std::vector<WorldImpl::StepKey>& keys, std::vector<std::size_t>& runs) {
+  constexpr std::size_t kMostRuns = 16;
+  runs.clear();
+  runs.push_back(0);
+  for (std::size_t i = 1; i < keys.size(); ++i)
+    if (byKey(keys[i], keys[i - 1])) {
+      runs.push_back(i);
+      if (runs.size() > kMostRuns) {
+        std::sort(keys.begin(), keys.end(), byKey);
+        return;
+      }
+    }
+  runs.push_back(keys.size());
+  // Neighbouring runs merged pairwise until one is left.
+  while (runs.size() > 2) {
+    std::size_t out = 1;
+    for (std::size_t i = 0; i + 2 < runs.size(); i += 2) {
+      std::inplace_merge(keys.begin() + std::ptrdiff_t(runs[i]), keys.begin() + std::ptrdiff_t(runs[i + 1]),
+                         keys.begin() + std::ptrdiff_t(runs[i + 2]), byKey);
+      runs[out++] = runs[i + 2];
+    }
+    if (runs.size() % 2 == 0) runs[out++] = runs.back();  // an odd run out waits for the next round
+    runs.resize(out);
+  }
+}
+
 class WakeQuery : public b2QueryCallback {
  public:
   explicit WakeQuery(b2Body* self) : self_(self) {}
@@ -209,15 +238,26 @@ void WorldImpl::step() {
   stepKeys.clear();
   for (std::size_t i = 0; i < stepEvents.size(); ++i)
     stepKeys.push_back({stepEvents[i].serialA, stepEvents[i].serialB, i});
-  std::sort(stepKeys.begin(), stepKeys.end(), byKey);
+  sortKeys(stepKeys, runScratch);
   for (const StepKey& k : stepKeys) queue.push_back(std::move(stepEvents[k.at]));
   stepEvents.clear();
   flush();
 }
 
+namespace {
+// Whether the world pose of o may differ from what it was at change count `at`.
+bool poseChangedSince(const GameObject& o, uint64_t at) {
+  for (const GameObject* g = &o; g; g = g->parent())
+    if (g->transform().version() > at) return true;
+  return false;
+}
+}  // namespace
+
 void WorldImpl::syncBeforeStep() {
   for (std::size_t i = 0; i < hosts.size(); ++i) {
     Host& h = *hosts[i];
+    if (!h.restore && !poseChangedSince(*h.obj, h.syncedAt)) continue;
+    h.syncedAt = Transform::changeCount();
     const Transform& t = h.obj->transform();
     Vec3 p = t.position();
     float r = t.rotation();
@@ -343,6 +383,8 @@ bool receives(const GameObject& o) { return o.activeInHierarchy() && !o.sweeping
 // Ends from one call that join a running dispatch go out in the order a step's would.
 void WorldImpl::sortTail(std::size_t from) {
   if (!dispatching || from >= queue.size()) return;
+  // A removed shape's ends come in its partners' order, which is the queue's for a one-shape collider.
+  if (std::is_sorted(queue.begin() + std::ptrdiff_t(from), queue.end(), bySerials)) return;
   sortQueue(from);
 }
 
@@ -351,7 +393,7 @@ void WorldImpl::sortTail(std::size_t from) {
 void WorldImpl::sortQueue(std::size_t from) {
   queueKeys.clear();
   for (std::size_t i = from; i < queue.size(); ++i) queueKeys.push_back({queue[i].serialA, queue[i].serialB, i});
-  std::sort(queueKeys.begin(), queueKeys.end(), byKey);
+  sortKeys(queueKeys, runScratch);
   queueScratch.clear();
   for (const StepKey& k : queueKeys) queueScratch.push_back(std::move(queue[k.at]));
   for (std::size_t i = 0; i < queueScratch.size(); ++i) queue[from + i] = std::move(queueScratch[i]);
@@ -397,6 +439,13 @@ void WorldImpl::deliver(const ContactEvent& ev) {
   std::vector<uint64_t>& receivers = receiverScratch;
   auto callAll = [&](GameObject& o, ObjectRef self, ObjectRef other) {
     const std::vector<uint64_t>& hooked = o.contactReceivers(bit);
+    // A lone receiver (most objects) runs before anything could change the object, which its
+    // caller has just found live and receiving: no copy of the list, no second look.
+    if (hooked.size() == 1) {
+      if (Component* c = o.componentBySerial(hooked.front()))
+        engine.guarded("contact", c, method, [&] { (c->*hook)(other); });
+      return;
+    }
     receivers.assign(hooked.begin(), hooked.end());
     for (uint64_t serial : receivers) {
       GameObject* live = self.tryGet();

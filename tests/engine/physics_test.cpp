@@ -289,6 +289,20 @@ const ContactCase kContactCases[] = {
        r.steps(1);
        EXPECT_THAT(r.take(), ElementsAre("W triggerEnter U", "U triggerEnter W"));
      }},
+    {"ADestroyedBodyOfThreeCollidersEndsItsPairsInSerialOrder",
+     [](Rig& r) {
+       // Each collider's ends come in a run of their own; together they go out by serials.
+       for (const char* t : {"T0", "T1", "T2"}) r.add(node(t, {0, 0}, {box({1, 1}, true), probe()}));
+       r.add(node("U", {0, 0}, {body(), box({1, 1}), probe()},
+                  {node("C1", {0, 0}, {box({1, 1}), probe()}), node("C2", {0, 0}, {box({1, 1}), probe()})}));
+       r.steps(1);
+       r.take();
+       r.e().destroy(r.e().find("U"));
+       r.world.frame();
+       EXPECT_THAT(r.take(), ElementsAre("T0 triggerExit U", "T0 triggerExit C1", "T0 triggerExit C2",
+                                         "T1 triggerExit U", "T1 triggerExit C1", "T1 triggerExit C2",
+                                         "T2 triggerExit U", "T2 triggerExit C1", "T2 triggerExit C2"));
+     }},
     {"ThreeBeginsInOneStepComeSortedBySerial",
      [](Rig& r) {
        // Serials run A < B < C < U; Box2D finds these pairs as B, C, A.

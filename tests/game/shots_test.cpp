@@ -532,6 +532,29 @@ TEST_F(Areas, SidesAndNoArmour) {
   }
 }
 
+// The side a shot or area spares is out of its mask, so it makes no pairs there; walls and the
+// other side stay in.
+TEST_F(Areas, TheSparedSideIsOutOfTheMask) {
+  struct Case {
+    bool shot;
+    const char* maker;
+    const char* side;
+    int32_t mask;
+  };
+  const Case cases[] = {
+      {true, "Archer", "good", 0xFFBB},   {true, "SkeletonCrossbow", "bad", 0xFFFD},
+      {false, "Warlock", "good", 0xFFBB}, {false, "SkeletonKamikadze", "bad", 0xFFFD},
+      {false, "Priest", "good", 0xFFFD},  // heals heroes only
+      {true, "Odd", "neutral", 0xFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maker);
+    unitAttack& maker = unit(c.maker, c.side);
+    engine::GameObject& o = c.shot ? shoot(maker).gameObject() : area(maker).gameObject();
+    EXPECT_EQ(o.require<engine::BoxCollider>().mask, c.mask);
+  }
+}
+
 TEST_F(Areas, PriestHealsEveryHeroAndTheWallUpToFull) {
   unitAttack& priest = unit("Priest", "good", "normal", 0, 25);
   magDamage& heal = area(priest);
