@@ -95,7 +95,7 @@ GROUND = {i + 1: k['line'] for i, k in enumerate(ORDER) if k.get('boss')}
 BONE, DARK = [0.92, 0.9, 0.8, 1], [0.2, 0.2, 0.25, 1]
 kind(1, 'SkeletonForest', 'melee', 'normal', 140, 6, 60, 60, 3, ('skeleton', 1.0, BONE, [0.35, 0.65, 0.2, 1]), weapon=(8, 50, [0.6, 0.6, 0.6, 1]))
 kind(2, 'Warg', 'melee', 'light', 120, 8, 80, 90, 4, ('beast', 1.0, [0.45, 0.4, 0.35, 1], [0.9, 0.2, 0.1, 1]))
-kind(3, 'BigSkeletonForest', 'melee', 'armored', 2700, 18, 50, 40, 250, ('skeleton', 2.0, [0.85, 0.85, 0.7, 1], [0.3, 0.5, 0.2, 1]))
+kind(3, 'BigSkeletonForest', 'melee', 'armored', 3400, 18, 50, 40, 250, ('skeleton', 2.0, [0.85, 0.85, 0.7, 1], [0.3, 0.5, 0.2, 1]))
 kind(4, 'Troll', 'oae', 'normal', 320, 6, 40, 45, 6, ('brute', 1.3, [0.45, 0.6, 0.4, 1], [0.5, 0.35, 0.2, 1]))
 kind(5, 'GoblinSlingshot', 'range', 'light', 110, 9, 50, 60, 5, ('rider', 1.15, [0.4, 0.75, 0.2, 1], [0.6, 0.45, 0.25, 1]), reach=3.5)
 kind(6, 'Pigmy', 'melee', 'light', 130, 7, 90, 80, 4, ('humanoid', 0.85, [0.55, 0.35, 0.2, 1], [0.95, 0.75, 0.2, 1]), weapon=(8, 70, [0.5, 0.35, 0.15, 1]))
@@ -141,7 +141,7 @@ kind(40, 'Balista', 'range', 'armored', 1100, 22, 30, 35, 24, ('siege', 1.3, [0.
 kind(41, 'BigSkeletonKamikadze', 'oae', 'normal', 12000, 120, 30, 60, 250, ('bomber', 2.0, [0.85, 0.8, 0.7, 1], [0.9, 0.3, 0.1, 1]))
 kind(42, 'WahaKnight', 'oae', 'armored', 15000, 32, 45, 45, 250, ('humanoid', 2.2, [0.75, 0.6, 0.15, 1], [0.15, 0.1, 0.1, 1]), weapon=(30, 64, [0.35, 0.3, 0.3, 1]))
 kind(43, 'BigBalista', 'range', 'armored', 11000, 36, 30, 30, 250, ('siege', 2.2, [0.35, 0.25, 0.15, 1], [0.7, 0.1, 0.1, 1]), reach=7)
-kind(44, 'Necromant', 'necromant', 'normal', 3500, 40, 40, 35, 250, ('caster', 2.1, [0.1, 0.05, 0.1, 1], [0.6, 0.1, 0.9, 1]))
+kind(44, 'Necromant', 'necromant', 'normal', 4500, 40, 40, 35, 250, ('caster', 2.1, [0.1, 0.05, 0.1, 1], [0.6, 0.1, 0.9, 1]))
 kind(0, 'SmallSpider', 'melee', 'light', 60, 5, 80, 110, 1, ('spider', 0.7, [0.35, 0.3, 0.25, 1], [0.9, 0.4, 0.1, 1]), folder='Spider')
 kind(0, 'SmallSlime', 'melee', 'light', 50, 4, 60, 40, 1, ('slime', 0.6, [0.45, 0.95, 0.5, 0.9], [0.1, 0.3, 0.1, 1]), folder='Slime')
 
