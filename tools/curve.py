@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The campaign as every player plays it: the table of docs/balance.md and the checks of the curve.
 
-    python3 tools/curve.py                 # every player, x1 and x3, both buying orders, seeds 1,2,3:
-                                           # writes the table into docs/balance.md, prints the checks
+    python3 tools/curve.py                 # every player, both buying orders, x3 on seeds 1,2,3 and x1
+                                           # on seed 1: writes the table into docs/balance.md, prints
+                                           # the checks
     python3 tools/curve.py --quick         # the short check of ctest: a few levels per act
 
 The full run plays one campaign (tools/refplayer.py --campaign) per player, speed, buying order and
@@ -61,13 +62,19 @@ def playing(rows):
 
 # ---- running -------------------------------------------------------------------------------------
 
+# Players whose campaigns take longest, first: their battles last to the limit where others win
+# in two minutes, and a run that starts them last waits for them alone.
+SLOWEST = ("caster", "thug", "warrior", "pace5", "random")
+
+
 def run_all(args):
     jobs = []
     for speed in args.speeds:
         for name in args.players:
             for buy in (["even"] if name == "idle" else args.buys):
-                for seed in args.seeds:
+                for seed in (args.x1_seeds if speed == 1 and args.x1_seeds else args.seeds):
                     jobs.append((name, speed, buy, seed))
+    jobs.sort(key=lambda j: (SLOWEST.index(j[0]) if j[0] in SLOWEST else len(SLOWEST), j[1]))
     done = [0]
 
     def one(job):
@@ -367,6 +374,7 @@ def main(argv=None):
     ap.add_argument("--speeds", default="3,1", help="speeds to play (default 3,1)")
     ap.add_argument("--buys", default=",".join(refplayer.BUY_ORDERS), help="buying orders (default even,favourite)")
     ap.add_argument("--seeds", default="1,2,3", help="comma-separated seeds (default 1,2,3)")
+    ap.add_argument("--x1-seeds", default="1", help="the seeds of the x1 campaigns (default 1; empty: --seeds)")
     ap.add_argument("--levels", type=refplayer.parse_levels, default=None,
                     help="levels (default 1-80; with --quick two per act)")
     ap.add_argument("--json", help="also write every campaign row to this file")
@@ -384,6 +392,7 @@ def main(argv=None):
     args.speeds = [int(s) for s in args.speeds.split(",") if s]
     args.buys = [b for b in args.buys.split(",") if b]
     args.seeds = [int(s) for s in args.seeds.split(",") if s]
+    args.x1_seeds = [int(s) for s in args.x1_seeds.split(",") if s]
     if args.quick:
         args.levels = args.levels or QUICK_LEVELS
         return quick(args)
