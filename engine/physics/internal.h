@@ -281,6 +281,7 @@ struct WorldImpl : b2ContactListener {
   std::vector<StepKey> queueKeys;  // scratch for ordering the queue
   std::vector<ContactEvent> queueScratch;
   std::vector<std::size_t> runScratch;  // where the ordered runs of a sort's keys start
+  std::vector<std::size_t> flushOrder;  // the order a flush reads its queue in
   void sortQueue(std::size_t from);
 
   // b2ContactListener: bookkeeping only; never game code, never a world change.
