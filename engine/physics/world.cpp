@@ -360,11 +360,12 @@ void WorldImpl::pairEvent(bool begin, Collider* a, Collider* b, bool kind) {
     p.trigger = kind;
     trigger = p.trigger;
   } else {
-    PairState* p = pairs.find(key);
-    if (!p) return;
-    if (--p->count > 0) return;
-    trigger = p->trigger;
-    pairs.erase(key);
+    const std::size_t at = pairs.locate(key);
+    if (at == kNoIndex) return;
+    PairState& p = pairs.at(at);
+    if (--p.count > 0) return;
+    trigger = p.trigger;
+    pairs.eraseAt(at);
   }
   if (silent > 0 || engine.unloading()) return;
   auto bodyOf = [](Collider* x) {
