@@ -348,6 +348,11 @@ Animator::~Animator() {
   if (system_) system_->remove(*this);
 }
 
+void Animator::engineRetire() {
+  if (system_) system_->remove(*this);
+  system_ = nullptr;
+}
+
 void Animator::engineAttach() {
   if ((system_ = Engine::current().module<AnimationSystem>())) system_->add(*this);
   setSpeed(speed_);
@@ -479,6 +484,11 @@ ClipPlayer::ClipPlayer() { ++g_animated; }
 ClipPlayer::~ClipPlayer() {
   --g_animated;
   if (system_) system_->remove(*this);
+}
+
+void ClipPlayer::engineRetire() {
+  if (system_) system_->remove(*this);
+  system_ = nullptr;
 }
 
 void ClipPlayer::engineAttach() {

@@ -167,6 +167,7 @@ class Animator : public Component {
  public:
   Animator();
   ~Animator() override;
+  void engineRetire() override;
 
   // Unknown names (and the other type's names) read false / 0; setting them does nothing.
   bool getBool(const std::string& name) const;
@@ -223,6 +224,7 @@ class ClipPlayer : public Component {
  public:
   ClipPlayer();
   ~ClipPlayer() override;
+  void engineRetire() override;
 
   void play(const std::string& name);  // from 0, replacing what plays; unknown name: a warning
   void play();                         // the default clip

@@ -184,8 +184,11 @@ void Audio::sceneUnloaded() {
 
 // ---- AudioSource -----------------------------------------------------------------------------
 
-AudioSource::~AudioSource() {
+AudioSource::~AudioSource() { engineRetire(); }
+
+void AudioSource::engineRetire() {
   if (voice_ && Audio::current()) Audio::current()->mixer().stop(voice_);
+  voice_ = 0;
 }
 
 void AudioSource::play() {

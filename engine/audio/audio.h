@@ -23,6 +23,7 @@ class AudioSource : public Component {
   bool playOnStart = false;
 
   ~AudioSource() override;
+  void engineRetire() override;
 
   // Restarts the clip from 0 and traces "sound"; without a clip, or on an inactive object
   // or a disabled source, it does nothing.

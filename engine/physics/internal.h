@@ -87,13 +87,20 @@ class PairTable {
     ++count_;
     return slots_[i].state;
   }
-  void erase(PairKey k) {
-    if (slots_.empty()) return;
-    std::size_t i = home(k);
-    for (;; i = (i + 1) & mask_) {
-      if (!slots_[i].used) return;
-      if (slots_[i].key == k) break;
+  // Where the key's entry lies, or kNoIndex: an end reads its state and erases it with one probe.
+  std::size_t locate(PairKey k) const {
+    if (slots_.empty()) return kNoIndex;
+    for (std::size_t i = home(k);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (!s.used) return kNoIndex;
+      if (s.key == k) return i;
     }
+  }
+  PairState& at(std::size_t i) { return slots_[i].state; }
+  void erase(PairKey k) {
+    if (const std::size_t i = locate(k); i != kNoIndex) eraseAt(i);
+  }
+  void eraseAt(std::size_t i) {
     // Backward shift: the entries after the hole that could live in it move up, so no probe
     // sequence is cut.
     for (std::size_t j = (i + 1) & mask_;; j = (j + 1) & mask_) {
@@ -281,6 +288,7 @@ struct WorldImpl : b2ContactListener {
   std::vector<StepKey> queueKeys;  // scratch for ordering the queue
   std::vector<ContactEvent> queueScratch;
   std::vector<std::size_t> runScratch;  // where the ordered runs of a sort's keys start
+  std::vector<std::size_t> flushOrder;  // the order a flush reads its queue in
   void sortQueue(std::size_t from);
 
   // b2ContactListener: bookkeeping only; never game code, never a world change.

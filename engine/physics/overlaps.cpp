@@ -205,7 +205,19 @@ void Overlaps::remove(Proxy* p) {
     e.pair->touching = false;
     world_.pairEvent(false, p->collider, e.pair->other(p)->collider, false);
   }
-  while (!p->partners.empty()) unlink(p->partners.back());
+  // Its own list goes with it: each pair leaves only its partner's (last first, as ever).
+  for (auto it = p->partners.rbegin(); it != p->partners.rend(); ++it) {
+    OverlapPair* pair = *it;
+    Proxy& o = *pair->other(p);
+    auto& v = o.partners;
+    const std::size_t at = pair->placeIn(&o);
+    OverlapPair* last = v.back();
+    v[at] = last;
+    last->placeIn(&o) = at;
+    v.pop_back();
+    freePairs_.push_back(pair);
+  }
+  p->partners.clear();
   leave(*p);
   std::size_t slot = p->slot;
   proxies_[slot] = std::move(proxies_.back());

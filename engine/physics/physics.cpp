@@ -25,8 +25,11 @@ WorldImpl* PhysicsWorld::current() {
 
 Rigidbody::Rigidbody() = default;
 
-Rigidbody::~Rigidbody() {
+Rigidbody::~Rigidbody() { engineRetire(); }
+
+void Rigidbody::engineRetire() {
   if (world_) world_->forget(*this);
+  world_ = nullptr;
 }
 
 void Rigidbody::engineAttach() {
@@ -99,8 +102,11 @@ void Rigidbody::setAngularVelocity(float w) {
 
 Collider::Collider() : state_(std::make_unique<physics_detail::ColliderState>()) {}
 
-Collider::~Collider() {
+Collider::~Collider() { engineRetire(); }
+
+void Collider::engineRetire() {
   if (world_) world_->forget(*this);
+  world_ = nullptr;
 }
 
 void Collider::engineAttach() {

@@ -38,6 +38,7 @@ class Rigidbody : public Component {
 
   Rigidbody();
   ~Rigidbody() override;
+  void engineRetire() override;
 
   // Force mode: a force added once acts in the next step only (dv = F * 0.02 / m).
   void addForce(Vec2 force);
@@ -74,6 +75,7 @@ class Collider : public Component {
 
   Collider();
   ~Collider() override;
+  void engineRetire() override;
 
   void setOffset(Vec2 o);
   void setTrigger(bool on);  // the touching pairs persist: no end, no begin

@@ -360,11 +360,12 @@ void WorldImpl::pairEvent(bool begin, Collider* a, Collider* b, bool kind) {
     p.trigger = kind;
     trigger = p.trigger;
   } else {
-    PairState* p = pairs.find(key);
-    if (!p) return;
-    if (--p->count > 0) return;
-    trigger = p->trigger;
-    pairs.erase(key);
+    const std::size_t at = pairs.locate(key);
+    if (at == kNoIndex) return;
+    PairState& p = pairs.at(at);
+    if (--p.count > 0) return;
+    trigger = p.trigger;
+    pairs.eraseAt(at);
   }
   if (silent > 0 || engine.unloading()) return;
   auto bodyOf = [](Collider* x) {
@@ -406,18 +407,27 @@ void WorldImpl::flush() {
     queue.clear();
     return;
   }
-  // Ends from one call (a switch-off, a sweep) go out in the same order as a step's.
-  if (!std::is_sorted(queue.begin(), queue.end(), bySerials)) sortQueue(0);
+  // Ends from one call (a switch-off, a sweep) go out in the same order as a step's: the events
+  // are read in their keys' order where they lie rather than moved into it. What the receivers
+  // add joins behind them (a deque keeps the places of what it holds).
+  const std::size_t first = queue.size();
+  flushOrder.clear();
+  if (!std::is_sorted(queue.begin(), queue.end(), bySerials)) {
+    queueKeys.clear();
+    for (std::size_t i = 0; i < first; ++i) queueKeys.push_back({queue[i].serialA, queue[i].serialB, i});
+    sortKeys(queueKeys, runScratch);
+    for (const StepKey& k : queueKeys) flushOrder.push_back(k.at);
+  }
   dispatching = true;
   struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{dispatching};
-  while (!queue.empty()) {
-    ContactEvent ev = std::move(queue.front());
-    queue.pop_front();
-    deliver(ev);
-  }
+    WorldImpl& w;
+    ~Reset() {
+      w.dispatching = false;
+      w.queue.clear();
+    }
+  } reset{*this};
+  for (std::size_t i = 0; i < first; ++i) deliver(queue[flushOrder.empty() ? i : flushOrder[i]]);
+  for (std::size_t i = first; i < queue.size(); ++i) deliver(queue[i]);
 }
 
 void WorldImpl::deliver(const ContactEvent& ev) {

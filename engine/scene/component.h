@@ -64,6 +64,9 @@ class Component {
   virtual void onActivation(bool /*active*/) {}  // activeInHierarchy changed
   virtual void onEnabledChanged() {}
   virtual void onSweep() {}  // the object is being destroyed (or its scene unloaded)
+  // The object has left the engine; its memory may be given back frames later, so whatever
+  // its destructor would undo in a system (a voice, a body, a place in a list) is undone here.
+  virtual void engineRetire() {}
 
  private:
   friend class Engine;

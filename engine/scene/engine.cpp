@@ -23,6 +23,8 @@ void setCurrentRegistry(Registry* r);
 
 namespace {
 Engine* g_engine = nullptr;
+// Swept objects whose memory goes back each frame, at least (about one unit and its parts).
+constexpr std::size_t kRetiredPerFrame = 24;
 
 class TracingAnalytics : public Analytics {
  public:
@@ -101,6 +103,7 @@ Engine::~Engine() {
       for (auto& c : o->components_) c->onSweep();
   }
   routines_.reset();
+  releaseRetired(retired_.size());
   for (Slot& s : slots_) {
     GameObject* o = s.obj;
     s.obj = nullptr;  // a handle read while it goes finds none
@@ -169,16 +172,32 @@ GameObject& Engine::newObject(const std::string& name, GameObject* parent) {
   } else {
     sceneRoots_.push_back(&o);
   }
-  names_[name].push_back(&o);
+  indexName(o);
   return o;
+}
+
+void Engine::indexName(GameObject& o) {
+  auto& v = names_[o.name_];
+  o.nameAt_ = v.size();
+  v.push_back(&o);
+}
+
+void Engine::unindexName(GameObject& o, const std::string& name) {
+  auto it = names_.find(name);
+  if (it == names_.end()) return;
+  auto& v = it->second;
+  const std::size_t at = o.nameAt_;
+  if (at >= v.size() || v[at] != &o) return;
+  v[at] = v.back();
+  v[at]->nameAt_ = at;
+  v.pop_back();
+  if (v.empty()) names_.erase(it);
 }
 
 void Engine::nameChanged(GameObject& o, const std::string& oldName) {
   if (o.parent_) o.parent_->touchTree();
-  auto& v = names_[oldName];
-  v.erase(std::remove(v.begin(), v.end(), &o), v.end());
-  if (v.empty()) names_.erase(oldName);
-  names_[o.name_].push_back(&o);
+  unindexName(o, oldName);
+  indexName(o);
   if (o.built_) emit("rename", {{"id", o.id_}, {"name", o.name_}});
 }
 
@@ -574,19 +593,19 @@ void Engine::freeObject(GameObject& o) {
   auto& sib = siblingsOf(o);
   sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
   if (o.parent_) o.parent_->touchTree();
-  auto it = names_.find(o.name_);
-  if (it != names_.end()) {
-    auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), &o), v.end());
-    if (v.empty()) names_.erase(it);
-  }
+  unindexName(o, o.name_);
   Slot& s = slots_[o.slot_ - 1];
   uint32_t slot = o.slot_;
   std::unique_ptr<GameObject> dying(s.obj);
   s.obj = nullptr;
   ++s.gen;
   freeSlots_.push_back(slot);
-  dying.reset();
+  for (auto& c : dying->components_) c->engineRetire();
+  retired_.push_back(std::move(dying));
+}
+
+void Engine::releaseRetired(std::size_t most) {
+  for (std::size_t n = std::min(most, retired_.size()); n > 0; --n) retired_.pop_back();
 }
 
 void Engine::sweep() {
@@ -632,6 +651,8 @@ void Engine::sweep() {
   }
   if (!pendingDestroy_.empty()) log(LogLevel::warning, "destroys left for the next frame after 8 rounds");
   routines_->collect();
+  // Enough each frame that a steady stream of deaths never piles up.
+  releaseRetired(std::max<std::size_t>(kRetiredPerFrame, retired_.size() / 8));
 }
 
 void Engine::frame(int64_t dR) { advance(dR < 0 ? 0 : dR * kTicksPerMicro); }
@@ -721,6 +742,7 @@ void Engine::unloadScene() {
     for (auto& c : g->components_) c->onSweep();
   for (auto it = all.rbegin(); it != all.rend(); ++it) freeObject(**it);
   unloadingScene_ = false;
+  releaseRetired(retired_.size());
   routines_->collect();
   startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), [](auto& r) { return !r; }),
                     startQueue_.end());

@@ -236,6 +236,8 @@ class Engine {
   void sweep();
   void commitStore();
   void freeObject(GameObject& o);
+  void indexName(GameObject& o);
+  void unindexName(GameObject& o, const std::string& name);
   void unloadScene();
   void collectSubtree(GameObject& o, std::vector<GameObject*>& out) const;
   void requeueParked(const std::vector<GameObject*>& objects);
@@ -258,10 +260,16 @@ class Engine {
 
   SlotList slots_;
   std::vector<uint32_t> freeSlots_;
+  // Swept objects, out of every list and retired, whose memory goes back a few at a time: a
+  // crowd's deaths in one frame free hundreds of objects, a cost the frames after can share.
+  std::vector<std::unique_ptr<GameObject>> retired_;
+  void releaseRetired(std::size_t most);
   uint64_t nextId_ = 1;
   uint64_t nextSerial_ = 1;
   uint64_t orderVersion_ = 0;
   std::vector<GameObject*> keptRoots_, sceneRoots_;
+  // Objects by name, in no order: find ranks them by the hierarchy. Each knows its place, so a
+  // crowd's many same-named children leave in one step rather than a search.
   std::unordered_map<std::string, std::vector<GameObject*>> names_;
   std::deque<Ref<Component>> startQueue_;
   // Start entries waiting for their component to be enabled on an active object, by object;

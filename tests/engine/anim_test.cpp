@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,22 @@ TEST_F(AnimAnimator, EventCrossingInOneFrame) {
     eng().destroy(a.object());
     world->frame();
   }
+}
+
+// A crowd destroyed in one frame outnumbers what a frame gives back to memory; every animator of
+// it must still stop at its sweep, not when its memory goes.
+TEST_F(AnimAnimator, ACrowdSweptInOneFrameFallsSilentAtOnce) {
+  for (int i = 0; i < 60; ++i) unit("U" + std::to_string(i), 8);
+  world->frames(2);
+  for (int i = 0; i < 50; ++i) eng().destroy(eng().find("U" + std::to_string(i)));
+  world->frame();
+  events();
+  world->frames(4);
+  std::set<std::string> senders;
+  for (const std::string& e : events()) senders.insert(e.substr(0, e.find(':')));
+  std::set<std::string> want;
+  for (int i = 50; i < 60; ++i) want.insert("U" + std::to_string(i));
+  EXPECT_EQ(senders, want);
 }
 
 TEST_F(AnimAnimator, HugeDeltaStopsAfterAHundredWraps) {
