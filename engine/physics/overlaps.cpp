@@ -151,17 +151,21 @@ void Overlaps::link(Proxy& a, Proxy& b) {
   b.partners.push_back(pair);
 }
 
+namespace {
+// Swap-remove: each pair knows its place in both ends' lists.
+void dropFrom(Proxy& from, OverlapPair* pair) {
+  auto& v = from.partners;
+  const std::size_t at = pair->placeIn(&from);
+  OverlapPair* last = v.back();
+  v[at] = last;
+  last->placeIn(&from) = at;
+  v.pop_back();
+}
+}  // namespace
+
 void Overlaps::unlink(OverlapPair* pair) {
-  auto drop = [pair](Proxy& from) {
-    auto& v = from.partners;
-    const std::size_t at = pair->placeIn(&from);
-    OverlapPair* last = v.back();
-    v[at] = last;
-    last->placeIn(&from) = at;
-    v.pop_back();
-  };
-  drop(*pair->a);
-  drop(*pair->b);
+  dropFrom(*pair->a, pair);
+  dropFrom(*pair->b, pair);
   freePairs_.push_back(pair);
 }
 
@@ -208,13 +212,7 @@ void Overlaps::remove(Proxy* p) {
   // Its own list goes with it: each pair leaves only its partner's (last first, as ever).
   for (auto it = p->partners.rbegin(); it != p->partners.rend(); ++it) {
     OverlapPair* pair = *it;
-    Proxy& o = *pair->other(p);
-    auto& v = o.partners;
-    const std::size_t at = pair->placeIn(&o);
-    OverlapPair* last = v.back();
-    v[at] = last;
-    last->placeIn(&o) = at;
-    v.pop_back();
+    dropFrom(*pair->other(p), pair);
     freePairs_.push_back(pair);
   }
   p->partners.clear();
