@@ -142,7 +142,16 @@ bool keepInto(KeptNode& out, const nlohmann::json& node, const Registry& registr
         if (k == "type" || k == "enabled") continue;
         const FieldInfo* f = kc.info->findField(k);
         if (!f) return false;
-        kc.fields.push_back({&k, f, &*it});
+        auto& kept = kc.fields.emplace_back(KeptComponent::Field{&k, f, &*it, {}});
+        if (f->decodeOnce) {
+          // A value that does not decode is left to each copy, which reports it as a build from data does.
+          LoadContext ctx;
+          try {
+            kept.copy = f->decodeOnce(*it, ctx);
+          } catch (...) {
+            kept.copy = nullptr;
+          }
+        }
       }
     }
   if (node.contains("children"))

@@ -2,6 +2,7 @@
 // Inside the engine only: one object node of a template or scene, read the same way by the
 // builder (engine/scene/build.cpp) and by the start-up content check (engine/content/validate.cpp),
 // so that whatever would stop a build is caught at start-up.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,8 +45,9 @@ void decodeComponent(Component& c, const ClassInfo& info, const nlohmann::json& 
 void decodeField(Component& c, const ClassInfo& info, const std::string& key, const FieldInfo& f,
                  const nlohmann::json& value, LoadContext& ctx, const std::string& source, const std::string& objPath);
 
-// A template node read once: what every copy is built from without looking at keys again. Field
-// values stay in the template's data (they point into it) and are decoded per copy.
+// A template node read once: what every copy is built from without looking at keys again. A
+// field whose value is the same in every copy is decoded here, once; the others stay in the
+// template's data (they point into it) and are decoded per copy.
 struct KeptComponent {
   const ClassInfo* info = nullptr;
   std::optional<bool> enabled;
@@ -54,6 +56,7 @@ struct KeptComponent {
     const std::string* key;
     const FieldInfo* info;
     const nlohmann::json* value;
+    std::function<void(void* self)> copy;  // writes the value decoded once; empty: decode per copy
   };
   std::vector<Field> fields;  // in data order
 };

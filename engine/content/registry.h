@@ -49,6 +49,11 @@ struct LoadContext {
 struct FieldInfo {
   std::string name;
   std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)> set;
+  // For a value that is the same in every copy (no object references in it): decodes it once and
+  // gives what writes it into a copy. A template's copies are made by the hundred in a battle, and
+  // decoding the same data again for each showed. Null where every copy must decode for itself.
+  using Copier = std::function<void(void* self)>;
+  std::function<Copier(const nlohmann::json& value, LoadContext& ctx)> decodeOnce;
 };
 
 using HandlerFn = std::function<std::optional<Routine>(Component& self, const Value& arg)>;
@@ -137,6 +142,18 @@ template <class T>
 struct IsResource : std::false_type {};
 template <class D>
 struct IsResource<ResourceRef<D>> : std::true_type {};
+
+// Values decoded the same for every copy: no object reference can be in them. Records and
+// messages' values are left out, as they may hold one.
+template <class T>
+constexpr bool copyAlike() {
+  if constexpr (IsVector<T>::value) return copyAlike<typename T::value_type>();
+  else
+    return std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> ||
+           std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
+           std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Color> || std::is_enum_v<T> ||
+           IsResource<T>::value;
+}
 
 template <class T>
 void decodeValue(const nlohmann::json& j, T& out, LoadContext& ctx) {
@@ -240,18 +257,35 @@ class FieldOwnerBuilder {
   template <class M>
   FieldOwnerBuilder& field(const std::string& name, M T::*member) {
     if (fields_->count(name)) throw BadArguments("duplicate field " + owner_ + "." + name);
-    (*fields_)[name] =
-        FieldInfo{name, [member, name, owner = owner_](void* self, const nlohmann::json& j, LoadContext& ctx) {
-                    // Components arrive as Component*: cast through it, since Component
-                    // need not be T's first base. Records arrive as T*.
-                    T* obj;
-                    if constexpr (std::is_base_of_v<Component, T>) obj = static_cast<T*>(static_cast<Component*>(self));
-                    else obj = static_cast<T*>(self);
-                    // Records nest under the component's field: "LevelCreate.m_Level12.enemy1Pref".
-                    detail::FieldScope scope(ctx, ctx.field.empty() ? owner + "." + name : "." + name);
-                    detail::decodeValue(j, obj->*member, ctx);
-                  }};
+    // The field's path in messages, made once rather than at each decode.
+    FieldInfo info{name,
+                   [member, top = owner_ + "." + name, nested = "." + name](void* self, const nlohmann::json& j,
+                                                                            LoadContext& ctx) {
+                     // Records nest under the component's field: "LevelCreate.m_Level12.enemy1Pref".
+                     detail::FieldScope scope(ctx, ctx.field.empty() ? top : nested);
+                     detail::decodeValue(j, owner(self)->*member, ctx);
+                   },
+                   {}};
+    if constexpr (detail::copyAlike<M>())
+      info.decodeOnce = [member, top = owner_ + "." + name](const nlohmann::json& j,
+                                                            LoadContext& ctx) -> FieldInfo::Copier {
+        M value{};
+        {
+          detail::FieldScope scope(ctx, top);
+          detail::decodeValue(j, value, ctx);
+        }
+        return [member, value = std::move(value)](void* self) { owner(self)->*member = value; };
+      };
+    (*fields_)[name] = std::move(info);
     return *this;
+  }
+
+ private:
+  // Components arrive as Component*: cast through it, since Component need not be T's first
+  // base. Records arrive as T*.
+  static T* owner(void* self) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(self));
+    else return static_cast<T*>(self);
   }
 
  protected:

@@ -128,13 +128,20 @@ template <class T>
 struct LayerField : ClassBuilder<T> {
   explicit LayerField(const ClassBuilder<T>& b) : ClassBuilder<T>(b) {}
   void add() {
-    (*this->fields_)["sortingLayer"] = FieldInfo{"sortingLayer", [](void* self, const nlohmann::json& j, LoadContext&) {
-                                                   if (!j.is_string()) detail::typeError("a sorting layer name", j);
-                                                   std::string name = j.get<std::string>();
-                                                   if (!sortingLayerIndex(name))
-                                                     throw ContentError("unknown layer \"" + name + "\"");
-                                                   static_cast<T*>(self)->setSortingLayer(name);
-                                                 }};
+    auto checked = [](const nlohmann::json& j) {
+      if (!j.is_string()) detail::typeError("a sorting layer name", j);
+      std::string name = j.get<std::string>();
+      if (!sortingLayerIndex(name)) throw ContentError("unknown layer \"" + name + "\"");
+      return name;
+    };
+    (*this->fields_)["sortingLayer"] =
+        FieldInfo{"sortingLayer",
+                  [checked](void* self, const nlohmann::json& j, LoadContext&) {
+                    static_cast<T*>(self)->setSortingLayer(checked(j));
+                  },
+                  [checked](const nlohmann::json& j, LoadContext&) -> FieldInfo::Copier {
+                    return [name = checked(j)](void* self) { static_cast<T*>(self)->setSortingLayer(name); };
+                  }};
   }
 };
 

@@ -74,8 +74,10 @@ GameObject& Engine::buildKept(const nodes::KeptNode& node, GameObject* parent, L
     Component& ref = attach(o, kc.info->make(), *kc.info);
     if (kc.enabled) ref.enabled_ = *kc.enabled;
     if (kc.canvas) o.transform_.makeRect();
-    for (const auto& f : kc.fields)
-      nodes::decodeField(ref, *kc.info, *f.key, *f.info, *f.value, ctx, source, node.objPath);
+    for (const auto& f : kc.fields) {
+      if (f.copy) f.copy(static_cast<void*>(&ref));
+      else nodes::decodeField(ref, *kc.info, *f.key, *f.info, *f.value, ctx, source, node.objPath);
+    }
   }
   for (const nodes::KeptNode& child : node.children) buildKept(child, &o, ctx, made, source);
   return o;

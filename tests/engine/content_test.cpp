@@ -479,6 +479,38 @@ TEST(CoreContent, CopiesOfATemplateMatchABuildFromData) {
   }
 }
 
+// Values that are the same in every copy are decoded once, at the first copy: each copy still
+// gets its own, in the right place when Component is not the first base.
+TEST(CoreContent, ValuesDecodedOnceAreEachCopysOwn) {
+  testing::World w(contentOf({
+      {"Units/Kept.json", templ(R"({"name": "Kept", "components": [
+          {"type": "Unit", "n": 7, "f": 2.5, "flag": true, "pos": [1, 2, 3], "side": "bad", "list": [4, 5],
+           "pref": "Icons/Anger", "Stats": {"health": 9}},
+          {"type": "Listener", "count": 11}]})")},
+      {"Icons/Anger.json", templ(R"({"name": "Anger"})")},
+  }));
+  ObjectRef a = copyOf("Units/Kept");
+  a->require<Unit>().list.push_back(6);
+  a->require<Unit>().n = 0;
+  for (ObjectRef o : {a, copyOf("Units/Kept")}) {
+    const Unit& u = o->require<Unit>();
+    const Listener& l = o->require<Listener>();
+    EXPECT_EQ(l.count, 11);
+    EXPECT_EQ(l.guard, 0x5a5a5a5a);
+    EXPECT_EQ(u.f, 2.5f);
+    EXPECT_TRUE(u.flag);
+    EXPECT_EQ(u.pos.z, 3.0f);
+    EXPECT_EQ(u.side, Side::bad);
+    EXPECT_EQ(u.stats.health, 9);
+    ASSERT_TRUE(u.pref);
+    EXPECT_EQ(u.pref->path, "Icons/Anger");
+  }
+  const Unit& b = copyOf("Units/Kept")->require<Unit>();
+  EXPECT_EQ(b.n, 7);
+  EXPECT_EQ(b.list, (std::vector<int32_t>{4, 5}));
+  EXPECT_TRUE(w.logs(LogLevel::error).empty());
+}
+
 TEST(CoreContent, ResourceLookupsAreExact) {
   testing::World w(contentOf({
       {"Units/Knight.json", templ(R"({"name": "Knight"})")},
