@@ -284,7 +284,8 @@ struct WorldImpl : b2ContactListener {
     std::size_t at;
   };
   std::vector<StepKey> stepKeys;  // scratch for ordering a step's events
-  std::deque<ContactEvent> queue;
+  // Kept from flush to flush: a death ends hundreds of pairs, and a deque gave its blocks back each time.
+  std::vector<ContactEvent> queue;
   std::vector<StepKey> queueKeys;  // scratch for ordering the queue
   std::vector<ContactEvent> queueScratch;
   std::vector<std::size_t> runScratch;  // where the ordered runs of a sort's keys start

@@ -409,7 +409,7 @@ void WorldImpl::flush() {
   }
   // Ends from one call (a switch-off, a sweep) go out in the same order as a step's: the events
   // are read in their keys' order where they lie rather than moved into it. What the receivers
-  // add joins behind them (a deque keeps the places of what it holds).
+  // add joins behind them.
   const std::size_t first = queue.size();
   flushOrder.clear();
   if (!std::is_sorted(queue.begin(), queue.end(), bySerials)) {
@@ -426,14 +426,21 @@ void WorldImpl::flush() {
       w.queue.clear();
     }
   } reset{*this};
-  for (std::size_t i = 0; i < first; ++i) deliver(queue[flushOrder.empty() ? i : flushOrder[i]]);
-  for (std::size_t i = first; i < queue.size(); ++i) deliver(queue[i]);
+  // Each event is copied out before it goes: what the receivers add may move the queue.
+  for (std::size_t i = 0; i < first; ++i) {
+    const ContactEvent ev = queue[flushOrder.empty() ? i : flushOrder[i]];
+    deliver(ev);
+  }
+  for (std::size_t i = first; i < queue.size(); ++i) {
+    const ContactEvent ev = queue[i];
+    deliver(ev);
+  }
 }
 
 void WorldImpl::deliver(const ContactEvent& ev) {
   using Hook = void (Component::*)(ObjectRef);
   Hook hook;
-  const char* method;
+  std::string_view method;  // a view made here, not at each receiver
   uint8_t bit;
   if (ev.trigger) {
     hook = ev.begin ? &Component::onTriggerEnter : &Component::onTriggerExit;
