@@ -378,7 +378,8 @@ void WorldImpl::pairEvent(bool begin, Collider* a, Collider* b, bool kind) {
 }
 
 namespace {
-bool receives(const GameObject& o) { return o.activeInHierarchy() && !o.sweeping(); }
+// The flag first: a dying object (the side of most of a death's ends) is told nothing, without a walk up its parents.
+bool receives(const GameObject& o) { return !o.sweeping() && o.activeInHierarchy(); }
 }  // namespace
 
 // Ends from one call that join a running dispatch go out in the order a step's would.
