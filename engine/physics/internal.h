@@ -199,6 +199,14 @@ struct OverlapPair {
 
 struct WorldImpl;
 
+// One end of a removed shape's touching pair, keyed by its partner.
+struct Ending {
+  uint64_t serial, id;  // the partner's
+  OverlapPair* pair;
+};
+// Puts ends in order of serial, then id; `scratch` is kept by the caller for the next time.
+void sortEndings(std::vector<Ending>& v, std::vector<Ending>& scratch);
+
 class Overlaps {
  public:
   explicit Overlaps(WorldImpl& w) : world_(w) {}
@@ -244,11 +252,7 @@ class Overlaps {
   std::vector<OverlapPair*> freePairs_;
   std::vector<Proxy*> refitted_;  // this step's
   std::vector<OverlapPair*> begins_, ends_;
-  struct Ending {
-    uint64_t serial, id;  // the partner's
-    OverlapPair* pair;
-  };
-  std::vector<Ending> endings_;  // remove's scratch
+  std::vector<Ending> endings_, endingScratch_;  // remove's scratch
   uint64_t nextId_ = 1;
   uint64_t search_ = 0;  // counts the searches: a partner is marked with the one it is found by
 };

@@ -193,6 +193,32 @@ void Overlaps::wake(const b2AABB& box, const b2Body* self) {
   }
 }
 
+// By the partners' serials, then their ids. A death sorts hundreds: serials are small numbers, so
+// a radix sort on their low bytes (as many as the largest has) beats comparisons; it keeps the
+// order of equal serials, which are then put in id order (a partner of several shapes).
+void sortEndings(std::vector<Ending>& v, std::vector<Ending>& scratch) {
+  const auto before = [](const Ending& a, const Ending& b) {
+    return a.serial != b.serial ? a.serial < b.serial : a.id < b.id;
+  };
+  if (v.size() < 64) {
+    std::sort(v.begin(), v.end(), before);
+    return;
+  }
+  uint64_t most = 0;
+  for (const Ending& e : v) most = std::max(most, e.serial);
+  scratch.resize(v.size());
+  for (unsigned shift = 0; shift < 64 && (most >> shift) != 0; shift += 8) {
+    std::size_t start[257] = {};
+    for (const Ending& e : v) ++start[((e.serial >> shift) & 0xFF) + 1];
+    for (std::size_t i = 1; i < 257; ++i) start[i] += start[i - 1];
+    for (const Ending& e : v) scratch[start[(e.serial >> shift) & 0xFF]++] = e;
+    v.swap(scratch);
+  }
+  for (std::size_t i = 1; i < v.size(); ++i)
+    for (std::size_t j = i; j > 0 && v[j - 1].serial == v[j].serial && v[j - 1].id > v[j].id; --j)
+      std::swap(v[j - 1], v[j]);
+}
+
 void Overlaps::remove(Proxy* p) {
   // The ends go out in the order of the partners' serials, whatever order the pairs began in.
   // Their keys are worked out once, into a list kept from removal to removal (a death ends hundreds).
@@ -203,8 +229,7 @@ void Overlaps::remove(Proxy* p) {
       const Proxy* o = pair->other(p);
       mine.push_back({o->collider->serial(), o->id, pair});
     }
-  std::sort(mine.begin(), mine.end(),
-            [](const Ending& a, const Ending& b) { return a.serial != b.serial ? a.serial < b.serial : a.id < b.id; });
+  sortEndings(mine, endingScratch_);
   for (const Ending& e : mine) {
     e.pair->touching = false;
     world_.pairEvent(false, p->collider, e.pair->other(p)->collider, false);

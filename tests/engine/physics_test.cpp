@@ -26,6 +26,7 @@ using engine::Vec3;
 using engine::testing::World;
 using json = nlohmann::json;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 namespace {
@@ -302,6 +303,23 @@ const ContactCase kContactCases[] = {
        EXPECT_THAT(r.take(), ElementsAre("T0 triggerExit U", "T0 triggerExit C1", "T0 triggerExit C2",
                                          "T1 triggerExit U", "T1 triggerExit C1", "T1 triggerExit C2",
                                          "T2 triggerExit U", "T2 triggerExit C1", "T2 triggerExit C2"));
+     }},
+    {"ADestroyedBodyAmongManyTriggersEndsThemInSerialOrder",
+     [](Rig& r) {
+       // Enough ends for the sort a death in a crowd takes, found in an order of places unlike
+       // the order the triggers were made in.
+       std::vector<std::string> want;
+       for (int i = 0; i < 90; ++i) {
+         const std::string name = "T" + std::to_string(i);
+         r.add(node(name, {float((i * 37) % 90) * 0.1f - 4.5f, 0}, {box({0.5f, 1}, true), probe()}));
+         want.push_back(name + " triggerExit U");
+       }
+       r.add(node("U", {0, 0}, {body(), box({9.8f, 1}), probe()}));
+       r.steps(1);
+       EXPECT_EQ(r.take().size(), 180u);
+       r.e().destroy(r.e().find("U"));
+       r.world.frame();
+       EXPECT_THAT(r.take(), ElementsAreArray(want));
      }},
     {"ThreeBeginsInOneStepComeSortedBySerial",
      [](Rig& r) {
@@ -783,6 +801,41 @@ struct CrowdBox {
 // filter. After every step the touching pairs the engine reports are those a fresh overlap test
 // of every pair finds at the poses the step started from: kept pairs, settled pairs and the fat
 // boxes never keep a stale answer.
+// A death's ends are put in their partners' order by bytes of the serial: serials past a byte
+// or two, shapes of one collider (one serial, several ids), and lists too short for it.
+TEST(PhysicsCrowd, EndsAreSortedBySerialThenId) {
+  using engine::physics_detail::Ending;
+  struct Case {
+    const char* what;
+    std::size_t count;
+    uint64_t serials;  // drawn below this
+    uint64_t ids;
+  } cases[] = {
+      {"short", 20, 1000, 1 << 20},
+      {"serials of one byte", 300, 200, 1 << 20},
+      {"serials of three bytes, one of them past", 500, 1u << 24, 1 << 20},
+      {"serials far apart", 400, uint64_t(1) << 62, 1 << 20},
+      {"few serials, many shapes each", 300, 5, 300},
+  };
+  std::mt19937_64 rng(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Ending> v, scratch;
+    for (std::size_t i = 0; i < c.count; ++i) v.push_back({rng() % c.serials, rng() % c.ids, nullptr});
+    std::vector<Ending> want = v;
+    const auto before = [](const Ending& a, const Ending& b) {
+      return a.serial != b.serial ? a.serial < b.serial : a.id < b.id;
+    };
+    std::stable_sort(want.begin(), want.end(), before);
+    engine::physics_detail::sortEndings(v, scratch);
+    ASSERT_EQ(v.size(), want.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      EXPECT_EQ(v[i].serial, want[i].serial) << i;
+      EXPECT_EQ(v[i].id, want[i].id) << i;
+    }
+  }
+}
+
 TEST(PhysicsCrowd, KeptPairsMatchAFreshTestEveryStep) {
   World::Options o;
   o.registerGame = [](engine::Registry& r) { r.component<Tally>("Tally"); };
