@@ -79,15 +79,18 @@ void contactAura(unitAttack& self, unitAttack& foe, bool wasFighting) {
   }
 }
 
-void contactEndAura(unitAttack& self, unitAttack& foe, bool stillFighting) {
+// `stillFighting` is asked only by the aura casters: a death ends hundreds of contacts, and most
+// receivers have no aura to settle.
+template <class Fighting>
+void contactEndAura(unitAttack& self, unitAttack& foe, Fighting stillFighting) {
   const Names& n = names();
   const engine::Name tag = self.gameObject().tagName();
   if (tag == n.shaman) {
-    if (stillFighting) return;
+    if (stillFighting()) return;
     goodCaster::aura(-1);
     restartCycle<goodCaster>(self);
   } else if (tag == n.goblinDrum || tag == n.bigGoblinDrum) {
-    if (stillFighting) return;
+    if (stillFighting()) return;
     // The undo passes power 1, which the spell controller keeps as the side's last cast.
     badCaster::drumAura(tag == n.bigGoblinDrum, -1, 1.0f);
     restartCycle<badCaster>(self);
@@ -144,8 +147,8 @@ void unitAttack::triggerReaction(int32_t contact, engine::ObjectRef other) {
     return;
   }
 
-  engine::Animator& anim = animator();
   if (begins) {
+    engine::Animator& anim = animator();
     enemyList.push_back(other);
     contactAura(*this, *foe, anim.getBool(n.startAttack));
     if (stopsFor(*this, *foe)) fight(anim);
@@ -153,10 +156,11 @@ void unitAttack::triggerReaction(int32_t contact, engine::ObjectRef other) {
     removeFirstLive(enemyList, other);
     // A dead unit keeps its pose until its death clip takes over.
     if (enemyList.empty() && CurHealth > 0) {
+      engine::Animator& anim = animator();
       anim.setBool(n.startAttack, false);
       anim.setBool(n.move, true);
     }
-    contactEndAura(*this, *foe, anim.getBool(n.startAttack));
+    contactEndAura(*this, *foe, [this, &n] { return animator().getBool(n.startAttack); });
   }
 }
 
