@@ -59,8 +59,10 @@ def main():
         return 1
     mean = statistics.fmean(counts)
     worst = max(counts)
-    print("crowded frames: %d, instructions per frame: mean %.2f M, median %.2f M, worst %.2f M (%.2f x the mean)" %
-          (len(counts), mean / 1e6, statistics.median(counts) / 1e6, worst / 1e6, worst / mean))
+    past = sum(1 for c in counts if c > 2 * mean)
+    print("crowded frames: %d, instructions per frame: mean %.2f M, median %.2f M, worst %.2f M (%.2f x the mean), "
+          "%d past 2 x the mean" % (len(counts), mean / 1e6, statistics.median(counts) / 1e6, worst / 1e6, worst / mean,
+                                    past))
     return 0
 
 
