@@ -201,7 +201,8 @@ def record(level):
         van_total = int(round(total * balance.VANGUARD)) if n_van else 0
         main_total = total - van_total
         first = BOSS_ESCORT_S if boss else 0
-        lead = max(first, min(balance.LEAD_MAX, int(round(balance.LEAD * span))))
+        lead = max(first, min(balance.LEAD_MAX_BY_ACT.get((level - 1) // 10, balance.LEAD_MAX),
+                                int(round(balance.LEAD * span))))
 
         def shares(n, amount):
             return [amount // n + (1 if i < amount % n else 0) for i in range(n)]

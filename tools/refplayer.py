@@ -42,8 +42,9 @@ come when it ended.
 The campaign mode (--campaign) plays the levels in order from a new game, carrying the coins each
 win pays, and before each level spends them while they last, by one of two orders (--buy):
   even       the cheapest useful upgrade first: one sub-type per class (--subtypes, or the class-only
-             player's own for its class; buying it also picks it), then the skill levels of the four, cheapest first; ties go to sub-types,
-             then classes in the order W A T C, then the skills in their screen order;
+             player's own for its class; buying it also picks it), then the skill levels of the four,
+             cheapest first; ties go to sub-types, then classes in the order W A T C (a class-only
+             player's own class first), then the skills in their screen order;
   favourite  the player's favourite class to the top first (its sub-type, then its skills, cheapest
              first, up to level 5), then as "even".
 Level n of a skill costs n x 500, a sub-type 500; adverts are never watched. A lost level is
@@ -104,6 +105,12 @@ class Player:
         self.name, self.kind, self.favourite = name, kind, favourite
         self.classes, self.pace, self.spells = classes, pace, spells
         self.own = own  # the sub-type a class-only player buys for its class, whatever --subtypes says
+
+    def buying_order(self):
+        """The classes in the order ties are bought in: a class-only player's own first."""
+        if len(self.classes) == 1:
+            return self.classes + CLASS_ORDER.replace(self.classes, "")
+        return CLASS_ORDER
 
     def subtypes(self, subtypes):
         """The sub-types its campaign buys: --subtypes, its own class's replaced by its own pick."""
@@ -531,7 +538,7 @@ def campaign(args, seed, levels, log, who=None, order="even"):
     coins, up, earned = 0, Upgrades(), 0
     rows = []
     for level in levels:
-        up, spend_left, bought = buy(up, coins, CLASS_ORDER, subtypes, favourite)
+        up, spend_left, bought = buy(up, coins, who.buying_order(), subtypes, favourite)
         arrival = coins
         coins = spend_left
         tries = []

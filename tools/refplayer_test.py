@@ -51,6 +51,13 @@ class Upgrades(unittest.TestCase):
         self.assertEqual(refplayer.player("thug").subtypes(TEAM), ["Knight", "Ranger", "Priest", "Goon"])
         self.assertEqual(refplayer.player("ref").subtypes(TEAM), TEAM)
 
+    def test_a_class_only_player_buys_for_its_own_class_first_in_turn(self):
+        # Evenly, the thug's first 500 goes to its Goon, not to the Knight it never sends.
+        thug = refplayer.player("thug")
+        self.assertEqual((thug.buying_order(), refplayer.player("ref").buying_order()), ("TWAC", "WATC"))
+        _, _, bought = refplayer.buy(refplayer.Upgrades(), 1000, thug.buying_order(), thug.subtypes(TEAM))
+        self.assertEqual(bought, ["Goon", "Knight"])
+
     def test_save_keys_buy_and_pick(self):
         keys = refplayer.Upgrades(["Knight"], {"KnightPowerSkillLvl": 2}).keys()
         self.assertEqual(keys, {"KnightOn": 1, "KnightActive": 1, "KnightPowerSkillLvl": 2})
