@@ -198,7 +198,7 @@ def record(level):
         n_main = used - n_van
         main_kinds = [kinds[i % len(kinds)] for i in range(n_main)]
         van_kinds = [vanguard[i % len(vanguard)] for i in range(n_van)]
-        van_total = int(round(total * balance.VANGUARD)) if n_van else 0
+        van_total = int(round(total * balance.VANGUARD_BY_LEVEL.get(level, balance.VANGUARD))) if n_van else 0
         main_total = total - van_total
         first = BOSS_ESCORT_S if boss else 0
         lead = max(first, min(balance.LEAD_MAX_BY_ACT.get((level - 1) // 10, balance.LEAD_MAX),
