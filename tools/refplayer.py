@@ -43,8 +43,10 @@ come when it ended.
 The campaign mode (--campaign) plays the levels in order from a new game, carrying the coins each
 win pays, and before each level spends them while they last, by one of two orders (--buy):
   even       the cheapest useful upgrade first: one sub-type per class (--subtypes, or the class-only
-             player's own for its class; buying it also picks it), then the skill levels of the four, cheapest first; ties go to sub-types,
-             then classes in the order W A T C, then the skills in their screen order;
+             player's own for its class, the caster's two in turn; buying the first of a class also
+             picks it), then their skill levels, cheapest first; ties go to sub-types, then classes
+             in the order W A T C (sub-types of one class in the order bought), then the skills in
+             their screen order;
   favourite  the player's favourite class to the top first (its sub-type, then its skills, cheapest
              first, up to level 5), then as "even".
 Level n of a skill costs n x 500, a sub-type 500; adverts are never watched. A lost level is
