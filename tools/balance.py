@@ -36,7 +36,12 @@ def kill_reward(health, boss=False, split=False):
 LEAD = 0.25
 LEAD_MAX = 30  # seconds: however long the span, the whole vanguard has come by then (by 20 s it
 # overran the slow senders of the late acts)
+# The Swamp's vanguard is the Forest's kinds, which a line of archers cut through: coming over
+# 30 s, they let archers fell the wall at 35 s with less than half of the level come.
+LEAD_MAX_BY_ACT = {3: 15, 5: 25}  # and the Cemetry's let archers in at 44% on level 56
 VANGUARD = 0.55  # share of a level's regular enemies in its vanguard
+# ... and on the last level, whose boss takes a place: with 0.55 the whole vanguard was 49% of it.
+VANGUARD_BY_LEVEL = {80: 0.65}
 MAIN_FROM = 0.3  # the main force's first waves start at this share of the span
 MAIN_MID = 0.6   # ... and end here; its second waves come from here to the span's end
 
@@ -51,21 +56,27 @@ def span(level):
 
 
 # A boss level's army is larger than its neighbours': the boss battle is the act's peak. The
-# levels of BOSS_PEAK_BY_BOSS have their own share: on 45, 55, 60 and 80 the larger army made a
+# levels of BOSS_PEAK_BY_BOSS have their own share: on 35 and 40 the Swamp's larger army is peak
+# enough (more lost them to the slow senders); on 45, 55, 60 and 80 the larger army made a
 # wall, or nearly (more than half of the players' campaigns lost their first play there), and the
-# boss itself makes the peak with its health in tools/gen_enemies.py; on 65 and 70 the boss alone
-# did not hold the battle longer than its neighbours' (docs/balance.md, "The curve").
+# boss itself makes the peak with its health in tools/gen_enemies.py; on 50, 65, 70 and 75 the
+# boss alone did not hold the battle longer than its neighbours' (docs/balance.md, "The curve").
 BOSS_ARMY = 1.2
-BOSS_PEAK_BY_BOSS = {45: 0.9, 55: 0.9, 60: 0.8, 65: 1.9, 70: 1.15, 75: 1.0, 80: 0.55}
-# Army size per act, on top of the level's own: the Dark Forest was short of a rise over the
-# Castle; the Cemetry's army overran the slow senders; Ghosttawn's kamikazes blast the player's
+BOSS_PEAK_BY_BOSS = {35: 1.0, 40: 1.0, 45: 0.9, 50: 1.35, 55: 0.9, 60: 0.8, 65: 1.9, 70: 1.5, 75: 1.4,
+                     80: 0.55}
+# Army size per act, on top of the level's own: the Castle was short of a rise over the Forest,
+# the Dark Forest over the Castle, and the Swamp over the Dark Forest once its vanguard came
+# sooner; the Cemetry's army overran the slow senders; Ghosttawn's kamikazes blast the player's
 # wall.
-ACT_ARMY = {2: 1.15, 5: 0.9, 6: 0.92}
+ACT_ARMY = {1: 1.1, 2: 1.2, 3: 1.25, 5: 0.9, 6: 0.92}
+# Single levels off the act's line: level 69 was as long as the boss level after it (at 0.85
+# archers felled its wall with 47% of it come).
+LEVEL_ARMY = {69: 0.92}
 
 
 def enemies(level):
     """Regular enemies a level brings (the boss comes on top)."""
-    n = (5 + 0.65 * level) * ACT_ARMY.get((level - 1) // 10, 1.0)
+    n = (5 + 0.65 * level) * ACT_ARMY.get((level - 1) // 10, 1.0) * LEVEL_ARMY.get(level, 1.0)
     if level % 5 == 0:
         n *= BOSS_PEAK_BY_BOSS.get(level, BOSS_ARMY)
     return int(round(n))

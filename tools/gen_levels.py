@@ -134,10 +134,12 @@ def empty_slot():
 # strikes for seconds of real time (at x3 three times as long in the game): a level with a pack of
 # them held every line that had not brought Monks, Goons or Grenaders, and stopped archers for good.
 RARE = {"Rockgolem": {44, 48, 77}}
-# At most this many of a kind a wave: Balistas stop at their long reach and stack, and more than
-# two a wave beside the strongest kinds held every team off the enemy wall; a Rockgolem is enough
-# of a lesson alone.
-WAVE_CAP = {"Balista": 2, "Rockgolem": 1}
+# At most this many of a kind a wave. Shooters stop at their reach and stack, and a stack cuts down
+# a line that comes one hero at a time (a slow sender, or one button at x1): more than two
+# Balistas a wave held every team off the enemy wall, two held Knight lines in Ghosttawn to the
+# limit; three Centaurs or Spriggans a wave beat the slow senders of the Dark Castle and the
+# Cemetry. A Rockgolem is enough of a lesson alone.
+WAVE_CAP = {"Balista": 1, "Rockgolem": 1, "Centaur": 2, "Spriggan": 2}
 
 
 def kinds_of(level):
@@ -198,10 +200,11 @@ def record(level):
         n_main = used - n_van
         main_kinds = [kinds[i % len(kinds)] for i in range(n_main)]
         van_kinds = [vanguard[i % len(vanguard)] for i in range(n_van)]
-        van_total = int(round(total * balance.VANGUARD)) if n_van else 0
+        van_total = int(round(total * balance.VANGUARD_BY_LEVEL.get(level, balance.VANGUARD))) if n_van else 0
         main_total = total - van_total
         first = BOSS_ESCORT_S if boss else 0
-        lead = max(first, min(balance.LEAD_MAX, int(round(balance.LEAD * span))))
+        lead = max(first, min(balance.LEAD_MAX_BY_ACT.get((level - 1) // 10, balance.LEAD_MAX),
+                                int(round(balance.LEAD * span))))
 
         def shares(n, amount):
             return [amount // n + (1 if i < amount % n else 0) for i in range(n)]

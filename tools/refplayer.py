@@ -14,10 +14,11 @@ leave usable (all of them when his own are locked there). The players (--player)
            and the purse holds its cost. No spells. Favourite class: Archer.
   warrior, archer, thug, caster
            only that class, as soon as its button is ready. No spells. Favourite: that class.
-           In a campaign the thug buys the Goon and the caster the Warlock for their class,
-           whatever --subtypes says: alone, a Berserker line falls one by one to a crowd that the
-           Goon's armour and area blows hold, and healers (the Caster, the Priest) heal one
-           another instead of fighting.
+           In a campaign the thug buys the Goon for its class, whatever --subtypes says: alone, a
+           Berserker line falls one by one to a crowd that the Goon's armour and area blows hold.
+           The caster buys the Warlock and then the Priest; it plays a level with the one that
+           won the level before and replays a lost level with the other: the Warlock's area
+           spares the flyers and the golem, the Priest's spells do not.
   pace1, pace2, pace3, pace5
            the rotation Warrior, Archer, Thug, Caster (or --order), one hero every 1, 2, 3 or 5
            game seconds; a hero the purse cannot pay, or whose button still cools down, is not
@@ -42,8 +43,10 @@ come when it ended.
 The campaign mode (--campaign) plays the levels in order from a new game, carrying the coins each
 win pays, and before each level spends them while they last, by one of two orders (--buy):
   even       the cheapest useful upgrade first: one sub-type per class (--subtypes, or the class-only
-             player's own for its class; buying it also picks it), then the skill levels of the four, cheapest first; ties go to sub-types,
-             then classes in the order W A T C, then the skills in their screen order;
+             player's own for its class, the caster's two in turn; buying the first of a class also
+             picks it), then their skill levels, cheapest first; ties go to sub-types, then classes
+             in the order W A T C (a class-only player's own class first; sub-types of one class in
+             the order bought), then the skills in their screen order;
   favourite  the player's favourite class to the top first (its sub-type, then its skills, cheapest
              first, up to level 5), then as "even".
 Level n of a skill costs n x 500, a sub-type 500; adverts are never watched. A lost level is
@@ -100,24 +103,32 @@ RESULT_DELAY = 2.0
 
 
 class Player:
-    def __init__(self, name, kind, favourite, classes=CLASS_ORDER, pace=0.0, spells=False, own=None):
+    def __init__(self, name, kind, favourite, classes=CLASS_ORDER, pace=0.0, spells=False, own=()):
         self.name, self.kind, self.favourite = name, kind, favourite
         self.classes, self.pace, self.spells = classes, pace, spells
-        self.own = own  # the sub-type a class-only player buys for its class, whatever --subtypes says
+        # The sub-types a class-only player buys for its class, in the order it buys them, whatever
+        # --subtypes says.
+        self.own = tuple(own)
+
+    def buying_order(self):
+        """The classes in the order ties are bought in: a class-only player's own first."""
+        if len(self.classes) == 1:
+            return self.classes + CLASS_ORDER.replace(self.classes, "")
+        return CLASS_ORDER
 
     def subtypes(self, subtypes):
-        """The sub-types its campaign buys: --subtypes, its own class's replaced by its own pick."""
+        """The sub-types its campaign buys: --subtypes, its own class's replaced by its own."""
         if not self.own:
             return list(subtypes)
-        return [s for s in subtypes if SUBTYPE_CLASS[s] != SUBTYPE_CLASS[self.own]] + [self.own]
+        return [s for s in subtypes if SUBTYPE_CLASS[s] != SUBTYPE_CLASS[self.own[0]]] + list(self.own)
 
 
 PLAYERS = {p.name: p for p in [
     Player("flood", "eager", "A"),
     Player("warrior", "eager", "W", classes="W"),
     Player("archer", "eager", "A", classes="A"),
-    Player("thug", "eager", "T", classes="T", own="Goon"),
-    Player("caster", "eager", "C", classes="C", own="Warlock"),
+    Player("thug", "eager", "T", classes="T", own=("Goon",)),
+    Player("caster", "eager", "C", classes="C", own=("Warlock", "Priest")),
     Player("pace1", "rotation", "T", pace=1.0, spells=True),
     Player("pace2", "rotation", "C", pace=2.0, spells=True),
     Player("pace3", "rotation", "W", pace=3.0, spells=True),
@@ -192,11 +203,25 @@ class Upgrades:
     def count(self):
         return len(self.subtypes) + sum(self.skills.values())
 
+    def picked(self, c):
+        """The sub-type of class `c` its heroes come as: the first of the class bought or picked."""
+        return next((s for s in self.subtypes if SUBTYPE_CLASS[s] == c), None)
+
+    def pick_next(self, c):
+        """The copy that picks the next sub-type owned of class `c` (the first again after the last)."""
+        up = self.copy()
+        first = up.picked(c)
+        if first:
+            up.subtypes.remove(first)
+            up.subtypes.append(first)
+        return up
+
     def keys(self):
         out = {}
         for st in self.subtypes:
             out[st + "On"] = 1
-            out[st + "Active"] = 1
+            if self.picked(SUBTYPE_CLASS[st]) == st:
+                out[st + "Active"] = 1
         out.update(self.skills)
         return out
 
@@ -473,8 +498,8 @@ def run_level(args, level, seed, coins=0, upgrades=None, who=None):
 
 # ---- upgrades ------------------------------------------------------------------------------------
 
-def subtype_of(c, subtypes):
-    return next((s for s in subtypes if SUBTYPE_CLASS[s] == c), None)
+def subtypes_of(c, subtypes):
+    return [s for s in subtypes if SUBTYPE_CLASS[s] == c]
 
 
 def class_upgrade(up, st, rank):
@@ -490,20 +515,24 @@ def class_upgrade(up, st, rank):
     return cand
 
 
+def cheapest(up, classes, subtypes):
+    """The cheapest upgrade of the sub-types of `classes` as a candidate, ties in class order and
+    then in the order the sub-types are bought; None when they are complete."""
+    best = None
+    for rank, c in enumerate(classes):
+        for j, st in enumerate(subtypes_of(c, subtypes)):
+            cand = class_upgrade(up, st, rank * 3 + j)
+            if cand and (best is None or cand < best):
+                best = cand
+    return best
+
+
 def next_upgrade(up, order, subtypes, favourite=None):
     """The next upgrade and its price, or None when the team is complete: the favourite class's
     first while it has one, else the cheapest over the classes of `order`."""
-    if favourite:
-        st = subtype_of(favourite, subtypes)
-        cand = class_upgrade(up, st, 0) if st else None
-        if cand:
-            return cand[0], cand[3]
-    best = None
-    for rank, c in enumerate(dict.fromkeys(order)):
-        st = subtype_of(c, subtypes)
-        cand = class_upgrade(up, st, rank) if st else None
-        if cand and (best is None or cand < best):
-            best = cand
+    best = cheapest(up, favourite, subtypes) if favourite else None
+    if best is None:
+        best = cheapest(up, dict.fromkeys(order), subtypes)
     return None if best is None else (best[0], best[3])
 
 
@@ -531,21 +560,25 @@ def campaign(args, seed, levels, log, who=None, order="even"):
     coins, up, earned = 0, Upgrades(), 0
     rows = []
     for level in levels:
-        up, spend_left, bought = buy(up, coins, CLASS_ORDER, subtypes, favourite)
+        up, spend_left, bought = buy(up, coins, who.buying_order(), subtypes, favourite)
         arrival = coins
         coins = spend_left
+        team = up.describe()
         tries = []
         for k in range(args.tries):
             tries.append(run_level(args, level, seed + 1000 * k, coins, up, who))
             if tries[-1]["outcome"] == "win":
                 break
+            if len(who.own) > 1:
+                # A lost level is played again with the next sub-type the player owns for its
+                # class; a win keeps the pick for the levels after.
+                up = up.pick_next(SUBTYPE_CLASS[who.own[0]])
         res = dict(tries[-1])
         res.update(tries=len(tries), first=tries[0]["outcome"], first_time=tries[0]["time"],
                    first_came=tries[0]["came"], campaign_seed=seed, arrival=arrival, bought=bought,
-                   upgrades=up.describe(), upgrade_count=up.count(), after_buying=coins, buy=order,
+                   upgrades=team, upgrade_count=up.count(), after_buying=coins, buy=order,
                    complete=next_upgrade(up, CLASS_ORDER, subtypes) is None,
-                   favourite_complete=bool(favourite) and class_upgrade(
-                       up, subtype_of(favourite, subtypes), 0) is None)
+                   favourite_complete=bool(favourite) and cheapest(up, favourite, subtypes) is None)
         if res["outcome"] == "win":
             coins += res["payout"]
             earned += res["payout"]

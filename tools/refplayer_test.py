@@ -42,18 +42,77 @@ class Upgrades(unittest.TestCase):
                                                                           refplayer.SKILLS_OF[st]}), "WATC", TEAM),
                          None)
 
-    def test_a_class_only_player_buys_its_own_sub_type(self):
-        # A class-only player buys its own pick for its class, and the team's others as given.
+    def test_a_class_only_player_buys_its_own_sub_types(self):
+        # A class-only player buys its own for its class, and the team's others as given; the
+        # caster buys two, the Warlock first (and so its skills first at a price).
         caster = refplayer.player("caster")
-        self.assertEqual(caster.subtypes(TEAM), ["Knight", "Ranger", "Berserker", "Warlock"])
-        up, _, bought = refplayer.buy(refplayer.Upgrades(), 1000, "WATC", caster.subtypes(TEAM), favourite="C")
-        self.assertEqual(bought, ["Warlock", "MagPowerSkillLvl"])
+        self.assertEqual(caster.subtypes(TEAM), ["Knight", "Ranger", "Berserker", "Warlock", "Priest"])
+        up, _, bought = refplayer.buy(refplayer.Upgrades(), 2000, "WATC", caster.subtypes(TEAM), favourite="C")
+        self.assertEqual(bought, ["Warlock", "Priest", "MagPowerSkillLvl", "MagAttSpeedSkillLvl"])
         self.assertEqual(refplayer.player("thug").subtypes(TEAM), ["Knight", "Ranger", "Priest", "Goon"])
         self.assertEqual(refplayer.player("ref").subtypes(TEAM), TEAM)
+        # Evenly, the second caster sub-type comes after the other classes' and before any skill.
+        _, _, bought = refplayer.buy(refplayer.Upgrades(), 3000, "WATC", caster.subtypes(TEAM))
+        self.assertEqual(bought, ["Knight", "Ranger", "Berserker", "Warlock", "Priest", "KnightHealthSkillLvl"])
+
+    def test_a_class_only_player_buys_for_its_own_class_first_in_turn(self):
+        # Evenly, the thug's first 500 goes to its Goon, not to the Knight it never sends.
+        thug = refplayer.player("thug")
+        self.assertEqual((thug.buying_order(), refplayer.player("ref").buying_order()), ("TWAC", "WATC"))
+        _, _, bought = refplayer.buy(refplayer.Upgrades(), 1000, thug.buying_order(), thug.subtypes(TEAM))
+        self.assertEqual(bought, ["Goon", "Knight"])
 
     def test_save_keys_buy_and_pick(self):
         keys = refplayer.Upgrades(["Knight"], {"KnightPowerSkillLvl": 2}).keys()
         self.assertEqual(keys, {"KnightOn": 1, "KnightActive": 1, "KnightPowerSkillLvl": 2})
+        # Of two sub-types of a class one is picked: the game would take the first in screen order.
+        up = refplayer.Upgrades(["Knight", "Warlock", "Priest"])
+        active = [k for k in up.keys() if k.endswith("Active")]
+        self.assertEqual(active, ["KnightActive", "WarlockActive"])
+        up = up.pick_next("C")
+        self.assertEqual([k for k in up.keys() if k.endswith("Active")], ["KnightActive", "PriestActive"])
+        self.assertEqual(up.describe(), "Knight 000, Priest 000, Warlock 000")  # the pick first: the team file
+        self.assertEqual(up.pick_next("C").picked("C"), "Warlock")
+        self.assertEqual(up.pick_next("W").picked("W"), "Knight")  # the only one of its class
+
+
+class Campaign(unittest.TestCase):
+    def play(self, name, outcomes):
+        """Levels 11, 12, 13 of a campaign whose plays end as `outcomes` says, in order, with coins
+        for every sub-type from the start; returns the sub-type of the player's class each play
+        came with, and the rows."""
+        who = refplayer.player(name)
+        plays, picks = iter(outcomes), []
+
+        def run(args, level, seed, coins, up, who):
+            picks.append((level, up.picked(refplayer.SUBTYPE_CLASS[who.own[0]])))
+            return {"level": level, "outcome": next(plays), "time": 100.0, "came": 1.0, "payout": 0, "seed": seed}
+
+        def rich(up, coins, order, subtypes, favourite=None):
+            return real_buy(up, 10000, order, subtypes, favourite)
+
+        args = type("Args", (), {"tries": 3, "subtypes": TEAM})()
+        real_run, real_buy = refplayer.run_level, refplayer.buy
+        refplayer.run_level, refplayer.buy = run, rich
+        try:
+            rows = refplayer.campaign(args, 1, [11, 12, 13], lambda r: None, who)
+        finally:
+            refplayer.run_level, refplayer.buy = real_run, real_buy
+        return picks, rows
+
+    def test_a_lost_level_is_played_again_with_the_next_sub_type_owned(self):
+        picks, rows = self.play("caster", ["lose", "win", "win", "lose", "lose", "lose"])
+        # 11 lost with the Warlock, won with the Priest; 12 keeps the Priest; 13 goes round.
+        self.assertEqual(picks, [(11, "Warlock"), (11, "Priest"), (12, "Priest"), (13, "Priest"),
+                                 (13, "Warlock"), (13, "Priest")])
+        self.assertEqual([r["tries"] for r in rows], [2, 1, 3])
+        # A row keeps the team the level was arrived with, its pick first.
+        casters = [[t.split(" ")[0] for t in r["upgrades"].split(", ") if t.split(" ")[0] in ("Warlock", "Priest")]
+                   for r in rows]
+        self.assertEqual([c[0] for c in casters], ["Warlock", "Priest", "Priest"])
+        # One sub-type of its class: every play comes with it.
+        picks, _ = self.play("thug", ["lose", "lose", "win", "win", "win"])
+        self.assertEqual({p for _, p in picks}, {"Goon"})
 
 
 class Script(unittest.TestCase):
