@@ -73,8 +73,22 @@ void forEachHealer(const unitAttack& u, F&& f) {
   }
 }
 
+// The unit is alive here, so only its own handle names it: the handles are compared as they are,
+// not each looked up (a crowd of healers holds it in every list, each as long as the crowd).
+void eraseFirstLive(std::vector<engine::ObjectRef>& list, engine::ObjectRef live) {
+  const auto same = [live](const engine::ObjectRef& r) {
+    return r.slot() == live.slot() && r.generation() == live.generation();
+  };
+  if (auto it = std::find_if(list.begin(), list.end(), same); it != list.end()) list.erase(it);
+}
+
 void leaveHealers(const unitAttack& u) {
-  forEachHealer(u, [&](unitAttack& healer) { eraseFirst(healer.healList, u.object()); });
+  const engine::ObjectRef self = u.object();
+  if (!self.tryGet()) {
+    forEachHealer(u, [&](unitAttack& healer) { eraseFirst(healer.healList, self); });
+    return;
+  }
+  forEachHealer(u, [&](unitAttack& healer) { eraseFirstLive(healer.healList, self); });
 }
 
 void playChild(const unitAttack& u, const char* path) {
