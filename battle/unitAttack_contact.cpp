@@ -10,6 +10,7 @@
 #include "battle/globalMagic.h"
 #include "battle/goodCaster.h"
 #include "battle/unitAttack.h"
+#include "battle/unitList.h"
 #include "engine/anim/anim.h"
 #include "engine/content/autoregister.h"
 #include "engine/content/registry.h"
@@ -32,18 +33,8 @@ const Names& names() {
   return n;
 }
 
-void removeFirst(std::vector<engine::ObjectRef>& list, engine::ObjectRef obj) {
-  if (auto it = std::find(list.begin(), list.end(), obj); it != list.end()) list.erase(it);
-}
-
-// The same for an object known to be alive: only its own handle names it, so the handles are
-// compared as they are rather than each looked up (a death's ends search long lists).
-void removeFirstLive(std::vector<engine::ObjectRef>& list, engine::ObjectRef live) {
-  const auto same = [live](const engine::ObjectRef& r) {
-    return r.slot() == live.slot() && r.generation() == live.generation();
-  };
-  if (auto it = std::find_if(list.begin(), list.end(), same); it != list.end()) list.erase(it);
-}
+using unitList::removeFirst;
+using unitList::removeFirstLive;
 
 globalMagic& magic() { return globalMagic::onScene("for a contact aura"); }
 

@@ -9,6 +9,7 @@
 #include "battle/globalMagic.h"
 #include "battle/goodCaster.h"
 #include "battle/unitAttack.h"
+#include "battle/unitList.h"
 #include "engine/anim/anim.h"
 #include "engine/audio/audio.h"
 #include "engine/content/autoregister.h"
@@ -46,9 +47,8 @@ bool iconBool(engine::ObjectRef icon, const char* name) {
 
 void clearIconBool(engine::ObjectRef icon, const char* name) { icon->require<engine::Animator>().setBool(name, false); }
 
-void eraseFirst(std::vector<engine::ObjectRef>& list, engine::ObjectRef obj) {
-  if (auto it = std::find(list.begin(), list.end(), obj); it != list.end()) list.erase(it);
-}
+using unitList::removeFirst;
+using unitList::removeFirstLive;
 
 // The registry a unit of this side sits in; a side that is neither has none.
 std::vector<engine::ObjectRef>* registryOf(const std::string& side) {
@@ -58,7 +58,7 @@ std::vector<engine::ObjectRef>* registryOf(const std::string& side) {
 }
 
 void leaveRegistry(const unitAttack& u) {
-  if (auto* list = registryOf(u.Stats.unitSide)) eraseFirst(*list, u.object());
+  if (auto* list = registryOf(u.Stats.unitSide)) removeFirst(*list, u.object());
 }
 
 // The healers whose reach holds this unit; gone ones are skipped.
@@ -73,22 +73,13 @@ void forEachHealer(const unitAttack& u, F&& f) {
   }
 }
 
-// The unit is alive here, so only its own handle names it: the handles are compared as they are,
-// not each looked up (a crowd of healers holds it in every list, each as long as the crowd).
-void eraseFirstLive(std::vector<engine::ObjectRef>& list, engine::ObjectRef live) {
-  const auto same = [live](const engine::ObjectRef& r) {
-    return r.slot() == live.slot() && r.generation() == live.generation();
-  };
-  if (auto it = std::find_if(list.begin(), list.end(), same); it != list.end()) list.erase(it);
-}
-
 void leaveHealers(const unitAttack& u) {
   const engine::ObjectRef self = u.object();
   if (!self.tryGet()) {
-    forEachHealer(u, [&](unitAttack& healer) { eraseFirst(healer.healList, self); });
+    forEachHealer(u, [&](unitAttack& healer) { removeFirst(healer.healList, self); });
     return;
   }
-  forEachHealer(u, [&](unitAttack& healer) { eraseFirstLive(healer.healList, self); });
+  forEachHealer(u, [&](unitAttack& healer) { removeFirstLive(healer.healList, self); });
 }
 
 void playChild(const unitAttack& u, const char* path) {
