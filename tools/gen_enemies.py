@@ -84,11 +84,10 @@ def kind(num, tag, att, utype, health, power, agility, speed, money, look, folde
                   agility=agility, speed=speed, money=money, look=look, **kw))
 
 
-# The numbering, the bosses and their ground lines come from content/bestiary.json (the game
+# The numbering and the bosses' ground lines come from content/bestiary.json (the game
 # compiles in the same file); the rows below must carry the same numbers.
 with open(os.path.join(HERE, '..', 'content', 'bestiary.json')) as _f:
     ORDER = json.load(_f)['kinds']
-BOSSES = {i + 1 for i, k in enumerate(ORDER) if k.get('boss')}
 GROUND = {i + 1: k['line'] for i, k in enumerate(ORDER) if k.get('boss')}
 
 # looks: (shape, scale, main colour, second colour)
