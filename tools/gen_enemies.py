@@ -486,8 +486,7 @@ def build(k):
     comps = [{'type': 'Rigidbody', 'bodyType': 'dynamic', 'gravityScale': 0, 'fixedRotation': True, 'allowSleep': True},
              {'type': 'BoxCollider', 'size': [bw, bh], 'isTrigger': True, **ENEMY},
              {'type': 'Animator', 'controller': pre + 'Animator'}, ua]
-    if HAVE_UNITMOVE:
-        comps.append({'type': 'unitMove', 'RandPosit': ground, 'line': line, 'layer': layer})
+    comps.append({'type': 'unitMove', 'RandPosit': ground, 'line': line, 'layer': layer})
     unit = {'name': tag, 'tag': tag, 'position': [10.5, ground, 0], 'components': comps, 'children': children}
     if tag in ('Ghost', 'Gargule'):
         # the parent is what is placed and walks; the unit and its sensor sit side by side under it
@@ -699,9 +698,6 @@ def merge_manifest():
     OUT.put(MANIFEST, text)
 
 
-HAVE_UNITMOVE = 'r.component<unitMove>("unitMove")' in open(os.path.join(HERE, '..', 'battle', 'unitMove.cpp')).read() \
-    if os.path.exists(os.path.join(HERE, '..', 'battle', 'unitMove.cpp')) else False
-
 check = parser(__doc__).parse_args().check
 for k in K:
     if k['num']:
@@ -716,5 +712,5 @@ for k in K:
 merge_manifest()
 for folder, suffix in (('Animations/Bad', '.json'), (CAST_DIR, ''), (FROG_DIR, '.json')):
     OUT.own(folder, suffix)  # the PNGs beside the templates are tools/gen_art.py's
-print(len(K), 'enemies,', len(sprites), 'sprites; unitMove', HAVE_UNITMOVE)
+print(len(K), 'enemies,', len(sprites), 'sprites')
 sys.exit(OUT.finish(check))
