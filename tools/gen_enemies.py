@@ -94,7 +94,7 @@ GROUND = {i + 1: k['line'] for i, k in enumerate(ORDER) if k.get('boss')}
 BONE, DARK = [0.92, 0.9, 0.8, 1], [0.2, 0.2, 0.25, 1]
 kind(1, 'SkeletonForest', 'melee', 'normal', 140, 6, 60, 60, 3, ('skeleton', 1.0, BONE, [0.35, 0.65, 0.2, 1]), weapon=(8, 50, [0.6, 0.6, 0.6, 1]))
 kind(2, 'Warg', 'melee', 'light', 120, 8, 80, 90, 4, ('beast', 1.0, [0.45, 0.4, 0.35, 1], [0.9, 0.2, 0.1, 1]))
-kind(3, 'BigSkeletonForest', 'melee', 'armored', 3400, 18, 50, 40, 250, ('skeleton', 2.0, [0.85, 0.85, 0.7, 1], [0.3, 0.5, 0.2, 1]))
+kind(3, 'BigSkeletonForest', 'melee', 'armored', 4400, 18, 50, 40, 250, ('skeleton', 2.0, [0.85, 0.85, 0.7, 1], [0.3, 0.5, 0.2, 1]))
 kind(4, 'Troll', 'oae', 'normal', 320, 6, 40, 45, 6, ('brute', 1.3, [0.45, 0.6, 0.4, 1], [0.5, 0.35, 0.2, 1]))
 kind(5, 'GoblinSlingshot', 'range', 'light', 110, 9, 50, 60, 5, ('rider', 1.15, [0.4, 0.75, 0.2, 1], [0.6, 0.45, 0.25, 1]), reach=3.5)
 kind(6, 'Pigmy', 'melee', 'light', 130, 7, 90, 80, 4, ('humanoid', 0.85, [0.55, 0.35, 0.2, 1], [0.95, 0.75, 0.2, 1]), weapon=(8, 70, [0.5, 0.35, 0.15, 1]))
