@@ -252,7 +252,7 @@ class Overlaps {
   std::vector<OverlapPair*> freePairs_;
   std::vector<Proxy*> refitted_;  // this step's
   std::vector<OverlapPair*> begins_, ends_;
-  std::vector<Ending> endings_, endingScratch_;  // remove's scratch
+  std::vector<Ending> endings_, endingScratch_, unheard_;  // remove's scratch
   uint64_t nextId_ = 1;
   uint64_t search_ = 0;  // counts the searches: a partner is marked with the one it is found by
 };
@@ -260,6 +260,7 @@ class Overlaps {
 struct ContactEvent {
   bool begin = true;
   bool trigger = false;
+  bool tellA = true, tellB = true;    // whether each side is told (the other collider's tellsOther)
   uint64_t serialA = 0, serialB = 0;  // A is the lower
   ObjectRef colliderA, bodyA, colliderB, bodyB;
 };
@@ -301,6 +302,13 @@ struct WorldImpl : b2ContactListener {
   void EndContact(b2Contact* c) override { contact(false, c); }
   void contact(bool begin, b2Contact* c);
   void pairEvent(bool begin, Collider* a, Collider* b, bool trigger);
+  void endTouches(const Proxy& gone, const std::vector<Ending>& ends);
+  // Whether the end of a pair of a going shape's collider with `other` goes to either side: a side
+  // being swept is told nothing, and a side is told only if the other collider tells others.
+  bool endHeard(const Collider& gone, const Collider& other) const {
+    if (silent > 0 || engine.unloading()) return false;
+    return gone.tellsOther || (other.tellsOther && !gone.gameObject().sweeping());
+  }
   Overlaps overlaps{*this};
   void sortTail(std::size_t from);
 
@@ -312,7 +320,7 @@ struct WorldImpl : b2ContactListener {
   void settle();
   void flush();
   void deliver(const ContactEvent& ev);
-  std::vector<uint64_t> receiverScratch;  // serials of the components a contact goes to
+  std::vector<GameObject::ContactReceiver> receiverScratch;  // the components a contact goes to
   void warn(const std::string& text, const GameObject* o);
 
   // Rigidbodies.

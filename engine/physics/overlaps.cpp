@@ -222,18 +222,18 @@ void sortEndings(std::vector<Ending>& v, std::vector<Ending>& scratch) {
 void Overlaps::remove(Proxy* p) {
   // The ends go out in the order of the partners' serials, whatever order the pairs began in.
   // Their keys are worked out once, into a list kept from removal to removal (a death ends hundreds).
+  // Ends that nobody hears (a dying reach's) only need their pairs closed, in any order.
   std::vector<Ending>& mine = endings_;
   mine.clear();
+  unheard_.clear();
   for (OverlapPair* pair : p->partners)
     if (pair->touching) {
       const Proxy* o = pair->other(p);
-      mine.push_back({o->collider->serial(), o->id, pair});
+      (world_.endHeard(*p->collider, *o->collider) ? mine : unheard_).push_back({o->collider->serial(), o->id, pair});
     }
   sortEndings(mine, endingScratch_);
-  for (const Ending& e : mine) {
-    e.pair->touching = false;
-    world_.pairEvent(false, p->collider, e.pair->other(p)->collider, false);
-  }
+  world_.endTouches(*p, mine);
+  world_.endTouches(*p, unheard_);
   // Its own list goes with it: each pair leaves only its partner's (last first, as ever).
   for (auto it = p->partners.rbegin(); it != p->partners.rend(); ++it) {
     OverlapPair* pair = *it;

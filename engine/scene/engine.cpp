@@ -626,8 +626,9 @@ void Engine::sweep() {
     };
     for (GameObject* h : heads) take(*h);
     routines_->endSweeping();
+    std::vector<Component*> comps;  // hooks may run game code that adds components
     for (GameObject* g : all) {
-      std::vector<Component*> comps;  // hooks may run game code that adds components
+      comps.clear();
       for (auto& c : g->components_) comps.push_back(c.get());
       for (Component* c : comps) c->onSweep();
     }
