@@ -467,7 +467,9 @@ def build(k):
     # (no rule reads an enemy-enemy contact), and a reach only meets the bodies it can fight: a
     # stopped crowd would otherwise make every pair of sensors touch.
     ENEMY = {'category': 0x2, 'mask': 0xFFFF & ~(0x2 | 0x10)}
-    REACH = {'category': 0x10, 'mask': 0x1 | 0x4 | 0x40}
+    # Only the unit reads its reach: the bodies it meets are not told of it (nothing they run reads a
+    # reach), so a crowd's reaches do not call every foe they pass over.
+    REACH = {'category': 0x10, 'mask': 0x1 | 0x4 | 0x40, 'tellsOther': False}
     # a wide body for big kinds, so melee reach grows with size
     bw, bh = round(0.5 * min(S, 2.0), 3), round(1.0 * max(1.0, S * 0.8), 3)
     children = [{'name': 'body', 'children': body_kids}, health, {'name': 'sound', 'children': snd}]
