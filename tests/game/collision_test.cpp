@@ -181,14 +181,19 @@ TEST(CollisionContent, WhoMeetsWhom) {
         EXPECT_EQ(meets(a, b), p.meet) << p.a << " " << a.where << " against " << p.b << " " << b.where;
 }
 
-// A reach's contacts are read by its own unit only: the rules of whatever it meets read the other
-// object only when it carries a unit or is a heal range, so they are not told of it (a death in a
-// crowd would call hundreds of them for nothing). Everything else is read by what it meets.
-TEST(CollisionContent, OnlyItsUnitHearsOfAReach) {
+// What a collider meets is told of it only if some rule there reads it: the contact rules read the
+// other object when it carries a unit or is a heal range, or by name (the walls, the ground, the
+// field ends). A reach is read by its own unit only, a shot, area, grenade or frog by itself only,
+// so what they pass over is not called for them (a death or a volley in a crowd would call
+// hundreds for nothing).
+TEST(CollisionContent, OnlyWhatIsReadTellsWhatItMeets) {
   Roles roles;
   for (const char* r : {"hero body", "hero reach", "healer", "heal range", "enemy body", "enemy reach", "enemy sensor",
-                        "shot", "grenade", "area", "frog", "wall", "ground", "field end"})
-    for (const Filter& f : roles[r]) EXPECT_EQ(f.tellsOther, !f.reach) << r << " " << f.where;
+                        "shot", "grenade", "area", "frog", "wall", "ground", "field end"}) {
+    const std::string role = r;
+    const bool passing = role == "shot" || role == "grenade" || role == "area" || role == "frog";
+    for (const Filter& f : roles[r]) EXPECT_EQ(f.tellsOther, !f.reach && !passing) << r << " " << f.where;
+  }
 }
 
 }  // namespace
