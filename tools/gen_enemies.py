@@ -561,8 +561,10 @@ def frog():
         'name': 'Frog', 'position': [0, 3.2, 0],
         'components': [
             {'type': 'Rigidbody', 'bodyType': 'dynamic', 'gravityScale': 1, 'mass': 1, 'angularDrag': 2},
-            # only hero bodies (and healers) read a frog: it falls through everything else
-            {'type': 'BoxCollider', 'size': [0.36, 0.26], 'isTrigger': True, 'category': 0x80, 'mask': 0x4 | 0x40},
+            # only hero bodies (and healers) read a frog: it falls through everything else; they
+            # are not told of it (no rule of theirs reads it)
+            {'type': 'BoxCollider', 'size': [0.36, 0.26], 'isTrigger': True, 'category': 0x80, 'mask': 0x4 | 0x40,
+             'tellsOther': False},
             {'type': 'ClipPlayer', 'playAutomatically': False,
              'clips': {'frog_fall_%d' % i: FROG_DIR + '/frog_fall_%d' % i for i in kicks}},
             {'type': 'frogBlow'}],
