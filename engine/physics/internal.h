@@ -309,6 +309,17 @@ struct WorldImpl : b2ContactListener {
     if (silent > 0 || engine.unloading()) return false;
     return gone.tellsOther || (other.tellsOther && !gone.gameObject().sweeping());
   }
+  // Whether any end of the going collider's pairs may be heard.
+  bool anyEndHeard(const Collider& gone) const {
+    if (silent > 0 || engine.unloading()) return false;
+    return gone.tellsOther || !gone.gameObject().sweeping();
+  }
+  // A fixture pair of these two colliders stopped touching, and nobody is told.
+  void closePair(const Collider& a, const Collider& b) {
+    const PairKey key = a.serial() < b.serial() ? PairKey{a.serial(), b.serial()} : PairKey{b.serial(), a.serial()};
+    const std::size_t at = pairs.locate(key);
+    if (at != kNoIndex && --pairs.at(at).count == 0) pairs.eraseAt(at);
+  }
   Overlaps overlaps{*this};
   void sortTail(std::size_t from);
 
@@ -320,7 +331,7 @@ struct WorldImpl : b2ContactListener {
   void settle();
   void flush();
   void deliver(const ContactEvent& ev);
-  std::vector<GameObject::ContactReceiver> receiverScratch;  // the components a contact goes to
+  std::vector<ComponentAt> receiverScratch;  // the components a contact goes to
   void warn(const std::string& text, const GameObject* o);
 
   // Rigidbodies.

@@ -491,9 +491,9 @@ void WorldImpl::deliver(const ContactEvent& ev) {
   }
   // Contacts are never dispatched from inside a dispatch, so one list serves every call. It holds
   // serials: a receiver may destroy, add or remove components, so each is looked up again.
-  std::vector<GameObject::ContactReceiver>& receivers = receiverScratch;
+  std::vector<ComponentAt>& receivers = receiverScratch;
   auto callAll = [&](GameObject& o, ObjectRef self, ObjectRef other) {
-    const std::vector<GameObject::ContactReceiver>& hooked = o.contactReceivers(bit);
+    const std::vector<ComponentAt>& hooked = o.contactReceivers(bit);
     if (hooked.empty()) return;
     // A lone receiver (most objects) runs before anything could change the object, which its
     // caller has just found live and receiving: no copy of the list, no second look.
@@ -503,7 +503,7 @@ void WorldImpl::deliver(const ContactEvent& ev) {
       return;
     }
     receivers.assign(hooked.begin(), hooked.end());
-    for (const GameObject::ContactReceiver& r : receivers) {
+    for (const ComponentAt& r : receivers) {
       GameObject* live = self.tryGet();
       if (!live) return;
       Component* c = live->componentBySerial(r);

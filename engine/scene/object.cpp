@@ -272,7 +272,7 @@ void GameObject::setActive(bool on) {
   if (built_ && was != activeInHierarchy()) Engine::current().activeChanged(*this, was);
 }
 
-const std::vector<GameObject::ContactReceiver>& GameObject::findContactReceivers(int hookIndex) const {
+const std::vector<ComponentAt>& GameObject::findContactReceivers(int hookIndex) const {
   if (!contactReceivers_) contactReceivers_ = std::make_unique<ContactReceivers>();
   ContactReceivers& r = *contactReceivers_;
   for (int i = 0; i < 4; ++i) {
