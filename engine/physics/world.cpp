@@ -669,6 +669,7 @@ void WorldImpl::destroyBody(Rigidbody& rb) {
   rb.heldVelocity_ = {v.x, v.y};
   rb.heldAngularVelocity_ = h->body->GetAngularVelocity() / kDegToRad;
   std::vector<Collider*> on = h->colliders;
+  h->going = true;  // no mass worked out again for a body about to go
   for (Collider* c : on) detach(*c);
   destroyHost(*h);
   rb.host_.reset();
@@ -854,7 +855,7 @@ void WorldImpl::detach(Collider& c) {
   h->colliders.erase(std::remove(h->colliders.begin(), h->colliders.end(), &c), h->colliders.end());
   s.host = nullptr;
   if (h->rb) {
-    applyMass(*h);
+    if (!h->going) applyMass(*h);
   } else {
     destroyHost(*h);
     s.own.reset();

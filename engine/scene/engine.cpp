@@ -589,9 +589,10 @@ void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list, bool active
 void Engine::freeObject(GameObject& o) {
   if (!failuresSeen_.empty())
     for (auto& c : o.components_) failuresSeen_.erase(c->serial());
-  parked_.erase(&o);
+  if (!parked_.empty()) parked_.erase(&o);
+  // An object is among its siblings once: the search stops there (a scene has hundreds of roots).
   auto& sib = siblingsOf(o);
-  sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+  if (auto it = std::find(sib.begin(), sib.end(), &o); it != sib.end()) sib.erase(it);
   if (o.parent_) o.parent_->touchTree();
   unindexName(o, o.name_);
   Slot& s = slots_[o.slot_ - 1];
