@@ -466,7 +466,9 @@ def build(k):
     # (no rule reads an enemy-enemy contact), and a reach only meets the bodies it can fight: a
     # stopped crowd would otherwise make every pair of sensors touch.
     ENEMY = {'category': 0x2, 'mask': 0xFFFF & ~(0x2 | 0x10)}
-    REACH = {'category': 0x10, 'mask': 0x1 | 0x4 | 0x40}
+    # Only the unit reads its reach: the bodies it meets are not told of it (nothing they run reads a
+    # reach), so a crowd's reaches do not call every foe they pass over.
+    REACH = {'category': 0x10, 'mask': 0x1 | 0x4 | 0x40, 'tellsOther': False}
     # a wide body for big kinds, so melee reach grows with size
     bw, bh = round(0.5 * min(S, 2.0), 3), round(1.0 * max(1.0, S * 0.8), 3)
     children = [{'name': 'body', 'children': body_kids}, health, {'name': 'sound', 'children': snd}]
@@ -557,8 +559,10 @@ def frog():
         'name': 'Frog', 'position': [0, 3.2, 0],
         'components': [
             {'type': 'Rigidbody', 'bodyType': 'dynamic', 'gravityScale': 1, 'mass': 1, 'angularDrag': 2},
-            # only hero bodies (and healers) read a frog: it falls through everything else
-            {'type': 'BoxCollider', 'size': [0.36, 0.26], 'isTrigger': True, 'category': 0x80, 'mask': 0x4 | 0x40},
+            # only hero bodies (and healers) read a frog: it falls through everything else; they
+            # are not told of it (no rule of theirs reads it)
+            {'type': 'BoxCollider', 'size': [0.36, 0.26], 'isTrigger': True, 'category': 0x80, 'mask': 0x4 | 0x40,
+             'tellsOther': False},
             {'type': 'ClipPlayer', 'playAutomatically': False,
              'clips': {'frog_fall_%d' % i: FROG_DIR + '/frog_fall_%d' % i for i in kicks}},
             {'type': 'frogBlow'}],

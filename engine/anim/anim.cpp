@@ -143,8 +143,8 @@ void fireEvents(Component& owner, detail::ClipCursor& cursor, const std::vector<
   Ref<Component> self = owner.ref<Component>();
   ObjectRef obj = owner.object();
   const uint32_t generation = cursor.generation;
-  Scratch<std::pair<uint64_t, const HandlerFn*>> scratch;
-  std::vector<std::pair<uint64_t, const HandlerFn*>>& receivers = *scratch;
+  Scratch<std::pair<ComponentAt, const HandlerFn*>> scratch;
+  std::vector<std::pair<ComponentAt, const HandlerFn*>>& receivers = *scratch;
   for (const AnimEvent* ev : events) {
     GameObject* o = obj.tryGet();
     if (!o || !self.tryGet() || !o->activeInHierarchy() || cursor.generation != generation) return;
@@ -152,14 +152,16 @@ void fireEvents(Component& owner, detail::ClipCursor& cursor, const std::vector<
     auto& known = cursor.receiversOf(ev);
     if (known.components != o->components().size()) {
       known.list.clear();
-      for (auto& c : o->components())
-        if (const HandlerFn* h = ev->handlerOf(c->classInfo())) known.list.push_back({c->serial(), h});
+      for (std::size_t at = 0; at < o->components().size(); ++at) {
+        const Component& c = *o->components()[at];
+        if (const HandlerFn* h = ev->handlerOf(c.classInfo())) known.list.push_back({{c.serial(), at}, h});
+      }
       known.components = o->components().size();
     }
     receivers.assign(known.list.begin(), known.list.end());  // a handler may add components
-    for (const auto& [serial, h] : receivers) {
+    for (const auto& [place, h] : receivers) {
       GameObject* g = obj.tryGet();
-      Component* c = g ? g->componentBySerial(serial) : nullptr;
+      Component* c = g ? g->componentBySerial(place) : nullptr;
       if (!c || !g->activeInHierarchy()) continue;
       e.callHandler(*c, *h, ev->function, ev->arg, "animation event");
     }

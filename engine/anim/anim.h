@@ -139,11 +139,12 @@ struct ClipCursor {
   uint64_t resolvedAt = 0;
   bool resolved = false;
   void resolve(GameObject& self);
-  // Per event: the components of the animated object that handle it (serial and handler), as of
-  // a component count. Components are only ever added to an object, so a new count means a look again.
+  // Per event: the components of the animated object that handle it (serial, place and handler),
+  // as of a component count. Components are only ever added to an object, so a new count means a
+  // look again.
   struct Receivers {
     std::size_t components = 0;
-    std::vector<std::pair<uint64_t, const HandlerFn*>> list;
+    std::vector<std::pair<ComponentAt, const HandlerFn*>> list;
   };
   struct ClipReceivers {
     const AnimationClip* clip = nullptr;

@@ -31,6 +31,7 @@ struct Host {
   float bodyAngle = 0;
   bool warnedBadPose = false;
   bool restore = false;  // the object took a non-finite pose: a moving body puts it back
+  bool going = false;    // its body is being destroyed
   // Transform::changeCount() when the pose was last read: while no transform from the object up
   // to the root has changed since, the pose is the same and is not worked out again.
   uint64_t syncedAt = 0;
@@ -69,7 +70,7 @@ class PairTable {
  public:
   PairState* find(PairKey k) {
     if (slots_.empty()) return nullptr;
-    for (std::size_t i = home(k);; i = (i + 1) & mask_) {
+    for (std::size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (!s.used) return nullptr;
       if (s.key == k) return &s.state;
@@ -77,20 +78,21 @@ class PairTable {
   }
   PairState& get(PairKey k) {
     if ((count_ + 1) * 2 > slots_.size()) grow();
-    std::size_t i = home(k);
+    const uint32_t h = hash(k);
+    std::size_t i = h & mask_;
     for (;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (!s.used) break;
       if (s.key == k) return s.state;
     }
-    slots_[i] = Slot{k, PairState{}, true};
+    slots_[i] = Slot{k, PairState{}, true, h};
     ++count_;
     return slots_[i].state;
   }
   // Where the key's entry lies, or kNoIndex: an end reads its state and erases it with one probe.
   std::size_t locate(PairKey k) const {
     if (slots_.empty()) return kNoIndex;
-    for (std::size_t i = home(k);; i = (i + 1) & mask_) {
+    for (std::size_t i = hash(k) & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (!s.used) return kNoIndex;
       if (s.key == k) return i;
@@ -102,10 +104,10 @@ class PairTable {
   }
   void eraseAt(std::size_t i) {
     // Backward shift: the entries after the hole that could live in it move up, so no probe
-    // sequence is cut.
+    // sequence is cut. Each entry keeps its hash, so the shift works nothing out again.
     for (std::size_t j = (i + 1) & mask_;; j = (j + 1) & mask_) {
       if (!slots_[j].used) break;
-      const std::size_t h = home(slots_[j].key);
+      const std::size_t h = slots_[j].hash & mask_;
       if (((j - h) & mask_) >= ((j - i) & mask_)) {
         slots_[i] = slots_[j];
         i = j;
@@ -121,13 +123,14 @@ class PairTable {
     PairKey key{0, 0};
     PairState state;
     bool used = false;
+    uint32_t hash = 0;  // of the key, kept for the shifts and the growth
   };
-  std::size_t home(PairKey k) const {
+  static uint32_t hash(PairKey k) {
     uint64_t h = (k.low * 0x9E3779B97F4A7C15ull) ^ (k.high + 0x632BE59BD9B4E019ull);
     h ^= h >> 31;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 29;
-    return std::size_t(h) & mask_;
+    return uint32_t(h);
   }
   void grow() {
     std::vector<Slot> old = std::move(slots_);
@@ -252,7 +255,7 @@ class Overlaps {
   std::vector<OverlapPair*> freePairs_;
   std::vector<Proxy*> refitted_;  // this step's
   std::vector<OverlapPair*> begins_, ends_;
-  std::vector<Ending> endings_, endingScratch_;  // remove's scratch
+  std::vector<Ending> endings_, endingScratch_, unheard_;  // remove's scratch
   uint64_t nextId_ = 1;
   uint64_t search_ = 0;  // counts the searches: a partner is marked with the one it is found by
 };
@@ -260,6 +263,7 @@ class Overlaps {
 struct ContactEvent {
   bool begin = true;
   bool trigger = false;
+  bool tellA = true, tellB = true;    // whether each side is told (the other collider's tellsOther)
   uint64_t serialA = 0, serialB = 0;  // A is the lower
   ObjectRef colliderA, bodyA, colliderB, bodyB;
 };
@@ -301,6 +305,24 @@ struct WorldImpl : b2ContactListener {
   void EndContact(b2Contact* c) override { contact(false, c); }
   void contact(bool begin, b2Contact* c);
   void pairEvent(bool begin, Collider* a, Collider* b, bool trigger);
+  void endTouches(const Proxy& gone, const std::vector<Ending>& ends);
+  // Whether the end of a pair of a going shape's collider with `other` goes to either side: a side
+  // being swept is told nothing, and a side is told only if the other collider tells others.
+  bool endHeard(const Collider& gone, const Collider& other) const {
+    if (silent > 0 || engine.unloading()) return false;
+    return gone.tellsOther || (other.tellsOther && !gone.gameObject().sweeping());
+  }
+  // Whether any end of the going collider's pairs may be heard.
+  bool anyEndHeard(const Collider& gone) const {
+    if (silent > 0 || engine.unloading()) return false;
+    return gone.tellsOther || !gone.gameObject().sweeping();
+  }
+  // A fixture pair of these two colliders stopped touching, and nobody is told.
+  void closePair(const Collider& a, const Collider& b) {
+    const PairKey key = a.serial() < b.serial() ? PairKey{a.serial(), b.serial()} : PairKey{b.serial(), a.serial()};
+    const std::size_t at = pairs.locate(key);
+    if (at != kNoIndex && --pairs.at(at).count == 0) pairs.eraseAt(at);
+  }
   Overlaps overlaps{*this};
   void sortTail(std::size_t from);
 
@@ -312,7 +334,7 @@ struct WorldImpl : b2ContactListener {
   void settle();
   void flush();
   void deliver(const ContactEvent& ev);
-  std::vector<uint64_t> receiverScratch;  // serials of the components a contact goes to
+  std::vector<ComponentAt> receiverScratch;  // the components a contact goes to
   void warn(const std::string& text, const GameObject* o);
 
   // Rigidbodies.

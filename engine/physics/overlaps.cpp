@@ -141,6 +141,9 @@ void Overlaps::link(Proxy& a, Proxy& b) {
     freePairs_.pop_back();
   } else {
     pair = &pairStore_.emplace_back();
+    // Room for every pair to come back at once (a death in a crowd frees thousands): grown here,
+    // while the list is empty, rather than copied in the middle of a burst.
+    if (freePairs_.capacity() < pairStore_.size()) freePairs_.reserve(2 * pairStore_.size());
   }
   *pair = OverlapPair{};
   pair->a = &a;
@@ -222,21 +225,28 @@ void sortEndings(std::vector<Ending>& v, std::vector<Ending>& scratch) {
 void Overlaps::remove(Proxy* p) {
   // The ends go out in the order of the partners' serials, whatever order the pairs began in.
   // Their keys are worked out once, into a list kept from removal to removal (a death ends hundreds).
+  // Ends that nobody hears (a dying reach's) only need their pairs closed, in any order; when
+  // none can be heard, that is done on the way out below.
+  const bool anyHeard = world_.anyEndHeard(*p->collider);
   std::vector<Ending>& mine = endings_;
   mine.clear();
-  for (OverlapPair* pair : p->partners)
-    if (pair->touching) {
-      const Proxy* o = pair->other(p);
-      mine.push_back({o->collider->serial(), o->id, pair});
-    }
+  unheard_.clear();
+  if (anyHeard)
+    for (OverlapPair* pair : p->partners)
+      if (pair->touching) {
+        const Proxy* o = pair->other(p);
+        (world_.endHeard(*p->collider, *o->collider) ? mine : unheard_).push_back({o->collider->serial(), o->id, pair});
+      }
   sortEndings(mine, endingScratch_);
-  for (const Ending& e : mine) {
-    e.pair->touching = false;
-    world_.pairEvent(false, p->collider, e.pair->other(p)->collider, false);
-  }
+  world_.endTouches(*p, mine);
+  world_.endTouches(*p, unheard_);
   // Its own list goes with it: each pair leaves only its partner's (last first, as ever).
   for (auto it = p->partners.rbegin(); it != p->partners.rend(); ++it) {
     OverlapPair* pair = *it;
+    if (!anyHeard && pair->touching) {
+      pair->touching = false;
+      world_.closePair(*p->collider, *pair->other(p)->collider);
+    }
     dropFrom(*pair->other(p), pair);
     freePairs_.push_back(pair);
   }

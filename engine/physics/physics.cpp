@@ -171,7 +171,8 @@ void colliderFields(ClassBuilder<C>& b) {
   b.template field<Vec2>("offset", &C::offset)
       .template field<bool>("isTrigger", &C::isTrigger)
       .template field<int32_t>("category", &C::category)
-      .template field<int32_t>("mask", &C::mask);
+      .template field<int32_t>("mask", &C::mask)
+      .template field<bool>("tellsOther", &C::tellsOther);
 }
 }  // namespace
 

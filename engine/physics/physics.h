@@ -72,6 +72,9 @@ class Collider : public Component {
   bool isTrigger = false;
   int32_t category = 0x0001;
   int32_t mask = 0xFFFF;
+  // False: the other collider's side is not told of this one's contacts, only its own side is (a
+  // reach sensor that only its own unit reads). Read as a contact begins or ends.
+  bool tellsOther = true;
 
   Collider();
   ~Collider() override;

@@ -372,9 +372,46 @@ void WorldImpl::pairEvent(bool begin, Collider* a, Collider* b, bool kind) {
     Host* h = x->state_->host;
     return h ? h->obj->ref() : x->object();
   };
-  ContactEvent ev{begin, trigger, key.low, key.high, a->object(), bodyOf(a), b->object(), bodyOf(b)};
+  // Neither side to tell: nothing to queue.
+  if (!a->tellsOther && !b->tellsOther) return;
+  ContactEvent ev{begin,    trigger,     b->tellsOther, a->tellsOther, key.low,
+                  key.high, a->object(), bodyOf(a),     b->object(),   bodyOf(b)};
   if (stepping) stepEvents.push_back(std::move(ev));
   else queue.push_back(std::move(ev));
+}
+
+// A removed shape's touching pairs end, in the order given: its own serial and handles are read
+// once, not once an end (a unit dying in a crowd ends hundreds).
+void WorldImpl::endTouches(const Proxy& gone, const std::vector<physics_detail::Ending>& ends) {
+  Collider* const mine = gone.collider;
+  const uint64_t serial = mine->serial();
+  const ObjectRef object = mine->gameObject().ref();
+  const ObjectRef body = mine->state_->host ? mine->state_->host->obj->ref() : object;
+  // A side that is being swept is told nothing (a dying unit's reach ends hundreds of pairs
+  // that only it reads, and these have nobody to go to).
+  const bool mineTold = !mine->gameObject().sweeping();
+  const bool theirsTold = mine->tellsOther;
+  std::vector<ContactEvent>& out = stepping ? stepEvents : queue;
+  for (const physics_detail::Ending& e : ends) {
+    e.pair->touching = false;
+    Collider* const theirs = e.pair->other(&gone)->collider;
+    if (theirs == mine) continue;
+    const bool first = serial < e.serial;
+    const PairKey key = first ? PairKey{serial, e.serial} : PairKey{e.serial, serial};
+    const std::size_t at = pairs.locate(key);
+    if (at == kNoIndex) continue;
+    PairState& p = pairs.at(at);
+    if (--p.count > 0) continue;
+    const bool trigger = p.trigger;
+    pairs.eraseAt(at);
+    if (!endHeard(*mine, *theirs)) continue;
+    const bool mineHears = mineTold && theirs->tellsOther;
+    const Host* h = theirs->state_->host;
+    const ObjectRef other = theirs->gameObject().ref();
+    const ObjectRef otherBody = h ? h->obj->ref() : other;
+    if (first) out.push_back({false, trigger, mineHears, theirsTold, serial, e.serial, object, body, other, otherBody});
+    else out.push_back({false, trigger, theirsTold, mineHears, e.serial, serial, other, otherBody, object, body});
+  }
 }
 
 namespace {
@@ -454,9 +491,10 @@ void WorldImpl::deliver(const ContactEvent& ev) {
   }
   // Contacts are never dispatched from inside a dispatch, so one list serves every call. It holds
   // serials: a receiver may destroy, add or remove components, so each is looked up again.
-  std::vector<uint64_t>& receivers = receiverScratch;
+  std::vector<ComponentAt>& receivers = receiverScratch;
   auto callAll = [&](GameObject& o, ObjectRef self, ObjectRef other) {
-    const std::vector<uint64_t>& hooked = o.contactReceivers(bit);
+    const std::vector<ComponentAt>& hooked = o.contactReceivers(bit);
+    if (hooked.empty()) return;
     // A lone receiver (most objects) runs before anything could change the object, which its
     // caller has just found live and receiving: no copy of the list, no second look.
     if (hooked.size() == 1) {
@@ -465,10 +503,10 @@ void WorldImpl::deliver(const ContactEvent& ev) {
       return;
     }
     receivers.assign(hooked.begin(), hooked.end());
-    for (uint64_t serial : receivers) {
+    for (const ComponentAt& r : receivers) {
       GameObject* live = self.tryGet();
       if (!live) return;
-      Component* c = live->componentBySerial(serial);
+      Component* c = live->componentBySerial(r);
       if (!c) continue;
       if (!receives(*live)) return;  // an earlier receiver switched it off
       engine.guarded("contact", c, method, [&] { (c->*hook)(other); });
@@ -481,8 +519,8 @@ void WorldImpl::deliver(const ContactEvent& ev) {
     GameObject* bo = body.tryGet();
     if (bo && bo != o && receives(*bo)) callAll(*bo, body, other);
   };
-  side(ev.colliderA, ev.bodyA, ev.colliderB);
-  side(ev.colliderB, ev.bodyB, ev.colliderA);
+  if (ev.tellA) side(ev.colliderA, ev.bodyA, ev.colliderB);
+  if (ev.tellB) side(ev.colliderB, ev.bodyB, ev.colliderA);
 }
 
 // ---- hosts -----------------------------------------------------------------------------------
@@ -631,6 +669,7 @@ void WorldImpl::destroyBody(Rigidbody& rb) {
   rb.heldVelocity_ = {v.x, v.y};
   rb.heldAngularVelocity_ = h->body->GetAngularVelocity() / kDegToRad;
   std::vector<Collider*> on = h->colliders;
+  h->going = true;  // no mass worked out again for a body about to go
   for (Collider* c : on) detach(*c);
   destroyHost(*h);
   rb.host_.reset();
@@ -816,7 +855,7 @@ void WorldImpl::detach(Collider& c) {
   h->colliders.erase(std::remove(h->colliders.begin(), h->colliders.end(), &c), h->colliders.end());
   s.host = nullptr;
   if (h->rb) {
-    applyMass(*h);
+    if (!h->going) applyMass(*h);
   } else {
     destroyHost(*h);
     s.own.reset();

@@ -589,9 +589,10 @@ void Engine::sortInHierarchyOrder(std::vector<Ref<Component>>& list, bool active
 void Engine::freeObject(GameObject& o) {
   if (!failuresSeen_.empty())
     for (auto& c : o.components_) failuresSeen_.erase(c->serial());
-  parked_.erase(&o);
+  if (!parked_.empty()) parked_.erase(&o);
+  // An object is among its siblings once: the search stops there (a scene has hundreds of roots).
   auto& sib = siblingsOf(o);
-  sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+  if (auto it = std::find(sib.begin(), sib.end(), &o); it != sib.end()) sib.erase(it);
   if (o.parent_) o.parent_->touchTree();
   unindexName(o, o.name_);
   Slot& s = slots_[o.slot_ - 1];
@@ -626,8 +627,9 @@ void Engine::sweep() {
     };
     for (GameObject* h : heads) take(*h);
     routines_->endSweeping();
+    std::vector<Component*> comps;  // hooks may run game code that adds components
     for (GameObject* g : all) {
-      std::vector<Component*> comps;  // hooks may run game code that adds components
+      comps.clear();
       for (auto& c : g->components_) comps.push_back(c.get());
       for (Component* c : comps) c->onSweep();
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Weak handles. Game code never owns objects; a handle reads as none once the
 // object is swept or its scene unloaded.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -59,6 +60,13 @@ class ObjectRef {
  private:
   uint32_t slot_ = 0;
   uint32_t gen_ = 0;
+};
+
+// A component by serial and the place it was seen at among its object's components, checked
+// against the serial before use.
+struct ComponentAt {
+  uint64_t serial;
+  std::size_t at;
 };
 
 template <class T>

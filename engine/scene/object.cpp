@@ -206,8 +206,14 @@ GameObject& Transform::child(int i) const {
 }
 
 ObjectRef Transform::find(const std::string& path) const {
+  // Segment by segment in place: clips look their tracks' paths up whenever they start.
   const GameObject* cur = owner_;
-  for (std::string_view seg : detail::pathSegments(path)) {
+  const std::string_view all(path);
+  for (std::size_t from = 0; from < all.size();) {
+    std::size_t to = all.find('/', from);
+    if (to == std::string_view::npos) to = all.size();
+    const std::string_view seg = all.substr(from, to - from);
+    from = to + 1;
     if (seg.empty()) continue;
     const GameObject* next = nullptr;
     for (GameObject* c : cur->children_)
@@ -266,19 +272,18 @@ void GameObject::setActive(bool on) {
   if (built_ && was != activeInHierarchy()) Engine::current().activeChanged(*this, was);
 }
 
-const std::vector<uint64_t>& GameObject::contactReceivers(uint8_t hook) const {
-  if (!contactReceivers_ || contactReceivers_->components != components_.size()) {
-    if (!contactReceivers_) contactReceivers_ = std::make_unique<ContactReceivers>();
-    ContactReceivers& r = *contactReceivers_;
-    for (int i = 0; i < 4; ++i) {
-      r.byHook[i].clear();
-      for (auto& c : components_)
-        if (c->classId() < 0 || (c->classInfo().contactHooks & (1u << i))) r.byHook[i].push_back(c->serial());
+const std::vector<ComponentAt>& GameObject::findContactReceivers(int hookIndex) const {
+  if (!contactReceivers_) contactReceivers_ = std::make_unique<ContactReceivers>();
+  ContactReceivers& r = *contactReceivers_;
+  for (int i = 0; i < 4; ++i) {
+    r.byHook[i].clear();
+    for (std::size_t at = 0; at < components_.size(); ++at) {
+      const Component& c = *components_[at];
+      if (c.classId() < 0 || (c.classInfo().contactHooks & (1u << i))) r.byHook[i].push_back({c.serial(), at});
     }
-    r.components = components_.size();
   }
-  const int i = hook == 1 ? 0 : hook == 2 ? 1 : hook == 4 ? 2 : 3;
-  return contactReceivers_->byHook[i];
+  r.components = components_.size();
+  return r.byHook[hookIndex];
 }
 
 Component* GameObject::componentBySerial(uint64_t serial) const noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 // Objects of a scene: a GameObject holds a name, tag, active flag and its components; its
 // Transform places it in the hierarchy (parent, children, local position, rect for the interface).
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -179,10 +180,19 @@ class GameObject {
   template <class T>
   T& addComponent();
   Component& addComponent(const std::string& className);
-  // The serials of the components a contact hook reaches (its class overrides the hook, given as
-  // one ClassInfo::ContactHook bit, or is not registered), in component order. Worked out once
-  // per set of components: components are only ever added.
-  const std::vector<uint64_t>& contactReceivers(uint8_t hook) const;
+  // The components a contact hook reaches (its class overrides the hook, given as one
+  // ClassInfo::ContactHook bit, or is not registered), in component order. Worked out once per
+  // set of components: components are only ever added.
+  const std::vector<ComponentAt>& contactReceivers(uint8_t hook) const {
+    const int i = std::countr_zero(unsigned(hook)) & 3;
+    if (contactReceivers_ && contactReceivers_->components == components_.size()) return contactReceivers_->byHook[i];
+    return findContactReceivers(i);
+  }
+  // The component with this serial, looked for first at the place it was seen.
+  Component* componentBySerial(const ComponentAt& r) const noexcept {
+    if (r.at < serials_.size() && serials_[r.at] == r.serial) return components_[r.at].get();
+    return componentBySerial(r.serial);
+  }
 
  private:
   friend class Engine;
@@ -220,8 +230,9 @@ class GameObject {
   }
   struct ContactReceivers {
     std::size_t components = 0;
-    std::vector<uint64_t> byHook[4];
+    std::vector<ComponentAt> byHook[4];
   };
+  const std::vector<ComponentAt>& findContactReceivers(int hookIndex) const;
   mutable std::unique_ptr<ContactReceivers> contactReceivers_;
   std::vector<uint64_t> serials_;  // the components' serials, side by side: lookups by serial stay in one array
   std::vector<std::unique_ptr<Component>> components_;

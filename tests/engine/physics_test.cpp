@@ -205,6 +205,31 @@ const ContactCase kContactCases[] = {
        r.steps(3);
        EXPECT_THAT(r.take(), IsEmpty());
      }},
+    {"AColliderThatTellsNoOtherIsHeardOnItsOwnSideOnly",
+     [](Rig& r) {
+       // U's reach (a child without receivers: its unit hears) tells nobody else; Q does not either.
+       json reach = box({1, 1}, true);
+       reach["tellsOther"] = false;
+       json quiet = reach;
+       r.add(node("U", {0, 0}, {body(), box({1, 1}, true), probe()}, json::array({node("reach", {2, 0}, {reach})})));
+       r.add(node("T", {2, 0.2f}, {box({1, 1}, true), probe()}));
+       r.add(node("Q", {2, -0.2f}, {quiet, probe()}));
+       r.add(node("W", {0.5f, 0}, {box({1, 1}, true), probe()}));
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("U triggerEnter W", "W triggerEnter U", "U triggerEnter T"))
+           << "two that tell no other make nothing";
+       BoxCollider& c = r.obj("U").transform().find("reach")->require<BoxCollider>();
+       c.setEnabled(false);
+       EXPECT_THAT(r.take(), ElementsAre("U triggerExit T"));
+       c.setEnabled(true);
+       r.steps(1);
+       EXPECT_THAT(r.take(), ElementsAre("U triggerEnter T"));
+       r.e().destroy(r.e().find("U"));
+       r.world.frame();
+       EXPECT_THAT(r.take(), ElementsAre("W triggerExit U")) << "the reach's ends have nobody to go to";
+       r.steps(2);
+       EXPECT_THAT(r.take(), IsEmpty());
+     }},
     {"SolidStaticsNeverReport",
      [](Rig& r) {
        r.add(node("S1", {0, 0}, {box({1, 1}), probe()}));

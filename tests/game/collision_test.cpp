@@ -19,6 +19,8 @@ using nlohmann::json;
 struct Filter {
   std::string where;  // template and object, for the failure message
   int category = 0x0001, mask = 0xFFFF;
+  bool tellsOther = true;
+  bool reach = false;  // a unit's child collider that is not a heal range
 };
 
 bool meets(const Filter& a, const Filter& b) { return (a.mask & b.category) != 0 && (b.mask & a.category) != 0; }
@@ -69,13 +71,14 @@ class Roles {
   }
 
  private:
-  void add(const json& component, const std::string& where, const std::string& role) {
-    Filter f{where, component.value("category", 0x0001), component.value("mask", 0xFFFF)};
+  void add(const json& component, const std::string& where, const std::string& role, bool reach) {
+    Filter f{where, component.value("category", 0x0001), component.value("mask", 0xFFFF),
+             component.value("tellsOther", true), reach};
     byRole_[role].push_back(f);
   }
-  void colliders(const json& o, const std::string& where, const std::string& role) {
+  void colliders(const json& o, const std::string& where, const std::string& role, bool reach = false) {
     for (const json& c : o.value("components", json::array()))
-      if (c.value("type", "") == "BoxCollider") add(c, where + "/" + o.value("name", ""), role);
+      if (c.value("type", "") == "BoxCollider") add(c, where + "/" + o.value("name", ""), role, reach);
   }
   // The unit is the object with unitAttack: its own collider is its body; a child collider is a
   // reach, the healers' heal range, or an enemy's sensor beside a flying or hiding unit.
@@ -87,7 +90,7 @@ class Roles {
       colliders(o, file, hero ? (healer ? "healer" : "hero body") : "enemy body");
       for (const json& ch : o.value("children", json::array())) {
         const bool heal = ch.value("tag", "") == "casterHit";
-        colliders(ch, file, !hero ? "enemy reach" : heal ? "heal range" : healer ? "healer" : "hero reach");
+        colliders(ch, file, !hero ? "enemy reach" : heal ? "heal range" : healer ? "healer" : "hero reach", !heal);
       }
       return;
     }
@@ -176,6 +179,21 @@ TEST(CollisionContent, WhoMeetsWhom) {
     for (const Filter& a : roles[p.a])
       for (const Filter& b : roles[p.b])
         EXPECT_EQ(meets(a, b), p.meet) << p.a << " " << a.where << " against " << p.b << " " << b.where;
+}
+
+// What a collider meets is told of it only if some rule there reads it: the contact rules read the
+// other object when it carries a unit or is a heal range, or by name (the walls, the ground, the
+// field ends). A reach is read by its own unit only, a shot, area, grenade or frog by itself only,
+// so what they pass over is not called for them (a death or a volley in a crowd would call
+// hundreds for nothing).
+TEST(CollisionContent, OnlyWhatIsReadTellsWhatItMeets) {
+  Roles roles;
+  for (const char* r : {"hero body", "hero reach", "healer", "heal range", "enemy body", "enemy reach", "enemy sensor",
+                        "shot", "grenade", "area", "frog", "wall", "ground", "field end"}) {
+    const std::string role = r;
+    const bool passing = role == "shot" || role == "grenade" || role == "area" || role == "frog";
+    for (const Filter& f : roles[r]) EXPECT_EQ(f.tellsOther, !f.reach && !passing) << r << " " << f.where;
+  }
 }
 
 }  // namespace
