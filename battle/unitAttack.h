@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/unitList.h"
 #include "battle/unitStats.h"
 #include "engine/content/refs.h"
 #include "engine/routine/routine.h"
@@ -21,8 +22,8 @@ class unitAttack : public engine::Component {
  public:
   unitStats Stats;
   std::vector<engine::ObjectRef> enemyList;    // foes in reach, in order of contact
-  std::vector<engine::ObjectRef> healList;     // wounded friends in a healer's reach
-  std::vector<engine::ObjectRef> casterList;   // healers whose heal reach holds this unit
+  unitList::Tallied healList;                  // wounded friends in a healer's reach
+  unitList::Tallied casterList;                // healers whose heal reach holds this unit, per collider
   std::vector<engine::ObjectRef> listDamage;   // live foes one area blow strikes
   std::vector<engine::ObjectRef> listEffects;  // status icons shown now, in order of appearance
   engine::ObjectRef HealthImg;                 // "Canvas/Scroll/HealthImg" of a unit without a sprite bar
