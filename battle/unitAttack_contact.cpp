@@ -165,6 +165,14 @@ void unitAttack::StartHeal(engine::ObjectRef friendObj) {
 
 void unitAttack::StopHeal(engine::ObjectRef friendObj) { healList.removeFirst(friendObj); }
 
+void unitAttack::countListing(engine::ObjectRef friendObj, int change) {
+  engine::GameObject* o = friendObj.tryGet();
+  unitAttack* u = o ? o->getComponent<unitAttack>() : nullptr;
+  if (!u) return;
+  if (change > 0) ++u->healListings;
+  else if (u->healListings > 0) --u->healListings;
+}
+
 void unitAttack::checkHeal() {
   // The next heal frame picks whom to heal.
   if (healList.empty()) return;

@@ -91,6 +91,7 @@ void leaveHealers(unitAttack& u) {
         if (auto* healer = o->getComponent<unitAttack>()) healer->healList.removeFirst(self);
     return;
   }
+  if (u.healListings == 0) return;  // most heals are of units at full health that nobody lists
   // As many times as the healer is listed, as one removal per entry did.
   forEachHealer(u, [&](unitAttack& healer, uint32_t entries) {
     for (uint32_t n = 0; n < entries && healer.healList.removeFirstLive(self); ++n) {

@@ -46,10 +46,20 @@ class Tallied {
   using const_iterator = std::vector<engine::ObjectRef>::const_iterator;
   using iterator = const_iterator;
 
+  // Told of every entry that comes (+1) and goes (-1), so the objects named can count them.
+  using Hook = void (*)(engine::ObjectRef, int);
+
   Tallied() = default;
-  Tallied(std::initializer_list<engine::ObjectRef> refs) { assign(refs); }
+  explicit Tallied(Hook hook) : hook_(hook) {}
+  Tallied(std::initializer_list<engine::ObjectRef> refs) { assign(refs.begin(), refs.end()); }
+  // A copy is a plain list: only the list its owner keeps reports.
+  Tallied(const Tallied& other) : items_(other.items_), tallies_(other.tallies_) {}
+  Tallied& operator=(const Tallied& other) {
+    if (this != &other) assign(other.items_.begin(), other.items_.end());
+    return *this;
+  }
   Tallied& operator=(std::initializer_list<engine::ObjectRef> refs) {
-    assign(refs);
+    assign(refs.begin(), refs.end());
     return *this;
   }
 
@@ -63,12 +73,15 @@ class Tallied {
   const_iterator end() const { return items_.end(); }
 
   void push_back(engine::ObjectRef r) {
+    if (hook_) hook_(r, +1);
     items_.push_back(r);
     auto it = lowerBound(r);
     if (it == tallies_.end() || !sameHandle(it->ref, r)) it = tallies_.insert(it, Tally{r});
     ++it->count;
   }
   void clear() {
+    if (hook_)
+      for (engine::ObjectRef r : items_) hook_(r, -1);
     items_.clear();
     tallies_.clear();
   }
@@ -114,11 +127,14 @@ class Tallied {
   std::vector<Tally>::const_iterator lowerBound(engine::ObjectRef r) const {
     return std::lower_bound(tallies_.begin(), tallies_.end(), r, before);
   }
-  void assign(std::initializer_list<engine::ObjectRef> refs) {
+  template <class It>
+  void assign(It first, It last) {
+    const std::vector<engine::ObjectRef> refs(first, last);  // `first` may point into this list
     clear();
     for (engine::ObjectRef r : refs) push_back(r);
   }
   void eraseAt(const_iterator at) {
+    if (hook_) hook_(*at, -1);
     auto it = lowerBound(*at);
     if (--it->count == 0) tallies_.erase(it);
     items_.erase(at);
@@ -126,6 +142,7 @@ class Tallied {
 
   std::vector<engine::ObjectRef> items_;
   std::vector<Tally> tallies_;  // one per distinct handle in items_, sorted
+  Hook hook_ = nullptr;
 };
 
 }  // namespace unitList

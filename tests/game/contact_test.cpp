@@ -420,6 +420,46 @@ TEST_F(Contact, AHealerListedThroughSeveralCollidersActsAsOften) {
   }
 }
 
+// A full heal skips the healers when no heal list names the unit, so that count must follow every
+// way an entry comes and goes, and a copy of a list must not move it.
+TEST_F(Contact, TheCountOfHealListsNamingAUnitFollowsTheLists) {
+  unitAttack& inRange = make("Caster");
+  unitAttack& touching = make("Priest");  // lists the unit through its own contact, not its range
+  unitAttack& knight = make("Knight");
+  unitAttack& other = make("Paladin");
+  knight.triggerReaction(1, inRange.transform().find("healRange"));
+  knight.CurHealth = 50;
+  touching.triggerReaction(1, knight.object());
+  knight.TakeDamage(10, ObjectRef());
+  EXPECT_EQ(knight.healListings, 2u);
+
+  unitList::Tallied copy = touching.healList;
+  copy.removeFirst(knight.object());
+  copy.clear();
+  EXPECT_EQ(knight.healListings, 2u);
+
+  knight.TakeDamage(-100, ObjectRef());  // full: off the list of the healer whose range holds it
+  EXPECT_EQ(inRange.healList.count(knight.object()), 0u);
+  EXPECT_EQ(touching.healList.count(knight.object()), 1u);
+  EXPECT_EQ(knight.healListings, 1u);
+
+  touching.healList = {knight.object(), other.object(), knight.object()};
+  EXPECT_EQ(knight.healListings, 2u);
+  touching.StopHeal(knight.object());
+  touching.triggerReaction(2, knight.object());
+  EXPECT_EQ(knight.healListings, 0u);
+  EXPECT_EQ(other.healListings, 1u);
+  touching.healList.clear();
+  EXPECT_EQ(other.healListings, 0u);
+
+  // Listed again while the count reads none: the next full heal must still find it.
+  inRange.healList.push_back(knight.object());
+  knight.TakeDamage(10, ObjectRef());
+  knight.TakeDamage(-100, ObjectRef());
+  EXPECT_TRUE(inRange.healList.empty());
+  EXPECT_EQ(knight.healListings, 0u);
+}
+
 // A healer gone from the field stays in the lists of the units its range held (no contact end
 // comes from a gone object). Its slot taken by a new unit, the hits and heals must pass it by.
 TEST_F(Contact, AGoneHealersEntryNeverReachesTheUnitInItsSlot) {
