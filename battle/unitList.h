@@ -106,8 +106,9 @@ class Tallied {
   }
   // The first entry with exactly this handle, for an object known to be alive.
   bool removeFirstLive(engine::ObjectRef live) {
-    if (count(live) == 0) return false;
-    eraseAt(std::find_if(items_.begin(), items_.end(), [live](engine::ObjectRef r) { return sameHandle(r, live); }));
+    auto t = lowerBound(live);
+    if (t == tallies_.end() || !sameHandle(t->ref, live)) return false;
+    eraseAt(std::find_if(items_.begin(), items_.end(), [live](engine::ObjectRef r) { return sameHandle(r, live); }), t);
     return true;
   }
 
@@ -133,10 +134,10 @@ class Tallied {
     clear();
     for (engine::ObjectRef r : refs) push_back(r);
   }
-  void eraseAt(const_iterator at) {
+  void eraseAt(const_iterator at) { eraseAt(at, lowerBound(*at)); }
+  void eraseAt(const_iterator at, std::vector<Tally>::iterator tally) {
     if (hook_) hook_(*at, -1);
-    auto it = lowerBound(*at);
-    if (--it->count == 0) tallies_.erase(it);
+    if (--tally->count == 0) tallies_.erase(tally);
     items_.erase(at);
   }
 
