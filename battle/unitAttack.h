@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/unitList.h"
 #include "battle/unitStats.h"
 #include "engine/content/refs.h"
 #include "engine/routine/routine.h"
@@ -20,13 +21,13 @@ class Animator;
 class unitAttack : public engine::Component {
  public:
   unitStats Stats;
-  std::vector<engine::ObjectRef> enemyList;    // foes in reach, in order of contact
-  std::vector<engine::ObjectRef> healList;     // wounded friends in a healer's reach
-  std::vector<engine::ObjectRef> casterList;   // healers whose heal reach holds this unit
-  std::vector<engine::ObjectRef> listDamage;   // live foes one area blow strikes
-  std::vector<engine::ObjectRef> listEffects;  // status icons shown now, in order of appearance
-  engine::ObjectRef HealthImg;                 // "Canvas/Scroll/HealthImg" of a unit without a sprite bar
-  float CurHealth = 0;                         // 0 or below: dead
+  std::vector<engine::ObjectRef> enemyList;               // foes in reach, in order of contact
+  unitList::Tallied healList{&unitAttack::countListing};  // wounded friends in a healer's reach
+  unitList::Tallied casterList;                           // healers whose heal reach holds this unit, per collider
+  std::vector<engine::ObjectRef> listDamage;              // live foes one area blow strikes
+  std::vector<engine::ObjectRef> listEffects;             // status icons shown now, in order of appearance
+  engine::ObjectRef HealthImg;                            // "Canvas/Scroll/HealthImg" of a unit without a sprite bar
+  float CurHealth = 0;                                    // 0 or below: dead
   float CurPower = 0;
   bool Healing = false;
   bool PoisonOnChek = false;
@@ -39,6 +40,9 @@ class unitAttack : public engine::Component {
   engine::ObjectRef Anger, Weak, Fast, Slow, Stun, Freez, Poison, Regen;  // own icons; walls have none
   engine::ObjectRef healthBar;                                            // "Health/barHealth"
   engine::ObjectRef healHero;                                             // the friend a healer is healing
+  // Entries naming this unit in the heal lists of units alive when they came and went. None:
+  // no healer has it to take off. It may read high (a healer gone with its list), never low.
+  uint32_t healListings = 0;
   int32_t fastNum = 0;
   int32_t slowNum = 0;
   int32_t angerNum = 0;
@@ -132,6 +136,8 @@ class unitAttack : public engine::Component {
   void StartHeal(engine::ObjectRef friendObj);
   void StopHeal(engine::ObjectRef friendObj);
   void checkHeal();
+  // What every heal list reports of its entries: the unit named counts them.
+  static void countListing(engine::ObjectRef friendObj, int change);
 
  private:
   void createIcons();

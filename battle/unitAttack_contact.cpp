@@ -33,7 +33,6 @@ const Names& names() {
   return n;
 }
 
-using unitList::removeFirst;
 using unitList::removeFirstLive;
 
 globalMagic& magic() { return globalMagic::onScene("for a contact aura"); }
@@ -127,12 +126,12 @@ void unitAttack::triggerReaction(int32_t contact, engine::ObjectRef other) {
       engine::GameObject* healer = o->transform().parent();
       if (!healer) return;
       if (begins) casterList.push_back(healer->ref());
-      else removeFirstLive(casterList, healer->ref());
+      else casterList.removeFirstLive(healer->ref());
       return;
     }
     const engine::Name tag = gameObject().tagName();
     if (foe && (tag == n.caster || tag == n.priest) && foe->Stats.good() && !foe->Stats.wall()) {
-      if (!begins) removeFirstLive(healList, other);
+      if (!begins) healList.removeFirstLive(other);
       else if (foe->CurHealth < foe->Stats.health) StartHeal(other);
     }
     return;
@@ -156,7 +155,7 @@ void unitAttack::triggerReaction(int32_t contact, engine::ObjectRef other) {
 }
 
 void unitAttack::StartHeal(engine::ObjectRef friendObj) {
-  if (std::find(healList.begin(), healList.end(), friendObj) != healList.end()) return;
+  if (healList.holds(friendObj)) return;
   healList.push_back(friendObj);
   if (healHero.tryGet()) return;  // busy: the friend waits its turn
   healHero = healList.front();
@@ -164,7 +163,15 @@ void unitAttack::StartHeal(engine::ObjectRef friendObj) {
   fight(animator());
 }
 
-void unitAttack::StopHeal(engine::ObjectRef friendObj) { removeFirst(healList, friendObj); }
+void unitAttack::StopHeal(engine::ObjectRef friendObj) { healList.removeFirst(friendObj); }
+
+void unitAttack::countListing(engine::ObjectRef friendObj, int change) {
+  engine::GameObject* o = friendObj.tryGet();
+  unitAttack* u = o ? o->getComponent<unitAttack>() : nullptr;
+  if (!u) return;
+  if (change > 0) ++u->healListings;
+  else if (u->healListings > 0) --u->healListings;
+}
 
 void unitAttack::checkHeal() {
   // The next heal frame picks whom to heal.

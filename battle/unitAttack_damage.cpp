@@ -48,7 +48,6 @@ bool iconBool(engine::ObjectRef icon, const char* name) {
 void clearIconBool(engine::ObjectRef icon, const char* name) { icon->require<engine::Animator>().setBool(name, false); }
 
 using unitList::removeFirst;
-using unitList::removeFirstLive;
 
 // The registry a unit of this side sits in; a side that is neither has none.
 std::vector<engine::ObjectRef>* registryOf(const std::string& side) {
@@ -61,25 +60,43 @@ void leaveRegistry(const unitAttack& u) {
   if (auto* list = registryOf(u.Stats.unitSide)) removeFirst(*list, u.object());
 }
 
-// The healers whose reach holds this unit; gone ones are skipped.
+// The healers whose reach holds this unit, each once with the number of its entries (one per
+// pair of colliders); gone ones are skipped. What `f` does for this unit changes only that
+// healer's own list and pose, so the healers' order among themselves does not matter.
 template <class F>
-void forEachHealer(const unitAttack& u, F&& f) {
-  // Copied: a healer's reaction may change this unit's list.
-  const std::vector<engine::ObjectRef> casters = u.casterList;
-  for (engine::ObjectRef c : casters) {
-    engine::GameObject* o = c.tryGet();
+void forEachHealer(unitAttack& u, F&& f) {
+  struct Visit {
+    unitAttack* healer;
+    uint32_t entries;
+  };
+  // Gathered first: a healer's reaction may change this unit's list.
+  std::vector<Visit> visits;
+  visits.reserve(u.casterList.tallies().size());
+  for (unitList::Tallied::Tally& t : u.casterList.tallies()) {
+    engine::GameObject* o = t.ref.tryGet();
     if (!o) continue;
-    if (auto* healer = o->getComponent<unitAttack>()) f(*healer);
+    if (!t.unit) t.unit = o->getComponent<unitAttack>();
+    if (t.unit) visits.push_back({t.unit, t.count});
   }
+  for (const Visit& v : visits) f(*v.healer, v.entries);
 }
 
-void leaveHealers(const unitAttack& u) {
+void leaveHealers(unitAttack& u) {
   const engine::ObjectRef self = u.object();
   if (!self.tryGet()) {
-    forEachHealer(u, [&](unitAttack& healer) { removeFirst(healer.healList, self); });
+    // A gone unit's handle equals every gone entry: each entry takes one off, in list order.
+    const std::vector<engine::ObjectRef> casters = u.casterList.items();
+    for (engine::ObjectRef c : casters)
+      if (engine::GameObject* o = c.tryGet())
+        if (auto* healer = o->getComponent<unitAttack>()) healer->healList.removeFirst(self);
     return;
   }
-  forEachHealer(u, [&](unitAttack& healer) { removeFirstLive(healer.healList, self); });
+  if (u.healListings == 0) return;  // most heals are of units at full health that nobody lists
+  // As many times as the healer is listed, as one removal per entry did.
+  forEachHealer(u, [&](unitAttack& healer, uint32_t entries) {
+    for (uint32_t n = 0; n < entries && healer.healList.removeFirstLive(self); ++n) {
+    }
+  });
 }
 
 void playChild(const unitAttack& u, const char* path) {
@@ -168,7 +185,8 @@ void unitAttack::TakeDamage(float power, engine::ObjectRef obj) {
       src.play();
     } else {
       const engine::ObjectRef self = object();
-      forEachHealer(*this, [&](unitAttack& healer) { healer.StartHeal(self); });
+      // Once per healer: a second ask finds the unit listed.
+      forEachHealer(*this, [&](unitAttack& healer, uint32_t) { healer.StartHeal(self); });
       const std::string& tag = gameObject().tag();
       if (tag == "Werewolf" || tag == "Gargule") {
         startRoutine("startRegen");

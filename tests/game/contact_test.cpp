@@ -2,6 +2,8 @@
 // and walks on, the contact auras of the casting kinds, and the healers' lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "battle/goodCaster.h"
 #include "battle/register.h"
 #include "battle/unitAttack.h"
+#include "battle/unitList.h"
 #include "engine/anim/anim.h"
 #include "engine/content/resources.h"
 #include "engine/scene/engine.h"
@@ -329,6 +332,158 @@ TEST_F(Contact, AHurtFriendInRangeAsksTheHealerThroughItsDamage) {
 }
 
 // ---- contact auras ---------------------------------------------------------------------------------
+
+// The healer lists count their entries beside the list; the list itself must stay what the plain
+// first-entry rules make of it, gone and none handles included, and the counts must follow it.
+TEST_F(Contact, TalliedListFollowsThePlainFirstEntryRules) {
+  const auto crate = [this] { return w.engine().create(w.engine().resources().loadTemplate("Units/Crate")); };
+  std::vector<ObjectRef> live, pool;
+  for (int i = 0; i < 6; ++i) live.push_back(crate());
+  pool = live;
+  for (int i = 0; i < 3; ++i) {
+    ObjectRef gone = crate();
+    engine::destroy(gone);
+    pool.push_back(gone);
+  }
+  w.frame();
+  pool.push_back(ObjectRef());
+  ASSERT_FALSE(pool[7].tryGet());
+
+  unitList::Tallied list;
+  std::vector<ObjectRef> plain;
+  const auto exact = [](const std::vector<ObjectRef>& a, const unitList::Tallied& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), unitList::sameHandle);
+  };
+  uint32_t seed = 7;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE(step);
+    const ObjectRef r = pool[next(uint32_t(pool.size()))];
+    switch (next(4)) {
+      case 0:
+      case 1:
+        plain.push_back(r);
+        list.push_back(r);
+        break;
+      case 2:
+        unitList::removeFirst(plain, r);
+        list.removeFirst(r);
+        break;
+      default:
+        if (!r.tryGet()) break;
+        unitList::removeFirstLive(plain, r);
+        list.removeFirstLive(r);
+    }
+    ASSERT_TRUE(exact(plain, list));
+    for (ObjectRef q : pool) {
+      ASSERT_EQ(list.holds(q), std::find(plain.begin(), plain.end(), q) != plain.end());
+      ASSERT_EQ(list.count(q),
+                std::count_if(plain.begin(), plain.end(), [q](ObjectRef e) { return unitList::sameHandle(e, q); }));
+    }
+  }
+  list = {live[0], live[0]};
+  EXPECT_EQ(list.count(live[0]), 2u);
+  EXPECT_EQ(list.tallies().size(), 1u);
+  list.clear();
+  EXPECT_TRUE(list.empty() && list.tallies().empty());
+}
+
+// A healer whose range holds a unit through several colliders is listed once per pair. The hit
+// asks it once; the full heal takes the unit off its list as often as it is listed there.
+TEST_F(Contact, AHealerListedThroughSeveralCollidersActsAsOften) {
+  struct Case {
+    uint32_t pairs, queued;  // the healer's entries in the unit's list; the unit's in the healer's
+  } cases[] = {{1, 1}, {3, 1}, {3, 0}, {1, 2}, {2, 3}, {3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pairs << " pairs, queued " << c.queued);
+    unitAttack& caster = make("Caster");
+    unitAttack& knight = make("Knight");
+    unitAttack& other = make("Paladin");
+    walk(caster);
+    ObjectRef range = caster.transform().find("healRange");
+    for (uint32_t i = 0; i < c.pairs; ++i) knight.triggerReaction(1, range);
+    for (uint32_t i = 0; i < c.queued; ++i) caster.healList.push_back(knight.object());
+    caster.healList.push_back(other.object());
+
+    knight.TakeDamage(10, ObjectRef());
+    const uint32_t asked = std::max(c.queued, 1u);
+    EXPECT_EQ(caster.healList.count(knight.object()), asked);
+    EXPECT_EQ(caster.healList.back(), c.queued ? other.object() : knight.object());
+
+    knight.TakeDamage(-50, ObjectRef());  // full
+    EXPECT_EQ(caster.healList.count(knight.object()), asked > c.pairs ? asked - c.pairs : 0u);
+    EXPECT_EQ(caster.healList.count(other.object()), 1u);
+    EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+  }
+}
+
+// A full heal skips the healers when no heal list names the unit, so that count must follow every
+// way an entry comes and goes, and a copy of a list must not move it.
+TEST_F(Contact, TheCountOfHealListsNamingAUnitFollowsTheLists) {
+  unitAttack& inRange = make("Caster");
+  unitAttack& touching = make("Priest");  // lists the unit through its own contact, not its range
+  unitAttack& knight = make("Knight");
+  unitAttack& other = make("Paladin");
+  knight.triggerReaction(1, inRange.transform().find("healRange"));
+  knight.CurHealth = 50;
+  touching.triggerReaction(1, knight.object());
+  knight.TakeDamage(10, ObjectRef());
+  EXPECT_EQ(knight.healListings, 2u);
+
+  unitList::Tallied copy = touching.healList;
+  copy.removeFirst(knight.object());
+  copy.clear();
+  EXPECT_EQ(knight.healListings, 2u);
+
+  knight.TakeDamage(-100, ObjectRef());  // full: off the list of the healer whose range holds it
+  EXPECT_EQ(inRange.healList.count(knight.object()), 0u);
+  EXPECT_EQ(touching.healList.count(knight.object()), 1u);
+  EXPECT_EQ(knight.healListings, 1u);
+
+  touching.healList = {knight.object(), other.object(), knight.object()};
+  EXPECT_EQ(knight.healListings, 2u);
+  touching.StopHeal(knight.object());
+  touching.triggerReaction(2, knight.object());
+  EXPECT_EQ(knight.healListings, 0u);
+  EXPECT_EQ(other.healListings, 1u);
+  touching.healList.clear();
+  EXPECT_EQ(other.healListings, 0u);
+
+  // Listed again while the count reads none: the next full heal must still find it.
+  inRange.healList.push_back(knight.object());
+  knight.TakeDamage(10, ObjectRef());
+  knight.TakeDamage(-100, ObjectRef());
+  EXPECT_TRUE(inRange.healList.empty());
+  EXPECT_EQ(knight.healListings, 0u);
+}
+
+// A healer gone from the field stays in the lists of the units its range held (no contact end
+// comes from a gone object). Its slot taken by a new unit, the hits and heals must pass it by.
+TEST_F(Contact, AGoneHealersEntryNeverReachesTheUnitInItsSlot) {
+  unitAttack& knight = make("Knight");
+  unitAttack& caster = make("Caster");
+  knight.triggerReaction(1, caster.transform().find("healRange"));
+  knight.TakeDamage(10, ObjectRef());  // the healer is looked up and kept
+  ASSERT_EQ(caster.healList.count(knight.object()), 1u);
+  const ObjectRef gone = caster.object();
+  engine::destroy(gone);
+  w.frame();
+  std::vector<unitAttack*> made;
+  for (int i = 0; i < 6; ++i) made.push_back(&make("Caster"));
+  const auto reused =
+      std::find_if(made.begin(), made.end(), [&](unitAttack* u) { return u->object().slot() == gone.slot(); });
+  ASSERT_NE(reused, made.end()) << "no new object took the gone healer's slot";
+
+  knight.TakeDamage(10, ObjectRef());
+  knight.TakeDamage(-100, ObjectRef());
+  knight.TakeDamage(10, ObjectRef());
+  for (unitAttack* u : made) EXPECT_TRUE(u->healList.empty());
+  EXPECT_EQ(knight.casterList.size(), 1u);
+  EXPECT_TRUE(w.failures().empty()) << w.failures().front();
+}
 
 TEST_F(Contact, ShamanHoldsItsAuraWhileFightingAndUndoesItOnce) {
   SkillsMenu::ShamanWeakSkillLvl = 2;
