@@ -179,19 +179,23 @@ GameObject& Engine::newObject(const std::string& name, GameObject* parent) {
 void Engine::indexName(GameObject& o) {
   auto& v = names_[o.name_];
   o.nameAt_ = v.size();
+  o.nameList_ = &v;
   v.push_back(&o);
 }
 
 void Engine::unindexName(GameObject& o, const std::string& name) {
-  auto it = names_.find(name);
-  if (it == names_.end()) return;
-  auto& v = it->second;
+  // The object's own list: a death frame frees dozens, and hashing each name cost more than the rest.
+  std::vector<GameObject*>* list = o.nameList_;
+  o.nameList_ = nullptr;
+  if (!list) return;
+  auto& v = *list;
   const std::size_t at = o.nameAt_;
   if (at >= v.size() || v[at] != &o) return;
   v[at] = v.back();
   v[at]->nameAt_ = at;
   v.pop_back();
-  if (v.empty()) names_.erase(it);
+  if (!v.empty()) return;
+  if (auto it = names_.find(name); it != names_.end() && &it->second == list) names_.erase(it);
 }
 
 void Engine::nameChanged(GameObject& o, const std::string& oldName) {

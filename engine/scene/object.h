@@ -211,7 +211,8 @@ class GameObject {
 
   uint64_t id_ = 0;
   uint32_t slot_ = 0, gen_ = 0;
-  std::size_t nameAt_ = 0;  // its place in the engine's list of objects by its name
+  std::size_t nameAt_ = 0;                        // its place in the engine's list of objects by its name
+  std::vector<GameObject*>* nameList_ = nullptr;  // that list (map nodes stay put), so a removal looks nothing up
   std::string name_;
   std::string tag_ = "Untagged";
   Name tagName_ = untagged();
