@@ -83,19 +83,13 @@ void forEachHealer(unitAttack& u, F&& f) {
 
 void leaveHealers(unitAttack& u) {
   const engine::ObjectRef self = u.object();
-  if (!self.tryGet()) {
-    // A gone unit's handle equals every gone entry: each entry takes one off, in list order.
-    const std::vector<engine::ObjectRef> casters = u.casterList.items();
-    for (engine::ObjectRef c : casters)
-      if (engine::GameObject* o = c.tryGet())
-        if (auto* healer = o->getComponent<unitAttack>()) healer->healList.removeFirst(self);
-    return;
-  }
-  if (u.healListings == 0) return;  // most heals are of units at full health that nobody lists
+  // A gone unit's handle equals every gone entry; a live one's only its own.
+  const bool gone = !self.tryGet();
+  if (!gone && u.healListings == 0) return;  // most heals are of units at full health that nobody lists
   // As many times as the healer is listed, as one removal per entry did.
   forEachHealer(u, [&](unitAttack& healer, uint32_t entries) {
-    for (uint32_t n = 0; n < entries && healer.healList.removeFirstLive(self); ++n) {
-    }
+    for (uint32_t n = 0; n < entries; ++n)
+      if (!(gone ? healer.healList.removeFirst(self) : healer.healList.removeFirstLive(self))) break;
   });
 }
 
