@@ -62,13 +62,13 @@ def span(level):
 # boss itself makes the peak with its health in tools/gen_enemies.py; on 50, 65, 70 and 75 the
 # boss alone did not hold the battle longer than its neighbours' (docs/balance.md, "The curve").
 BOSS_ARMY = 1.2
-BOSS_PEAK_BY_BOSS = {35: 1.0, 40: 1.0, 45: 0.9, 50: 1.35, 55: 0.9, 60: 0.8, 65: 1.9, 70: 1.5, 75: 1.4,
-                     80: 0.55}
+BOSS_PEAK_BY_BOSS = {35: 1.0, 40: 1.0, 45: 0.9, 50: 1.25, 55: 0.9, 60: 0.8, 65: 1.7, 70: 1.6, 75: 1.2,
+                     80: 0.48}
 # Army size per act, on top of the level's own: the Castle was short of a rise over the Forest,
 # the Dark Forest over the Castle, and the Swamp over the Dark Forest once its vanguard came
 # sooner; the Cemetry's army overran the slow senders; Ghosttawn's kamikazes blast the player's
 # wall.
-ACT_ARMY = {1: 1.1, 2: 1.2, 3: 1.25, 5: 0.9, 6: 0.92}
+ACT_ARMY = {1: 1.1, 2: 1.3, 3: 1.2, 5: 0.9, 6: 0.95}
 # Single levels off the act's line: level 69 was as long as the boss level after it (at 0.85
 # archers felled its wall with 47% of it come).
 LEVEL_ARMY = {69: 0.92}

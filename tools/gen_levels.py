@@ -85,8 +85,8 @@ def enemy_health(tag):
 # Tutorial levels: starting coins, then per slot its kind, enemies a wave, waves, the pause after a
 # wave (min, max) and its start after the slot before. Level 3's big wave of Wargs is the moment
 # its help panel says a spell is for.
-TUTORIALS = {1: (30, [("SkeletonForest", 1, 4, 8, 12, 0)]),
-             2: (80, [("SkeletonForest", 1, 2, 12, 16, 0), ("Warg", 1, 3, 10, 14, 20)]),
+TUTORIALS = {1: (90, [("SkeletonForest", 1, 4, 8, 12, 0)]),
+             2: (200, [("SkeletonForest", 1, 2, 12, 16, 0), ("Warg", 1, 3, 10, 14, 20)]),
              3: (150, [("SkeletonForest", 1, 4, 9, 13, 0), ("Warg", 3, 1, 4, 6, 30)])}
 FIRST_DEFENCE_S = 40   # the opening the starting coins must cover
 BOSS_WEIGHT = 3.3      # a boss's health counts this many times: a coin for every 6 of its health
@@ -209,16 +209,26 @@ def record(level):
         def shares(n, amount):
             return [amount // n + (1 if i < amount % n else 0) for i in range(n)]
 
-        for i, (tag, share) in enumerate(zip(van_kinds, shares(max(1, n_van), van_total))):
-            count = max(1, int(round(share / 2.0)))
-            count = min(count, WAVE_CAP.get(tag, count))
+        def counts(tags, amount):
+            """Enemies a wave of each slot (two waves a slot). What the kinds' caps and the
+            rounding of small shares cut goes to the slots of the uncapped kinds, the smallest
+            first, or a level of many slots brings less than its share (the last act's levels came
+            15-20% short and no longer than Ghosttawn's)."""
+            out = [max(1, int(round(share / 2.0))) for share in shares(max(1, len(tags)), amount)]
+            out = [min(n, WAVE_CAP.get(tag, n)) for n, tag in zip(out, tags)]
+            while amount - 2 * sum(out) > 1:
+                free = [i for i, tag in enumerate(tags) if out[i] < WAVE_CAP.get(tag, out[i] + 1)]
+                if not free:
+                    break
+                out[min(free, key=lambda i: out[i])] += 1
+            return out
+
+        for i, (tag, count) in enumerate(zip(van_kinds, counts(van_kinds, van_total))):
             add(tag, count, 2, VANGUARD_PAUSE, VANGUARD_PAUSE + 4)
             slots[-1]["start"] = first + int(round((lead - first) * i / float(max(1, n_van - 1))))
         main_from = max(lead if n_van else first, int(round(balance.MAIN_FROM * span)))
         main_mid = max(main_from, int(round(balance.MAIN_MID * span)))
-        for i, (tag, share) in enumerate(zip(main_kinds, shares(n_main, main_total))):
-            count = max(1, int(round(share / 2.0)))
-            count = min(count, WAVE_CAP.get(tag, count))
+        for i, (tag, count) in enumerate(zip(main_kinds, counts(main_kinds, main_total))):
             frac = i / float(max(1, n_main - 1))
             start = main_from + int(round((main_mid - main_from) * frac))
             second = int(round(main_mid + (span - main_mid) * frac)) if n_main > 1 else span
