@@ -38,7 +38,8 @@ LEAD_MAX = 30  # seconds: however long the span, the whole vanguard has come by 
 # overran the slow senders of the late acts)
 # The Swamp's vanguard is the Forest's kinds, which a line of archers cut through: coming over
 # 30 s, they let archers fell the wall at 35 s with less than half of the level come.
-LEAD_MAX_BY_ACT = {3: 15, 5: 25}  # and the Cemetry's let archers in at 44% on level 56
+LEAD_MAX_BY_ACT = {3: 15, 4: 27, 5: 25}  # and the Cemetry's let archers in at 44% on level 56,
+# the Wasteland's at 47% on level 42 (37 s at x3)
 VANGUARD = 0.55  # share of a level's regular enemies in its vanguard
 # ... and on the last level, whose boss takes a place: with 0.55 the whole vanguard was 49% of it.
 VANGUARD_BY_LEVEL = {80: 0.65}
@@ -61,13 +62,18 @@ def span(level):
 # wall, or nearly (more than half of the players' campaigns lost their first play there), and the
 # boss itself makes the peak with its health in tools/gen_enemies.py; on 50, 65, 70 and 75 the
 # boss alone did not hold the battle longer than its neighbours' (docs/balance.md, "The curve").
+# Round 6 kept 50 and 80 at the armies they had before the caps' cut went to other kinds, gave
+# 65 a little more and 70 a quarter more (over three seeds at x1 it was short of a peak), and 75
+# less: it stood twice as long as its neighbours, and pace5 lost it at every play.
 BOSS_ARMY = 1.2
 BOSS_PEAK_BY_BOSS = {35: 1.0, 40: 1.0, 45: 0.9, 50: 1.25, 55: 0.9, 60: 0.8, 65: 1.7, 70: 1.6, 75: 1.2,
                      80: 0.48}
 # Army size per act, on top of the level's own: the Castle was short of a rise over the Forest,
 # the Dark Forest over the Castle, and the Swamp over the Dark Forest once its vanguard came
 # sooner; the Cemetry's army overran the slow senders; Ghosttawn's kamikazes blast the player's
-# wall.
+# wall. Since the caps' cut goes to other kinds (round 6) the Swamp needs less, and the last act
+# no more: at 1.15 the slow senders lost most of the Dark Castle (pace5 8 of its 10 levels at
+# the first play).
 ACT_ARMY = {1: 1.1, 2: 1.3, 3: 1.2, 5: 0.9, 6: 0.95}
 # Single levels off the act's line: level 69 was as long as the boss level after it (at 0.85
 # archers felled its wall with 47% of it come).
