@@ -16,18 +16,12 @@ namespace detail {
 Component* resolveComponent(GameObject* o, uint64_t serial) noexcept { return o->componentBySerial(serial); }
 
 std::vector<std::string_view> pathSegments(std::string_view path) {
-  // Split in place: paths are looked up every frame (animation tracks, finds by name).
   std::vector<std::string_view> segs;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t to = path.find('/', from);
-    if (to == std::string_view::npos) {
-      if (from < path.size()) segs.push_back(path.substr(from));
-      return segs;
-    }
-    segs.push_back(path.substr(from, to - from));
-    from = to + 1;
-  }
+  forEachPathSegment(path, [&](std::string_view seg) {
+    segs.push_back(seg);
+    return true;
+  });
+  return segs;
 }
 
 namespace {
@@ -206,25 +200,18 @@ GameObject& Transform::child(int i) const {
 }
 
 ObjectRef Transform::find(const std::string& path) const {
-  // Segment by segment in place: clips look their tracks' paths up whenever they start.
+  // Segment by segment, with no list: clips look their tracks' paths up whenever they start.
   const GameObject* cur = owner_;
-  const std::string_view all(path);
-  for (std::size_t from = 0; from < all.size();) {
-    std::size_t to = all.find('/', from);
-    if (to == std::string_view::npos) to = all.size();
-    const std::string_view seg = all.substr(from, to - from);
-    from = to + 1;
-    if (seg.empty()) continue;
-    const GameObject* next = nullptr;
+  const bool found = detail::forEachPathSegment(path, [&](std::string_view seg) {
+    if (seg.empty()) return true;
     for (GameObject* c : cur->children_)
       if (c->name() == seg) {
-        next = c;
-        break;
+        cur = c;
+        return true;
       }
-    if (!next) return {};
-    cur = next;
-  }
-  return cur->ref();
+    return false;
+  });
+  return found ? cur->ref() : ObjectRef{};
 }
 
 // ---- GameObject ------------------------------------------------------------------------------

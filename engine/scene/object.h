@@ -19,8 +19,20 @@
 namespace engine {
 
 namespace detail {
-// The pieces of an object path between its slashes, as a line reader gives them: an empty piece
-// inside is kept, an empty last one dropped. The views point into `path`.
+// Calls `f` with each piece of an object path between its slashes, as a line reader gives them:
+// an empty piece inside is kept, an empty last one dropped. The views point into `path`; `f`
+// returns false to stop, and so does the walk.
+template <class F>
+bool forEachPathSegment(std::string_view path, F&& f) {
+  for (std::size_t from = 0; from < path.size();) {
+    std::size_t to = path.find('/', from);
+    if (to == std::string_view::npos) to = path.size();
+    if (!f(path.substr(from, to - from))) return false;
+    from = to + 1;
+  }
+  return true;
+}
+// The same pieces as a list.
 std::vector<std::string_view> pathSegments(std::string_view path);
 }  // namespace detail
 
