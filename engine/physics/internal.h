@@ -305,7 +305,8 @@ struct WorldImpl : b2ContactListener {
   void EndContact(b2Contact* c) override { contact(false, c); }
   void contact(bool begin, b2Contact* c);
   void pairEvent(bool begin, Collider* a, Collider* b, bool trigger);
-  void endTouches(const Proxy& gone, const std::vector<Ending>& ends);
+  // `heard`: as endHeard() sorted the ends (remove() runs no game code in between).
+  void endTouches(const Proxy& gone, const std::vector<Ending>& ends, bool heard);
   // Whether the end of a pair of a going shape's collider with `other` goes to either side: a side
   // being swept is told nothing, and a side is told only if the other collider tells others.
   bool endHeard(const Collider& gone, const Collider& other) const {

@@ -238,8 +238,8 @@ void Overlaps::remove(Proxy* p) {
         (world_.endHeard(*p->collider, *o->collider) ? mine : unheard_).push_back({o->collider->serial(), o->id, pair});
       }
   sortEndings(mine, endingScratch_);
-  world_.endTouches(*p, mine);
-  world_.endTouches(*p, unheard_);
+  world_.endTouches(*p, mine, true);
+  world_.endTouches(*p, unheard_, false);
   // Its own list goes with it: each pair leaves only its partner's (last first, as ever).
   for (auto it = p->partners.rbegin(); it != p->partners.rend(); ++it) {
     OverlapPair* pair = *it;

@@ -382,7 +382,7 @@ void WorldImpl::pairEvent(bool begin, Collider* a, Collider* b, bool kind) {
 
 // A removed shape's touching pairs end, in the order given: its own serial and handles are read
 // once, not once an end (a unit dying in a crowd ends hundreds).
-void WorldImpl::endTouches(const Proxy& gone, const std::vector<physics_detail::Ending>& ends) {
+void WorldImpl::endTouches(const Proxy& gone, const std::vector<physics_detail::Ending>& ends, bool heard) {
   Collider* const mine = gone.collider;
   const uint64_t serial = mine->serial();
   const ObjectRef object = mine->gameObject().ref();
@@ -404,7 +404,7 @@ void WorldImpl::endTouches(const Proxy& gone, const std::vector<physics_detail::
     if (--p.count > 0) continue;
     const bool trigger = p.trigger;
     pairs.eraseAt(at);
-    if (!endHeard(*mine, *theirs)) continue;
+    if (!heard) continue;
     const bool mineHears = mineTold && theirs->tellsOther;
     const Host* h = theirs->state_->host;
     const ObjectRef other = theirs->gameObject().ref();
