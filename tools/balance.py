@@ -74,8 +74,10 @@ BOSS_PEAK_BY_BOSS = {35: 1.0, 40: 1.0, 45: 0.95, 50: 1.25, 55: 0.9, 60: 0.8, 65:
 # sooner; the Cemetry's army overran the slow senders; Ghosttawn's kamikazes blast the player's
 # wall. Since the caps' cut goes to other kinds (round 6) the Swamp needs less, and the last act
 # no more: at 1.15 the slow senders lost most of the Dark Castle (pace5 8 of its 10 levels at
-# the first play).
-ACT_ARMY = {1: 1.1, 2: 1.3, 3: 1.2, 5: 0.9, 6: 0.95}
+# the first play). Round 7: a little less in the Wasteland and a little more in Ghosttawn and the
+# Dark Castle, so the x3 medians rise act by act to the end (the Cemetry had fallen under the
+# Wasteland, and Ghosttawn under the Cemetry); at 0.95 the Cemetry cost pace5 a level a campaign.
+ACT_ARMY = {1: 1.1, 2: 1.3, 3: 1.2, 4: 0.97, 5: 0.9, 6: 1.0, 7: 1.05}
 # Single levels off the act's line: level 69 was as long as the boss level after it (at 0.85
 # archers felled its wall with 47% of it come); the Cemetry's 54-59 keep the armies they had
 # before the caps' cut went to other kinds (with 2-4 more the x1 warrior lost 54 and 58 at every
