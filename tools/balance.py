@@ -65,9 +65,10 @@ def span(level):
 # Round 6 kept 50 and 80 at the armies they had before the caps' cut went to other kinds, gave
 # 45 a little more (its neighbours gained from the cut), 65 a little and 70 a sixth more (over
 # three seeds at x1 it was short of a peak), and 75 less: it stood twice as long as its
-# neighbours, and pace5 lost it at every play.
+# neighbours, and pace5 lost it at every play. Round 7: 75 at the act's own army (1.2 in round 6
+# still cost pace5 most of its plays, and the x1 caster's Priests stalled there to the limit).
 BOSS_ARMY = 1.2
-BOSS_PEAK_BY_BOSS = {35: 1.0, 40: 1.0, 45: 0.95, 50: 1.25, 55: 0.9, 60: 0.8, 65: 1.7, 70: 1.5, 75: 1.2,
+BOSS_PEAK_BY_BOSS = {35: 1.0, 40: 1.0, 45: 0.95, 50: 1.25, 55: 0.9, 60: 0.8, 65: 1.7, 70: 1.5, 75: 1.0,
                      80: 0.48}
 # Army size per act, on top of the level's own: the Castle was short of a rise over the Forest,
 # the Dark Forest over the Castle, and the Swamp over the Dark Forest once its vanguard came
@@ -81,8 +82,8 @@ ACT_ARMY = {1: 1.1, 2: 1.3, 3: 1.2, 4: 0.97, 5: 0.9, 6: 1.0, 7: 1.05}
 # Single levels off the act's line: level 69 was as long as the boss level after it (at 0.85
 # archers felled its wall with 47% of it come); the Cemetry's 54-59 keep the armies they had
 # before the caps' cut went to other kinds (with 2-4 more the x1 warrior lost 54 and 58 at every
-# play, pace5 59).
-LEVEL_ARMY = {54: 0.9, 56: 0.9, 57: 0.95, 58: 0.9, 59: 0.9, 69: 0.92}
+# play, pace5 59); level 77's Rockgolems with a full army beat pace5 in 8 of its 12 campaigns.
+LEVEL_ARMY = {54: 0.9, 56: 0.9, 57: 0.95, 58: 0.9, 59: 0.9, 69: 0.92, 77: 0.9}
 
 
 def enemies(level):
